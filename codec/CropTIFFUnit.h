@@ -1,0 +1,115 @@
+#pragma once
+// The TIFF codec: reads an uncompressed 16-bit TIFF into a flat tag list and
+// an array of samples, and writes samples with a chosen tag set as a new file.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Exception.h"
+#include "SampleArray.h"
+
+// Every refusal of the reader and the writer; its kind name reaches the user.
+class ETIFFError : public Exception {
+public:
+    explicit ETIFFError(std::string message) : Exception(std::move(message), "ETIFFError") {}
+};
+
+// The 4-byte value field of an entry. The three views are related by
+// little-endian order: word 0 and byte 0 are the low end of AsDWORD.
+struct TTIFFTagValue {
+    std::uint32_t AsDWORD = 0;
+
+    std::uint16_t AsWords(int i) const { return std::uint16_t(AsDWORD >> (16 * i)); }
+    std::uint8_t AsBytes(int i) const { return std::uint8_t(AsDWORD >> (8 * i)); }
+    void SetWord(int i, std::uint16_t w)
+    {
+        const int shift = 16 * i;
+        AsDWORD = (AsDWORD & ~(std::uint32_t(0xFFFF) << shift)) | (std::uint32_t(w) << shift);
+    }
+    void SetByte(int i, std::uint8_t b)
+    {
+        const int shift = 8 * i;
+        AsDWORD = (AsDWORD & ~(std::uint32_t(0xFF) << shift)) | (std::uint32_t(b) << shift);
+    }
+};
+
+// One directory entry with its display texts and its bytes as stored.
+struct TTIFFTag {
+    std::uint16_t TagID = 0;
+    std::string TagName;  // UTF-8
+    std::uint8_t DataType = 0;
+    std::uint32_t Count = 0;
+    TTIFFTagValue Value;
+    std::string DisplayValue;         // UTF-8
+    std::string DisplayValueDecoded;  // UTF-8
+    bool IsInline = false;
+    std::uint32_t RawOffset = 0;
+    std::vector<std::uint8_t> RawData;
+};
+
+using TTIFFTagList = std::vector<TTIFFTag>;
+
+// A sub-directory to be written after the main directory.
+struct TNestedIFD {
+    std::uint16_t PointerTagID = 0;
+    TTIFFTagList Tags;
+};
+
+// A directory block found in a flat tag list.
+struct TIFDBlock {
+    std::uint32_t OffsetInOriginal = 0;
+    TTIFFTagList Tags;
+    std::string Prefix;  // "EXIF", "GPS", "Interop"
+};
+
+// The user's regional separators. The codec never asks the system for them:
+// the window sets them once at start, so the codec stays testable anywhere.
+struct TRegionalSettings {
+    std::string DecimalSeparator = ".";
+    std::string TimeSeparator = ":";
+};
+void SetRegionalSettings(const TRegionalSettings& settings);
+TRegionalSettings GetRegionalSettings();
+
+class TCropTIFF {
+public:
+    // Throws ETIFFError for every refusal, std::system_error when the file
+    // cannot be opened or mapped, std::bad_alloc when memory runs short.
+    void LoadTIFFAsWords(const std::string& FileName, int& Width, int& Height, int& SamplesPerPixel,
+                         std::uint16_t& PhotometricInterpretation, bool& isBigEndian,
+                         TSampleArray& PixelData);
+
+    // Writes through a temporary file in the target's folder that replaces
+    // the target only when complete; on any failure the target is untouched.
+    void SaveWordsAsTIFF(const std::string& FileName, int Width, int Height, int SamplesPerPixel,
+                         std::span<const std::uint16_t> PixelData, bool IsBigEndian,
+                         const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs);
+
+    TTIFFTagList GetAllTags() const { return FAllTags; }
+    TTIFFTagList GetSafeTagsForCopy() const;
+    bool GetOriginalHadRowsPerStrip() const { return FOriginalHadRowsPerStrip; }
+
+    static TTIFFTagList GetSafeTagsFromList(const TTIFFTagList& AllTags);
+    static std::vector<TIFDBlock> ExtractAllIFDBlocks(const TTIFFTagList& AllTags, TTIFFTagList& MainIFDTags);
+    static TTIFFTagList PrepareTagsForSaving(const TTIFFTagList& OriginalTags, int NewHeight, int SamplesPerPixel,
+                                             bool IsBigEndian, bool PreserveOriginalOrientation,
+                                             double CropRemainingPercent);
+    static TTIFFTag CreateProcessingSoftwareTag(const std::string& Value);
+    static TTIFFTag CreatePixelXDimensionTag(std::int32_t Value);
+    static TTIFFTag CreatePixelYDimensionTag(std::int32_t Value);
+    static TTIFFTag CreateImageWidthTag(std::uint32_t Value);
+    static TTIFFTag CreateImageLengthTag(std::uint32_t Value);
+    static TTIFFTag CreateStripOffsetsTag(std::uint32_t Offset);
+    static TTIFFTag CreateStripByteCountsTag(std::uint32_t ByteCount);
+    static bool HadTagInTags(const TTIFFTagList& AllTags, std::uint16_t Value);
+    static std::string GetDataTypeName(std::uint8_t DataType);
+
+private:
+    friend struct TCropTIFFTestAccess;
+    TTIFFTagList FAllTags;
+    bool FOriginalHadRowsPerStrip = false;
+};
+
+// Bytes per value of a field type (4 for codes the table does not know).
+std::uint32_t GetDataTypeSize(std::uint8_t DataType);
