@@ -35,7 +35,8 @@ std::string DecodeSensingMethod(std::uint32_t value);
 std::string DecodeWhiteBalance(std::uint32_t value);
 std::string DecodeSceneCaptureType(std::uint32_t value);
 
-// "1.0.0 (build 1, x64)" or "1.0.0 (сборка 1, x64)"; "Unknown" without a version.
+// "1.0.0 (build 1, x64)" or "1.0.0 (сборка 1, x64)", from the numbers compiled in;
+// "x32" in a 32-bit build.
 std::string GetVersionText(bool english);
 
 // The four version numbers; exposed so the text can be tested on any numbers.
