@@ -1,0 +1,254 @@
+// Which of the source's tags the saved file keeps, which it gets anew, and
+// how the flat list splits back into its sub-directories.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
+
+#include "OutputTags.h"
+#include "TIFFLayout.h"
+#include "TIFFTagUtils.h"
+#include "TIFFWriter.h"
+
+namespace {
+
+constexpr std::uint8_t kTypeAscii = 2;
+constexpr std::uint8_t kTypeShort = 3;
+constexpr std::uint8_t kTypeLong = 4;
+
+constexpr std::uint16_t kTagProcessingSoftware = 11;
+constexpr std::uint16_t kTagOrientation = 274;
+constexpr std::uint16_t kTagRowsPerStrip = 278;
+constexpr std::uint16_t kTagPlanarConfiguration = 284;
+
+constexpr const char* kNestedPrefix = "→ ";
+
+// Tags of the source's image directory that the crop makes wrong: made
+// anew by the writer or below, or dropped.
+constexpr std::array<std::uint16_t, 22> kNeverCopied = {
+    11,     // ProcessingSoftware: the new note replaces it
+    256,    // ImageWidth
+    257,    // ImageLength
+    273,    // StripOffsets
+    274,    // Orientation
+    278,    // RowsPerStrip
+    279,    // StripByteCounts
+    284,    // PlanarConfiguration
+    40962,  // PixelXDimension: belongs to EXIF
+    40963,  // PixelYDimension
+    286,    // XPosition
+    287,    // YPosition
+    322,    // TileWidth
+    323,    // TileLength
+    324,    // TileOffsets
+    325,    // TileByteCounts
+    330,    // SubIFDs
+    513,    // JPEGInterchangeFormat
+    514,    // JPEGInterchangeFormatLength
+    34665,  // EXIF pointer: the writer points to the rebuilt directory
+    34853,  // GPS pointer
+    40965,  // Interoperability pointer
+};
+
+struct TBlockKind {
+    std::uint16_t PointerTagID;
+    const char* Prefix;
+};
+
+constexpr std::array<TBlockKind, 3> kBlockKinds = {{
+    {34665, "EXIF"},
+    {34853, "GPS"},
+    {40965, "Interop"},
+}};
+
+bool IsNeverCopied(std::uint16_t tagId)
+{
+    return std::find(kNeverCopied.begin(), kNeverCopied.end(), tagId) != kNeverCopied.end();
+}
+
+bool IsDirectoryPointer(std::uint16_t tagId)
+{
+    return std::any_of(kBlockKinds.begin(), kBlockKinds.end(),
+                       [tagId](const TBlockKind& kind) { return kind.PointerTagID == tagId; });
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
+
+bool IsInImageDirectory(const TTIFFTag& tag) { return !StartsWith(tag.TagName, kNestedPrefix); }
+
+const TTIFFTag* FindInImageDirectory(const TTIFFTagList& tags, std::uint16_t tagId)
+{
+    const auto found = std::find_if(tags.begin(), tags.end(), [tagId](const TTIFFTag& tag) {
+        return tag.TagID == tagId && IsInImageDirectory(tag);
+    });
+    return found == tags.end() ? nullptr : &*found;
+}
+
+TTIFFTag CreateRowsPerStripTag(std::uint32_t value) { return MakeInlineEntry(kTagRowsPerStrip, kTypeShort, value); }
+
+TTIFFTag CreatePlanarConfigurationTag(std::uint32_t value)
+{
+    return MakeInlineEntry(kTagPlanarConfiguration, kTypeShort, value);
+}
+
+TTIFFTag CreateOrientationTag(std::uint16_t value) { return MakeInlineEntry(kTagOrientation, kTypeShort, value); }
+
+// The source's note as text, when it is one: an ASCII entry whose bytes
+// were read. Anything else would carry a bracketed reader remark into the file.
+std::string ExistingProcessingNote(const TTIFFTagList& tags)
+{
+    const TTIFFTag* tag = FindInImageDirectory(tags, kTagProcessingSoftware);
+    if (tag == nullptr || tag->DataType != kTypeAscii || (!tag->IsInline && tag->RawData.empty()))
+        return {};
+    return tag->DisplayValueDecoded;
+}
+
+// The reader turns every stored byte into the character of that code; this
+// turns such characters back into their bytes. Characters beyond one byte
+// cannot be stored in ASCII and become "?"; a malformed sequence keeps its bytes.
+std::size_t Utf8SequenceLength(std::uint8_t lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead >> 5) == 0x6)
+        return 2;
+    if ((lead >> 4) == 0xE)
+        return 3;
+    if ((lead >> 3) == 0x1E)
+        return 4;
+    return 0;  // a continuation byte or no UTF-8 at all
+}
+
+std::vector<std::uint8_t> CharacterCodes(const std::string& utf8)
+{
+    std::vector<std::uint8_t> codes;
+    codes.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<std::uint8_t>(utf8[i]);
+        const std::size_t length = Utf8SequenceLength(lead);
+        bool wellFormed = length > 0 && i + length <= utf8.size();
+        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; wellFormed && k < length; ++k) {
+            const auto next = static_cast<std::uint8_t>(utf8[i + k]);
+            wellFormed = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!wellFormed) {
+            codes.push_back(lead);
+            ++i;
+            continue;
+        }
+        codes.push_back(code <= 0xFF ? static_cast<std::uint8_t>(code) : static_cast<std::uint8_t>('?'));
+        i += length;
+    }
+    return codes;
+}
+
+}  // namespace
+
+TTIFFTagList TCropTIFF::GetSafeTagsFromList(const TTIFFTagList& AllTags)
+{
+    TTIFFTagList safe;
+    for (const TTIFFTag& tag : AllTags)
+        if (IsInImageDirectory(tag) && !IsNeverCopied(tag.TagID) && (tag.IsInline || CarriesRawData(tag.DataType)))
+            safe.push_back(tag);
+    return safe;
+}
+
+// No caller; kept with its own looser rules: pointers and sub-directory
+// entries pass, and out-of-line UNDEFINED values do not.
+TTIFFTagList TCropTIFF::GetSafeTagsForCopy() const
+{
+    const auto isCopiedType = [](std::uint8_t type) { return (type >= 1 && type <= 5) || type == 10; };
+    TTIFFTagList safe;
+    for (const TTIFFTag& tag : FAllTags) {
+        const bool tagAllowed = !IsNeverCopied(tag.TagID) || IsDirectoryPointer(tag.TagID);
+        if (tagAllowed && (tag.IsInline || isCopiedType(tag.DataType)))
+            safe.push_back(tag);
+    }
+    return safe;
+}
+
+std::vector<TIFDBlock> TCropTIFF::ExtractAllIFDBlocks(const TTIFFTagList& AllTags, TTIFFTagList& MainIFDTags)
+{
+    MainIFDTags.clear();
+    std::copy_if(AllTags.begin(), AllTags.end(), std::back_inserter(MainIFDTags), IsInImageDirectory);
+
+    std::vector<TIFDBlock> blocks;
+    for (const TTIFFTag& pointer : MainIFDTags) {
+        const auto kind = std::find_if(kBlockKinds.begin(), kBlockKinds.end(),
+                                       [&](const TBlockKind& k) { return k.PointerTagID == pointer.TagID; });
+        if (kind == kBlockKinds.end())
+            continue;
+        TIFDBlock block;
+        block.OffsetInOriginal = pointer.Value.AsDWORD;
+        block.Prefix = kind->Prefix;
+        const std::string namePrefix = std::string(kNestedPrefix) + kind->Prefix + ": ";
+        for (const TTIFFTag& tag : AllTags)
+            if (StartsWith(tag.TagName, namePrefix)) {
+                block.Tags.push_back(tag);
+                block.Tags.back().TagName.erase(0, namePrefix.size());
+            }
+        blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+bool TCropTIFF::HadTagInTags(const TTIFFTagList& AllTags, std::uint16_t Value)
+{
+    return std::any_of(AllTags.begin(), AllTags.end(), [Value](const TTIFFTag& tag) { return tag.TagID == Value; });
+}
+
+TTIFFTag TCropTIFF::CreateProcessingSoftwareTag(const std::string& Value)
+{
+    TTIFFTag tag;
+    tag.TagID = kTagProcessingSoftware;
+    tag.TagName = "ProcessingSoftware";
+    tag.DataType = kTypeAscii;
+    tag.RawData = CharacterCodes(Value);
+    tag.RawData.push_back(0);
+    tag.Count = static_cast<std::uint32_t>(tag.RawData.size());
+    tag.IsInline = tag.Count <= 4;
+    // A text short enough to lie in the entry itself must be there too.
+    for (std::size_t i = 0; tag.IsInline && i < tag.RawData.size(); ++i)
+        tag.Value.SetByte(static_cast<int>(i), tag.RawData[i]);
+    return tag;
+}
+
+TTIFFTag TCropTIFF::CreatePixelXDimensionTag(std::int32_t Value)
+{
+    return MakeInlineEntry(40962, kTypeLong, static_cast<std::uint32_t>(Value));
+}
+
+TTIFFTag TCropTIFF::CreatePixelYDimensionTag(std::int32_t Value)
+{
+    return MakeInlineEntry(40963, kTypeLong, static_cast<std::uint32_t>(Value));
+}
+
+TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHeight, bool preserveOriginalOrientation,
+                                    double cropRemainingPercent, const TNoteTime& now)
+{
+    TTIFFTagList tags = TCropTIFF::GetSafeTagsFromList(originalTags);
+    // The whole saved image is one strip of interleaved samples.
+    if (FindInImageDirectory(originalTags, kTagRowsPerStrip))
+        tags.push_back(CreateRowsPerStripTag(static_cast<std::uint32_t>(newHeight)));
+    if (FindInImageDirectory(originalTags, kTagPlanarConfiguration))
+        tags.push_back(CreatePlanarConfigurationTag(1));
+    if (const TTIFFTag* orientation = FindInImageDirectory(originalTags, kTagOrientation))
+        tags.push_back(CreateOrientationTag(preserveOriginalOrientation ? orientation->Value.AsWords(0) : 1));
+
+    const std::string note = FormatProcessingNote(GetVersionText(true), cropRemainingPercent, now,
+                                                  GetRegionalSettings().TimeSeparator);
+    tags.push_back(TCropTIFF::CreateProcessingSoftwareTag(
+        CombineProcessingNotes(note, ExistingProcessingNote(originalTags))));
+    return tags;
+}
+
+TTIFFTagList TCropTIFF::PrepareTagsForSaving(const TTIFFTagList& OriginalTags, int NewHeight, int /*SamplesPerPixel*/,
+                                             bool /*IsBigEndian*/, bool PreserveOriginalOrientation,
+                                             double CropRemainingPercent)
+{
+    return PrepareTagsForSavingAt(OriginalTags, NewHeight, PreserveOriginalOrientation, CropRemainingPercent,
+                                  CurrentNoteTime());
+}

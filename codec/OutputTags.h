@@ -1,0 +1,28 @@
+#pragma once
+// The pieces of the output tag set that tests reach directly: the processing
+// note with the clock passed in, and the rule that merges it with the note
+// the source already had.
+#include <string>
+
+#include "CropTIFFUnit.h"
+
+// A local time to the millisecond, as the note shows it.
+struct TNoteTime {
+    int Year = 0, Month = 0, Day = 0;
+    int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+};
+
+TNoteTime CurrentNoteTime();
+
+// "Vellora v<version>, trimmed by <100 - remaining, one decimal, '.'>% at
+// <yyyy-mm-dd hh:nn:ss.zzz with the given time separator>".
+std::string FormatProcessingNote(const std::string& versionText, double cropRemainingPercent, const TNoteTime& time,
+                                 const std::string& timeSeparator);
+
+// The ProcessingSoftware text: this program's earlier note is replaced,
+// whatever other programs wrote stays behind " | ". Empty: no earlier note.
+std::string CombineProcessingNotes(const std::string& newNote, const std::string& existingNote);
+
+// PrepareTagsForSaving at a given time.
+TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHeight, bool preserveOriginalOrientation,
+                                    double cropRemainingPercent, const TNoteTime& now);

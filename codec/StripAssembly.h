@@ -1,0 +1,19 @@
+#pragma once
+// Assembles the strips of a parsed file into one pixel-interleaved array of
+// samples in machine order, reading them straight from the file.
+#include <cstdint>
+
+#include "SampleArray.h"
+#include "TIFFReader.h"
+
+// Refuses strips that do not make up exactly the image. Runs before the
+// sample array is allocated, so only a file that really holds the samples
+// costs the memory for them.
+void CheckStripLayout(const TFileStructure& structure, std::uint64_t sampleCount, std::uint64_t fileSize);
+
+// Reads the strips checked above from the open file into `samples`, which
+// holds exactly the image's sample count.
+void AssembleStrips(int fileHandle, const TFileStructure& structure, TSampleArray& samples);
+
+// Reverses the two bytes of every sample.
+void SwapSampleBytes(std::uint16_t* samples, std::size_t count);

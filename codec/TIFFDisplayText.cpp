@@ -1,0 +1,388 @@
+#include "TIFFDisplayText.h"
+
+#include <charconv>
+#include <cstdarg>
+#include <cstdio>
+#include <new>
+
+#include "TIFFTagUtils.h"
+
+namespace {
+
+constexpr std::uint32_t kMaxFormattedValues = 1000000;
+constexpr std::uint32_t kMaxListedBytes = 30;
+constexpr std::uint32_t kMaxListedNumbers = 20;
+constexpr std::uint32_t kMaxListedRationals = 10;
+constexpr std::uint32_t kMaxShownCharacters = 200;
+constexpr std::uint32_t kMaxDecodedTextBytes = 1000;
+constexpr std::uint16_t kXmpTag = 700;
+
+enum : std::uint8_t {
+    dtByte = 1, dtAscii = 2, dtShort = 3, dtLong = 4, dtRational = 5, dtSByte = 6, dtUndefined = 7,
+    dtSShort = 8, dtSLong = 9, dtSRational = 10, dtFloat = 11, dtDouble = 12,
+};
+
+std::string HexOffset(std::uint32_t value) { return FormatText("0x%08X", value); }
+
+// "a, b, c" of the first `limit` values, with `ellipsis` when more exist.
+template <typename FormatOne>
+std::string JoinValues(std::uint32_t count, std::uint32_t limit, const char* separator, const char* ellipsis,
+                       FormatOne formatOne)
+{
+    std::string text;
+    const std::uint32_t shown = count < limit ? count : limit;
+    for (std::uint32_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            text += separator;
+        text += formatOne(i);
+    }
+    if (count > limit)
+        text += ellipsis;
+    return text;
+}
+
+std::string Bracketed(const std::string& inner)
+{
+    std::string text = "[";
+    text += inner;
+    text += ']';
+    return text;
+}
+
+std::string FormatInlineValue(const TTIFFTag& tag)
+{
+    const TTIFFTagValue& v = tag.Value;
+    switch (tag.DataType) {
+    case dtByte:
+        return JoinValues(tag.Count, 4, ", ", "", [&](std::uint32_t i) { return std::to_string(v.AsBytes(int(i))); });
+    case dtAscii: {
+        std::string chars;
+        for (int i = 0; i < 4; ++i)
+            chars += char(v.AsBytes(i));
+        // Blanks, NULs and control characters at the end are padding.
+        while (!chars.empty() && std::uint8_t(chars.back()) <= 32)
+            chars.pop_back();
+        return Latin1ToUtf8(chars);
+    }
+    case dtShort:
+        return JoinValues(tag.Count, 2, ", ", "", [&](std::uint32_t i) { return std::to_string(v.AsWords(int(i))); });
+    case dtFloat:
+        return FormatFloat(std::bit_cast<float>(v.AsDWORD));
+    default:
+        return std::to_string(v.AsDWORD);
+    }
+}
+
+std::string FormatByteDump(const std::uint8_t* bytes, std::uint32_t count)
+{
+    const std::string numbers = Bracketed(JoinValues(count, kMaxListedBytes, ", ", ", ...", [&](std::uint32_t i) {
+        return std::to_string(bytes[i]);
+    }));
+    const std::uint32_t printable = count < kMaxShownCharacters ? count : kMaxShownCharacters;
+    return numbers + "\r\n" + BytesToPrintable(bytes, printable) + (count > kMaxShownCharacters ? " →" : "");
+}
+
+// Length of the UTF-8 sequence at p; 0 when malformed, and `truncated`
+// set when the bytes run out in the middle of an otherwise valid sequence.
+std::size_t Utf8SequenceLength(const std::uint8_t* p, std::size_t available, bool& truncated)
+{
+    truncated = false;
+    const std::uint8_t lead = p[0];
+    if (lead < 0x80)
+        return 1;
+    std::size_t length;
+    std::uint32_t codePoint;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= available) {
+            truncated = true;
+            return 0;
+        }
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (p[i] & 0x3F);
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    static constexpr std::uint32_t kSmallestOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (codePoint < kSmallestOfLength[length] || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+// The XMP packet's first characters; the read window may cut the last
+// character in two, which is not a fault of the packet.
+std::string FormatXmp(const std::uint8_t* bytes, std::uint32_t count)
+{
+    const bool windowCut = count > kMaxDecodedTextBytes;
+    const std::size_t length = windowCut ? kMaxDecodedTextBytes : count;
+    std::size_t position = 0, characters = 0, shownEnd = 0;
+    while (position < length) {
+        bool truncated;
+        const std::size_t n = Utf8SequenceLength(bytes + position, length - position, truncated);
+        if (n == 0) {
+            if (truncated && windowCut)
+                break;
+            return "[некорректный UTF-8]";
+        }
+        position += n;
+        if (++characters <= kMaxShownCharacters)
+            shownEnd = position;
+    }
+    std::string text(reinterpret_cast<const char*>(bytes), shownEnd);
+    if (characters > kMaxShownCharacters)
+        text += " →";
+    return text;
+}
+
+std::string FormatAscii(const std::uint8_t* bytes, std::uint32_t count)
+{
+    const std::uint32_t length = count < kMaxDecodedTextBytes ? count : kMaxDecodedTextBytes;
+    std::string_view chars(reinterpret_cast<const char*>(bytes), length);
+    chars = chars.substr(0, chars.find('\0'));
+    return Latin1ToUtf8(chars);
+}
+
+std::string FormatRationals(const TByteReader& file, std::uint32_t offset, std::uint32_t count)
+{
+    auto pair = [&](std::uint32_t i) {
+        const std::uint64_t at = std::uint64_t(offset) + 8 * std::uint64_t(i);
+        return FormatText("%d/%d", std::int32_t(file.Cardinal(at)), std::int32_t(file.Cardinal(at + 4)));
+    };
+    if (count == 1)
+        return pair(0);
+    return Bracketed(JoinValues(count, kMaxListedRationals, "; ", "; ...", pair));
+}
+
+template <typename ReadOne>
+std::string FormatNumberList(std::uint32_t count, ReadOne readOne)
+{
+    return Bracketed(JoinValues(count, kMaxListedNumbers, ", ", ", ...", [&](std::uint32_t i) {
+        return std::to_string(readOne(i));
+    }));
+}
+
+void FormatOutOfLineValue(TTIFFTag& tag, const TByteReader& file)
+{
+    const std::uint32_t offset = tag.Value.AsDWORD;
+    if (tag.DataType == dtRational || tag.DataType == dtSRational) {
+        tag.DisplayValue = FormatStoredValues(file, offset, tag.Count, tag.DataType, tag.TagID);
+        tag.DisplayValueDecoded = SimplifyRational(tag.DisplayValue, tag.DataType == dtSRational);
+        return;
+    }
+    tag.DisplayValue = HexOffset(offset);
+    tag.DisplayValueDecoded = FormatStoredValues(file, offset, tag.Count, tag.DataType, tag.TagID);
+}
+
+bool ParseInt32(const std::string& text, std::int64_t& value)
+{
+    const bool negative = !text.empty() && text[0] == '-';
+    std::size_t i = (negative || (!text.empty() && text[0] == '+')) ? 1 : 0;
+    if (i == text.size())
+        return false;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
+        if (magnitude > 2147483648LL)
+            return false;
+    }
+    value = negative ? -magnitude : magnitude;
+    return value >= INT32_MIN && value <= INT32_MAX;
+}
+
+std::int64_t GreatestCommonDivisor(std::int64_t a, std::int64_t b)
+{
+    a = a < 0 ? -a : a;
+    b = b < 0 ? -b : b;
+    while (b != 0) {
+        const std::int64_t rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+}  // namespace
+
+std::string FormatText(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (length < 0)
+        return {};
+    if (std::size_t(length) < sizeof buffer)
+        return std::string(buffer, std::size_t(length));
+    std::string text(std::size_t(length), '\0');
+    va_start(args, format);
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    va_end(args);
+    return text;
+}
+
+bool IsSubDirectoryPointerTag(std::uint16_t tagId)
+{
+    return tagId == 330 || tagId == 34665 || tagId == 34853 || tagId == 40965;
+}
+
+void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file)
+{
+    if (IsSubDirectoryPointerTag(tag.TagID)) {
+        tag.DisplayValue = HexOffset(tag.Value.AsDWORD);
+        return;
+    }
+    if (tag.IsInline) {
+        tag.DisplayValue = FormatInlineValue(tag);
+        return;
+    }
+    try {
+        FormatOutOfLineValue(tag, file);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+        tag.DisplayValue = "[ошибка при чтении]";
+    }
+}
+
+void ApplyTagDecoder(TTIFFTag& tag)
+{
+    if (IsSubDirectoryPointerTag(tag.TagID))
+        return;
+    const bool singleCode = tag.Count == 1 && tag.DataType != dtAscii && tag.DataType != dtRational &&
+                            tag.DataType != dtSRational && tag.DataType != dtFloat && tag.DataType != dtDouble;
+    if (singleCode) {
+        try {
+            const TTiffTagInfo info = GetTagInfo(tag.TagID);
+            if (info.DecodeValue) {
+                std::string words = info.DecodeValue(tag.Value.AsDWORD);
+                if (!words.empty())
+                    tag.DisplayValueDecoded = std::move(words);
+            }
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            // An explanation is optional; the plain value still shows.
+        }
+    }
+    if (tag.DisplayValueDecoded.empty())
+        tag.DisplayValueDecoded = tag.DisplayValue;
+}
+
+std::string FormatStoredValues(const TByteReader& file, std::uint32_t offset, std::uint32_t count,
+                               std::uint8_t dataType, std::uint16_t tagId)
+{
+    if (count > kMaxFormattedValues)
+        return FormatText("[%u элементов — слишком много для отображения]", count);
+    const std::uint64_t byteLength = std::uint64_t(count) * GetDataTypeSize(dataType);
+    if (!file.Contains(offset, byteLength))
+        return "[выход за диапазон]";
+    const std::uint8_t* bytes = file.Bytes(offset, byteLength);
+    switch (dataType) {
+    case dtByte:
+    case dtUndefined:
+        return tagId == kXmpTag ? FormatXmp(bytes, count) : FormatByteDump(bytes, count);
+    case dtAscii:
+        return FormatAscii(bytes, count);
+    case dtShort:
+        return FormatNumberList(count, [&](std::uint32_t i) { return file.Word(offset + 2 * std::uint64_t(i)); });
+    case dtLong:
+        return FormatNumberList(count, [&](std::uint32_t i) { return file.Cardinal(offset + 4 * std::uint64_t(i)); });
+    case dtSByte:
+        return FormatNumberList(count, [&](std::uint32_t i) { return std::int8_t(bytes[i]); });
+    case dtSShort:
+        return FormatNumberList(count, [&](std::uint32_t i) {
+            return std::int16_t(file.Word(offset + 2 * std::uint64_t(i)));
+        });
+    case dtSLong:
+        return FormatNumberList(count, [&](std::uint32_t i) {
+            return std::int32_t(file.Cardinal(offset + 4 * std::uint64_t(i)));
+        });
+    case dtRational:
+    case dtSRational:
+        return FormatRationals(file, offset, count);
+    case dtFloat:
+        return "[массив значений с плавающей точкой]";
+    case dtDouble:
+        return count == 1 ? FormatFloat(std::bit_cast<double>(file.Quad(offset))) : "[массив значений]";
+    default:
+        return "[неподдерживаемый тип]";
+    }
+}
+
+std::string SimplifyRational(const std::string& text, bool allowNegative)
+{
+    const std::size_t slash = text.find('/');
+    if (slash == std::string::npos || text.find('/', slash + 1) != std::string::npos)
+        return text;
+    std::int64_t numerator, denominator;
+    if (!ParseInt32(text.substr(0, slash), numerator) || !ParseInt32(text.substr(slash + 1), denominator))
+        return text;
+    if (!allowNegative && (numerator < 0 || denominator < 0))
+        return text;
+    if (denominator == 0)
+        return FormatText("%lld/0", static_cast<long long>(numerator));
+    if (numerator == 0)
+        return "0";
+    // 64-bit terms: turning the signs of -2^31 stays exact.
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    const std::int64_t divisor = GreatestCommonDivisor(numerator, denominator);
+    numerator /= divisor;
+    denominator /= divisor;
+    if (denominator == 1)
+        return std::to_string(numerator);
+    return FormatText("%lld/%lld", static_cast<long long>(numerator), static_cast<long long>(denominator));
+}
+
+std::string BytesToPrintable(const std::uint8_t* bytes, std::size_t length)
+{
+    std::string text(length, '.');
+    for (std::size_t i = 0; i < length; ++i)
+        if (bytes[i] >= 32 && bytes[i] <= 126)
+            text[i] = char(bytes[i]);
+    return text;
+}
+
+std::string FormatFloat(double value)
+{
+    // to_chars ignores the C locale, so the separator below is the only one.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    const std::string text(buffer, result.ptr);
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos)
+        return text;
+    return text.substr(0, point) + GetRegionalSettings().DecimalSeparator + text.substr(point + 1);
+}
+
+std::string Latin1ToUtf8(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = std::uint8_t(c);
+        if (b < 0x80) {
+            text += c;
+        } else {
+            text += char(0xC0 | (b >> 6));
+            text += char(0x80 | (b & 0x3F));
+        }
+    }
+    return text;
+}

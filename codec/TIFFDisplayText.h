@@ -1,0 +1,39 @@
+#pragma once
+// The two display texts of a directory entry: the value as stored and the
+// value explained. Built once while the file is mapped; never raises for a
+// bad value, the texts carry a bracketed note instead.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ByteReader.h"
+#include "CropTIFFUnit.h"
+
+// printf-style text; the format is checked by the compiler.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Sets DisplayValue and, for some types, DisplayValueDecoded of an entry
+// whose numbers (TagID, DataType, Count, Value, IsInline) are filled.
+void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file);
+
+// Explains a single coded value through the tag dictionary, then falls back
+// to a copy of DisplayValue; pointer entries keep an empty explanation.
+void ApplyTagDecoder(TTIFFTag& tag);
+
+// The text of `count` values of `dataType` stored at `offset`.
+std::string FormatStoredValues(const TByteReader& file, std::uint32_t offset, std::uint32_t count,
+                               std::uint8_t dataType, std::uint16_t tagId);
+
+// "10/4" -> "5/2", "300/1" -> "300"; anything else comes back unchanged.
+std::string SimplifyRational(const std::string& text, bool allowNegative);
+
+// Bytes 32..126 stand for themselves, every other byte becomes ".".
+std::string BytesToPrintable(const std::uint8_t* bytes, std::size_t length);
+
+// 15 significant digits with the user's decimal separator.
+std::string FormatFloat(double value);
+
+// Each byte is the character of that code (Latin-1), written as UTF-8.
+std::string Latin1ToUtf8(std::string_view bytes);
+
+bool IsSubDirectoryPointerTag(std::uint16_t tagId);

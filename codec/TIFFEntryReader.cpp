@@ -1,0 +1,193 @@
+// One directory entry: the record with its inline value, raw bytes and
+// texts, and the scalar and array reads the image parameters come from.
+#include <algorithm>
+
+#include "TIFFDisplayText.h"
+#include "TIFFReader.h"
+#include "TIFFTagUtils.h"
+
+namespace {
+
+enum : std::uint16_t {
+    typeByte = 1, typeShort = 3, typeLong = 4, typeSShort = 8, typeSLong = 9, typeFloat = 11, typeIFD = 13,
+};
+
+[[noreturn]] void Refuse(std::string message) { throw ETIFFError(std::move(message)); }
+
+// The first value of a scalar entry, from its inline field.
+std::uint32_t InlineScalar(const TRawEntry& entry, bool bigEndian)
+{
+    switch (entry.Type) {
+    case typeByte:
+        return entry.Field[0];
+    case typeShort:
+    case typeSShort:
+        return LoadWord(entry.Field.data(), bigEndian);
+    default:
+        return LoadCardinal(entry.Field.data(), bigEndian);
+    }
+}
+
+std::uint32_t ReadStoredScalar(std::uint16_t type, std::uint64_t offset, const TByteReader& file)
+{
+    switch (type) {
+    case typeByte:
+        return file.Byte(offset);
+    case typeShort:
+        return file.Word(offset);
+    default:
+        return file.Cardinal(offset);
+    }
+}
+
+bool IsArrayType(std::uint16_t type) { return type == typeByte || type == typeShort || type == typeLong; }
+
+}  // namespace
+
+bool IsInlineValue(std::uint8_t dataType, std::uint32_t count)
+{
+    return std::uint64_t(count) * GetDataTypeSize(dataType) <= 4;
+}
+
+TRawEntry ReadRawEntry(const TByteReader& file, std::uint64_t entryOffset)
+{
+    TRawEntry entry;
+    entry.Tag = file.Word(entryOffset);
+    entry.Type = file.Word(entryOffset + 2);
+    entry.Count = file.Cardinal(entryOffset + 4);
+    const std::uint8_t* field = file.Bytes(entryOffset + 8, 4);
+    std::copy(field, field + 4, entry.Field.begin());
+    entry.IsInline = IsInlineValue(std::uint8_t(entry.Type), entry.Count);
+    return entry;
+}
+
+TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std::uint64_t& rawDataBudget)
+{
+    TTIFFTag tag;
+    tag.TagID = entry.Tag;
+    tag.TagName = GetTagDisplayName(entry.Tag);
+    tag.DataType = std::uint8_t(entry.Type);
+    tag.Count = entry.Count;
+    tag.IsInline = entry.IsInline;
+    tag.RawOffset = LoadCardinal(entry.Field.data(), false);
+    if (entry.IsInline)
+        tag.Value = NormalizeInlineValue(entry.Field, tag.DataType, tag.Count, file.IsBigEndian());
+    else
+        tag.Value.AsDWORD = LoadCardinal(entry.Field.data(), file.IsBigEndian());
+    BuildDisplayTexts(tag, file);
+    ApplyTagDecoder(tag);
+    FillRawData(tag, entry.Field, file, rawDataBudget);
+    return tag;
+}
+
+std::uint32_t ReadScalarValue(const TRawEntry& entry, const TByteReader& file)
+{
+    switch (entry.Type) {
+    case typeByte:
+    case typeShort:
+    case typeLong:
+    case typeSShort:
+    case typeIFD:
+        break;
+    default:
+        Refuse(FormatText("Тег %d: неподдерживаемый DataType %d", entry.Tag, entry.Type));
+    }
+    if (entry.IsInline)
+        return InlineScalar(entry, file.IsBigEndian());
+
+    const std::uint64_t offset = LoadCardinal(entry.Field.data(), file.IsBigEndian());
+    if (offset >= file.Size())
+        Refuse(FormatText("Тег %d: смещение значения за пределами файла", entry.Tag));
+    if (entry.Type == typeSShort)
+        return 0;
+    if (entry.Type == typeByte && !file.Contains(offset, 1))
+        Refuse(FormatText("Тег %d: недостаточно данных для BYTE", entry.Tag));
+    if (entry.Type == typeShort && !file.Contains(offset, 2))
+        Refuse(FormatText("Тег %d: недостаточно данных для SHORT", entry.Tag));
+    if ((entry.Type == typeLong || entry.Type == typeIFD) && !file.Contains(offset, 4))
+        Refuse(FormatText("Тег %d: недостаточно данных для LONG", entry.Tag));
+    return ReadStoredScalar(entry.Type, offset, file);
+}
+
+std::vector<std::uint32_t> ReadCardinalArray(const TRawEntry& entry, const TByteReader& file)
+{
+    if (entry.Count > kMaxArrayValues)
+        Refuse(FormatText("Тег %d: подозрительно большой Count = %u", entry.Tag, entry.Count));
+    if (!IsArrayType(entry.Type))
+        Refuse(FormatText("Тег %d: неподдерживаемый DataType %d", entry.Tag, entry.Type));
+    if (entry.Count == 0)
+        return {};
+    if (entry.IsInline) {
+        if (entry.Count > 1)
+            Refuse(FormatText("Тег %d: Inline-массив должен иметь Count=1, получено %u", entry.Tag, entry.Count));
+        return {InlineScalar(entry, file.IsBigEndian())};
+    }
+
+    const std::uint64_t offset = LoadCardinal(entry.Field.data(), file.IsBigEndian());
+    if (offset >= file.Size())
+        Refuse(FormatText("Тег %d: смещение массива за пределами файла", entry.Tag));
+    const std::uint32_t valueSize = GetDataTypeSize(std::uint8_t(entry.Type));
+    const std::uint64_t needed = std::uint64_t(entry.Count) * valueSize;
+    const std::uint64_t available = file.Size() - offset;
+    if (needed > available)
+        Refuse(FormatText("Тег %d: недостаточно данных для массива (требуется %llu байт, доступно %llu)", entry.Tag,
+                          static_cast<unsigned long long>(needed), static_cast<unsigned long long>(available)));
+
+    std::vector<std::uint32_t> values(entry.Count);
+    for (std::uint32_t i = 0; i < entry.Count; ++i)
+        values[i] = ReadStoredScalar(entry.Type, offset + std::uint64_t(i) * valueSize, file);
+    return values;
+}
+
+std::vector<std::uint16_t> ReadWordArray(const TRawEntry& entry, const TByteReader& file)
+{
+    const std::vector<std::uint32_t> wide = ReadCardinalArray(entry, file);
+    std::vector<std::uint16_t> words(wide.size());
+    std::transform(wide.begin(), wide.end(), words.begin(), [](std::uint32_t v) { return std::uint16_t(v); });
+    return words;
+}
+
+TTIFFTagValue NormalizeInlineValue(const TValueField& field, std::uint8_t dataType, std::uint32_t count, bool bigEndian)
+{
+    TTIFFTagValue value;
+    value.AsDWORD = LoadCardinal(field.data(), false);  // bytes as stored
+    if (!bigEndian)
+        return value;
+    switch (dataType) {
+    case typeShort:
+    case typeSShort:
+        if (count == 1 || count == 2) {
+            value.AsDWORD = 0;
+            value.SetWord(0, LoadWord(field.data(), true));
+            if (count == 2)
+                value.SetWord(1, LoadWord(field.data() + 2, true));
+        }
+        break;
+    case typeLong:
+    case typeSLong:
+    case typeFloat:
+    case typeIFD:
+        value.AsDWORD = LoadCardinal(field.data(), true);
+        break;
+    default:
+        break;
+    }
+    return value;
+}
+
+void FillRawData(TTIFFTag& tag, const TValueField& field, const TByteReader& file, std::uint64_t& rawDataBudget)
+{
+    static constexpr bool kCarriesRawData[11] = {false, true, true, true, true, true, false, true, false, false, true};
+    if (tag.DataType >= std::size(kCarriesRawData) || !kCarriesRawData[tag.DataType])
+        return;
+    const std::uint64_t length = std::uint64_t(tag.Count) * GetDataTypeSize(tag.DataType);
+    if (tag.IsInline) {
+        tag.RawData.assign(field.begin(), field.begin() + std::ptrdiff_t(length));
+        return;
+    }
+    if (!file.Contains(tag.Value.AsDWORD, length) || length > rawDataBudget)
+        return;
+    const std::uint8_t* bytes = file.Bytes(tag.Value.AsDWORD, length);
+    tag.RawData.assign(bytes, bytes + length);
+    rawDataBudget -= length;
+}

@@ -1,0 +1,182 @@
+#include "TIFFLayout.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr std::uint64_t kOffsetLimit = std::uint64_t(1) << 32;
+constexpr std::uint64_t kHeaderBytes = 8;
+constexpr std::uint64_t kEntryBytes = 12;
+constexpr std::size_t kMaxDirectoryEntries = 0xFFFF;  // the count is a SHORT
+
+constexpr std::uint16_t kTagStripOffsets = 273;
+
+// The entries the writer makes itself replace any given ones.
+constexpr std::array<std::uint16_t, 4> kMadeByWriter = {256, 257, 273, 279};
+
+// A given directory pointer holds an offset into the source file; the
+// writer only writes pointers to the sub-directories it writes itself.
+constexpr std::array<std::uint16_t, 4> kDirectoryPointers = {330, 34665, 34853, 40965};
+
+template <std::size_t N>
+bool Contains(const std::array<std::uint16_t, N>& tags, std::uint16_t tagId)
+{
+    return std::find(tags.begin(), tags.end(), tagId) != tags.end();
+}
+
+std::uint64_t ValueBytesOf(const TTIFFTag& tag) { return std::uint64_t(tag.Count) * GetDataTypeSize(tag.DataType); }
+
+// The field type decides where a value goes, as it does for every reader
+// of the file, so a stale IsInline flag cannot produce a misread field.
+bool FitsInline(const TTIFFTag& tag) { return ValueBytesOf(tag) <= 4; }
+
+bool IsWritable(const TTIFFTag& tag) { return FitsInline(tag) || CarriesRawData(tag.DataType); }
+
+TPlannedEntry PlanEntry(const TTIFFTag& tag)
+{
+    TPlannedEntry entry;
+    entry.TagID = tag.TagID;
+    entry.DataType = tag.DataType;
+    entry.Count = tag.Count;
+    entry.Value = tag.Value;
+    entry.IsInline = FitsInline(tag);
+    entry.ValueBytes = ValueBytesOf(tag);
+    if (!entry.IsInline)
+        entry.RawData =
+            std::span(tag.RawData).first(std::min<std::uint64_t>(tag.RawData.size(), entry.ValueBytes));
+    return entry;
+}
+
+// A LONG whose value becomes the sub-directory's offset once that is known.
+TPlannedEntry PlanPointerEntry(std::uint16_t tagId, int nestedIndex)
+{
+    TPlannedEntry entry;
+    entry.TagID = tagId;
+    entry.DataType = 4;
+    entry.Count = 1;
+    entry.ValueBytes = 4;
+    entry.NestedIndex = nestedIndex;
+    return entry;
+}
+
+// One sub-directory per pointer tag: a directory cannot hold two entries
+// of one tag, so a repeated one is left out.
+std::vector<const TNestedIFD*> DistinctNestedIFDs(const std::vector<TNestedIFD>& nestedIFDs)
+{
+    std::vector<const TNestedIFD*> distinct;
+    for (const TNestedIFD& nested : nestedIFDs)
+        if (std::none_of(distinct.begin(), distinct.end(),
+                         [&](const TNestedIFD* kept) { return kept->PointerTagID == nested.PointerTagID; }))
+            distinct.push_back(&nested);
+    return distinct;
+}
+
+void CheckEntryCount(std::size_t count)
+{
+    if (count > kMaxDirectoryEntries) {
+        char message[96];
+        std::snprintf(message, sizeof message, "Слишком много записей IFD (%zu)", count);
+        throw ETIFFError(message);
+    }
+}
+
+[[noreturn]] void RefuseTooLarge() { throw ETIFFError("Изображение слишком велико для формата TIFF."); }
+
+std::uint64_t AlignToEven(std::uint64_t offset) { return offset + (offset & 1); }
+
+// Places the out-of-line values of a directory one after another from
+// `offset` on, each at an even offset; returns where the last one ends.
+std::uint64_t PlaceValues(std::vector<TPlannedEntry>& entries, std::uint64_t offset)
+{
+    for (TPlannedEntry& entry : entries) {
+        if (entry.IsInline)
+            continue;
+        offset = AlignToEven(offset);
+        if (offset + entry.ValueBytes >= kOffsetLimit)
+            RefuseTooLarge();
+        entry.ValueOffset = static_cast<std::uint32_t>(offset);
+        offset += entry.ValueBytes;
+    }
+    return offset;
+}
+
+// The image directory: the writer's own entries, the given ones it may
+// write and one pointer per sub-directory, ascending by tag.
+std::vector<TPlannedEntry> CollectMainEntries(std::uint16_t width, std::uint16_t height, std::uint64_t pixelBytes,
+                                              const TTIFFTagList& extraTags,
+                                              const std::vector<const TNestedIFD*>& nestedIFDs)
+{
+    std::vector<TPlannedEntry> entries;
+    entries.push_back(PlanEntry(TCropTIFF::CreateImageWidthTag(width)));
+    entries.push_back(PlanEntry(TCropTIFF::CreateImageLengthTag(height)));
+    entries.push_back(PlanEntry(TCropTIFF::CreateStripOffsetsTag(0)));
+    entries.push_back(PlanEntry(TCropTIFF::CreateStripByteCountsTag(static_cast<std::uint32_t>(pixelBytes))));
+    for (const TTIFFTag& tag : extraTags)
+        if (IsWritable(tag) && !Contains(kMadeByWriter, tag.TagID) && !Contains(kDirectoryPointers, tag.TagID))
+            entries.push_back(PlanEntry(tag));
+    for (std::size_t i = 0; i < nestedIFDs.size(); ++i)
+        entries.push_back(PlanPointerEntry(nestedIFDs[i]->PointerTagID, static_cast<int>(i)));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TPlannedEntry& a, const TPlannedEntry& b) { return a.TagID < b.TagID; });
+    CheckEntryCount(entries.size());
+    return entries;
+}
+
+std::vector<TPlannedEntry> CollectNestedEntries(const TTIFFTagList& tags)
+{
+    std::vector<TPlannedEntry> entries;
+    for (const TTIFFTag& tag : tags)
+        if (IsWritable(tag) && !Contains(kDirectoryPointers, tag.TagID))
+            entries.push_back(PlanEntry(tag));
+    CheckEntryCount(entries.size());
+    return entries;
+}
+
+}  // namespace
+
+// BYTE, ASCII, SHORT, LONG, RATIONAL, UNDEFINED and SRATIONAL.
+bool CarriesRawData(std::uint8_t dataType)
+{
+    return (dataType >= 1 && dataType <= 5) || dataType == 7 || dataType == 10;
+}
+
+TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint64_t pixelBytes,
+                           const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs)
+{
+    const std::vector<const TNestedIFD*> distinctNested = DistinctNestedIFDs(nestedIFDs);
+    TTIFFLayout layout;
+    layout.Main.Offset = kHeaderBytes;
+    layout.Main.Entries = CollectMainEntries(width, height, pixelBytes, extraTags, distinctNested);
+
+    const std::uint64_t pixelOffset = kHeaderBytes + 2 + kEntryBytes * layout.Main.Entries.size() + 4;
+    if (pixelOffset + pixelBytes >= kOffsetLimit)
+        RefuseTooLarge();
+    layout.PixelOffset = static_cast<std::uint32_t>(pixelOffset);
+    layout.PixelBytes = pixelBytes;
+    for (TPlannedEntry& entry : layout.Main.Entries)
+        if (entry.TagID == kTagStripOffsets) {
+            entry.Value.AsDWORD = layout.PixelOffset;
+            break;
+        }
+
+    std::uint64_t end = PlaceValues(layout.Main.Entries, pixelOffset + pixelBytes);
+    for (const TNestedIFD* nested : distinctNested) {
+        TPlannedDirectory directory;
+        directory.Entries = CollectNestedEntries(nested->Tags);
+        const std::uint64_t start = AlignToEven(end);
+        const std::uint64_t valuesStart = start + 2 + kEntryBytes * directory.Entries.size() + 4;
+        if (valuesStart >= kOffsetLimit)
+            RefuseTooLarge();
+        directory.Offset = static_cast<std::uint32_t>(start);
+        end = PlaceValues(directory.Entries, valuesStart);
+        layout.Nested.push_back(std::move(directory));
+    }
+
+    for (TPlannedEntry& entry : layout.Main.Entries)
+        if (entry.NestedIndex >= 0)
+            entry.Value.AsDWORD = layout.Nested[static_cast<std::size_t>(entry.NestedIndex)].Offset;
+    layout.FileSize = end;
+    return layout;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The complete plan of a file before any byte is written: which entries go
+// into each directory and where every directory, the pixel data and every
+// out-of-line value starts. Planning first lets every refusal come before
+// the file exists, and lets the file go out strictly front to back.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "CropTIFFUnit.h"
+
+// One entry as it goes into the file.
+struct TPlannedEntry {
+    std::uint16_t TagID = 0;
+    std::uint8_t DataType = 0;
+    std::uint32_t Count = 0;
+    TTIFFTagValue Value;                     // the value of an inline entry
+    bool IsInline = true;
+    std::uint64_t ValueBytes = 0;            // Count × bytes per value
+    std::uint32_t ValueOffset = 0;           // where out-of-line values start
+    std::span<const std::uint8_t> RawData;   // out-of-line bytes, output byte order
+    int NestedIndex = -1;                    // a pointer entry: which sub-directory
+};
+
+struct TPlannedDirectory {
+    std::uint32_t Offset = 0;
+    std::vector<TPlannedEntry> Entries;
+};
+
+struct TTIFFLayout {
+    TPlannedDirectory Main;  // at offset 8, entries ascending by tag
+    std::uint32_t PixelOffset = 0;
+    std::uint64_t PixelBytes = 0;
+    std::vector<TPlannedDirectory> Nested;
+    std::uint64_t FileSize = 0;
+};
+
+// Plans the file; raises ETIFFError when a directory has too many entries
+// or an offset would not fit into 32 bits. The plan refers to the RawData
+// of the given entries, which must outlive it.
+TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint64_t pixelBytes,
+                           const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs);
+
+// True for the types whose bytes RawData carries: only these can be
+// written out of line.
+bool CarriesRawData(std::uint8_t dataType);

@@ -1,0 +1,315 @@
+// The file's structure: header, the first directory, the sub-directories it
+// points to, and the checks that the image is one the loader can read.
+#include "TIFFReader.h"
+
+#include "TIFFDisplayText.h"
+#include "TIFFTagUtils.h"
+
+namespace {
+
+enum : std::uint16_t {
+    tagImageWidth = 256, tagImageLength = 257, tagBitsPerSample = 258, tagCompression = 259,
+    tagPhotometric = 262, tagStripOffsets = 273, tagSamplesPerPixel = 277, tagRowsPerStrip = 278,
+    tagStripByteCounts = 279, tagPlanarConfiguration = 284, tagSubIFDs = 330, tagExifIFD = 34665,
+    tagGpsIFD = 34853, tagInteropIFD = 40965,
+};
+
+constexpr std::uint64_t kEntrySize = 12;
+
+[[noreturn]] void Refuse(std::string message) { throw ETIFFError(std::move(message)); }
+
+struct TNestedPointer {
+    bool Found = false;
+    std::uint32_t Offset = 0;
+    std::size_t EntryIndex = 0;  // position among the first directory's entries
+};
+
+struct TParseState {
+    TFileStructure Result;
+    bool HasBitsPerSample = false;
+    bool HasCompression = false;
+    bool HasStripOffsets = false;
+    bool HasStripByteCounts = false;
+    bool HasSamplesPerPixel = false;
+    TNestedPointer Exif, Gps, Interop;
+    std::vector<std::uint32_t> SubIFDOffsets;
+    std::size_t SubIFDEntryIndex = 0;
+};
+
+struct TDirectoryStart {
+    std::uint64_t Offset = 0;
+    std::uint16_t EntryCount = 0;
+};
+
+bool ReadByteOrder(std::span<const std::uint8_t> file)
+{
+    if (file.size() < 8)
+        Refuse("Файл слишком мал для TIFF");
+    if (file[0] == 'M' && file[1] == 'M')
+        return true;
+    if (file[0] == 'I' && file[1] == 'I')
+        return false;
+    Refuse("Неверная сигнатура TIFF-файла: ожидалось \"II\" или \"MM\"");
+}
+
+// The version number in bytes 2-3 is not examined.
+TDirectoryStart ReadFirstDirectoryStart(const TByteReader& file)
+{
+    const std::uint64_t offset = file.Cardinal(4);
+    if (offset >= file.Size())
+        Refuse("Смещение IFD за пределами файла");
+    if (!file.Contains(offset, 2))
+        Refuse("Недостаточно данных для чтения количества записей IFD");
+    const std::uint16_t count = file.Word(offset);
+    if (count == 0 || count > kMaxDirectoryEntries)
+        Refuse(FormatText("Недопустимое количество записей IFD (%d)", count));
+    if (!file.Contains(offset + 2, kEntrySize * count))
+        Refuse("Недостаточно данных для чтения всех записей IFD");
+    return {offset, count};
+}
+
+void TakeBitsPerSample(const TRawEntry& entry, const TByteReader& file, TParseState& state)
+{
+    const std::vector<std::uint16_t> bits = ReadWordArray(entry, file);
+    if (bits.empty())
+        Refuse("Тег 258: пустой массив BitsPerSample");
+    for (std::size_t i = 1; i < bits.size(); ++i)
+        if (bits[i] != bits[0])
+            Refuse(FormatText("Тег 258: неравномерная битность каналов: %d != %d", bits[0], bits[i]));
+    if (bits[0] != 16)
+        Refuse(FormatText("Поддерживается только 16-битный TIFF. Получено %d бит на сэмпл", bits[0]));
+    state.Result.BitsPerSample = bits[0];
+    state.HasBitsPerSample = true;
+}
+
+void TakeCompression(const TRawEntry& entry, const TByteReader& file, TParseState& state)
+{
+    const auto compression = std::uint16_t(ReadScalarValue(entry, file));
+    if (compression != 1)
+        Refuse(FormatText("Поддерживается только сжатие = 1 (без сжатия), получено %d (", compression) +
+               DecodeCompression(compression) + ")");
+    state.Result.Compression = compression;
+    state.HasCompression = true;
+}
+
+// The entries whose every error stops the read. Returns false for other tags.
+bool TakeRequiredParameter(const TRawEntry& entry, const TByteReader& file, TParseState& state)
+{
+    TFileStructure& r = state.Result;
+    switch (entry.Tag) {
+    case tagImageWidth:
+        r.Width = std::uint16_t(ReadScalarValue(entry, file));
+        return true;
+    case tagImageLength:
+        r.Height = std::uint16_t(ReadScalarValue(entry, file));
+        return true;
+    case tagBitsPerSample:
+        TakeBitsPerSample(entry, file, state);
+        return true;
+    case tagCompression:
+        TakeCompression(entry, file, state);
+        return true;
+    case tagStripOffsets:
+        r.StripOffsets = ReadCardinalArray(entry, file);
+        state.HasStripOffsets = true;
+        return true;
+    case tagSamplesPerPixel:
+        r.SamplesPerPixel = std::uint16_t(ReadScalarValue(entry, file));
+        state.HasSamplesPerPixel = true;
+        return true;
+    case tagStripByteCounts:
+        r.StripByteCounts = ReadCardinalArray(entry, file);
+        state.HasStripByteCounts = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RememberPointer(TNestedPointer& pointer, std::uint32_t offset, std::size_t entryIndex)
+{
+    if (offset != 0)
+        pointer = {true, offset, entryIndex};
+}
+
+// The entries whose read errors are ignored: the parameter keeps its value.
+void TakeOptionalParameter(const TRawEntry& entry, const TByteReader& file, std::size_t entryIndex,
+                           TParseState& state, bool& originalHadRowsPerStrip)
+{
+    TFileStructure& r = state.Result;
+    try {
+        switch (entry.Tag) {
+        case tagPhotometric:
+            r.PhotometricInterpretation = std::uint16_t(ReadScalarValue(entry, file));
+            break;
+        case tagRowsPerStrip:
+            r.RowsPerStrip = std::uint16_t(ReadScalarValue(entry, file));
+            originalHadRowsPerStrip = true;
+            break;
+        case tagPlanarConfiguration:
+            r.PlanarConfiguration = std::uint16_t(ReadScalarValue(entry, file));
+            break;
+        case tagSubIFDs: {
+            std::vector<std::uint32_t> offsets = ReadCardinalArray(entry, file);
+            if (!offsets.empty()) {
+                state.SubIFDOffsets = std::move(offsets);
+                state.SubIFDEntryIndex = entryIndex;
+            }
+            break;
+        }
+        case tagExifIFD:
+            RememberPointer(state.Exif, ReadScalarValue(entry, file), entryIndex);
+            break;
+        case tagGpsIFD:
+            RememberPointer(state.Gps, ReadScalarValue(entry, file), entryIndex);
+            break;
+        case tagInteropIFD:
+            RememberPointer(state.Interop, ReadScalarValue(entry, file), entryIndex);
+            break;
+        default:
+            break;
+        }
+    } catch (const Exception&) {
+        // A damaged optional entry still shows in the list.
+    }
+}
+
+// Splices nested blocks into the flat list. Blocks sit behind their pointer
+// entries, so a pointer's position grows by every block inserted ahead of it.
+class TNestedBlockInserter {
+public:
+    explicit TNestedBlockInserter(TTIFFTagList& list) : FList(list) {}
+
+    void Insert(const TTIFFTagList& nested, const std::string& prefix, std::size_t entryIndex)
+    {
+        if (FList.size() + nested.size() > kMaxFlatListEntries)
+            Refuse("Слишком много записей в списке тегов");
+        std::size_t position = entryIndex;
+        for (const auto& [index, count] : FInserted)
+            if (index < entryIndex)
+                position += count;
+        InsertNestedTags(FList, nested, prefix, position);
+        FInserted.emplace_back(entryIndex, nested.size());
+    }
+
+private:
+    TTIFFTagList& FList;
+    std::vector<std::pair<std::size_t, std::size_t>> FInserted;  // entry index, entries inserted
+};
+
+void FollowPointer(const TNestedPointer& pointer, const char* prefix, const TByteReader& file,
+                   TNestedBlockInserter& inserter, std::uint64_t& rawDataBudget)
+{
+    if (!pointer.Found || pointer.Offset >= file.Size())
+        return;
+    try {
+        inserter.Insert(ReadNestedDirectory(file, pointer.Offset, rawDataBudget), prefix, pointer.EntryIndex);
+    } catch (const Exception&) {
+        // An unreadable sub-directory is simply absent from the list.
+    }
+}
+
+// Each block goes right behind the SubIFDs entry, so they end up reversed.
+void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlockInserter& inserter,
+                   std::uint64_t& rawDataBudget)
+{
+    for (std::size_t i = 0; i < state.SubIFDOffsets.size(); ++i) {
+        const std::uint32_t offset = state.SubIFDOffsets[i];
+        if (offset >= file.Size())
+            continue;
+        try {
+            inserter.Insert(ReadNestedDirectory(file, offset, rawDataBudget),
+                            FormatText("→ SubIFD #%zu: ", i), state.SubIFDEntryIndex);
+        } catch (const Exception&) {
+            return;
+        }
+    }
+}
+
+void CheckRequiredParameters(const TParseState& state)
+{
+    const TFileStructure& r = state.Result;
+    if (!state.HasBitsPerSample)
+        Refuse("Тег BitsPerSample (258) не найден");
+    if (!state.HasCompression)
+        Refuse("Тег Compression (259) не найден");
+    if (!state.HasStripOffsets)
+        Refuse("Тег StripOffsets (273) не найден");
+    if (!state.HasStripByteCounts)
+        Refuse("Тег StripByteCounts (279) не найден");
+    if (!state.HasSamplesPerPixel)
+        Refuse("Тег SamplesPerPixel (277) не найден");
+    if (r.Width == 0)
+        Refuse("Тег ImageWidth (256) не найден или равен нулю");
+    if (r.Height == 0)
+        Refuse("Тег ImageHeight (257) не найден или равен нулю");
+    if (r.StripOffsets.empty())
+        Refuse("Массив StripOffsets пуст");
+    if (r.StripOffsets.size() != r.StripByteCounts.size())
+        Refuse(FormatText("Несовпадение длины StripOffsets (%zu) и StripByteCounts (%zu)", r.StripOffsets.size(),
+                          r.StripByteCounts.size()));
+}
+
+}  // namespace
+
+TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool& originalHadRowsPerStrip)
+{
+    const TByteReader file(fileBytes, ReadByteOrder(fileBytes));
+    const TDirectoryStart directory = ReadFirstDirectoryStart(file);
+
+    TParseState state;
+    state.Result.IsBigEndian = file.IsBigEndian();
+    originalHadRowsPerStrip = false;
+    std::uint64_t rawDataBudget = file.Size();
+    TTIFFTagList tags;
+    tags.reserve(directory.EntryCount);
+
+    for (std::size_t i = 0; i < directory.EntryCount; ++i) {
+        const TRawEntry entry = ReadRawEntry(file, directory.Offset + 2 + kEntrySize * i);
+        tags.push_back(ReadDirectoryEntry(entry, file, rawDataBudget));
+        if (!TakeRequiredParameter(entry, file, state))
+            TakeOptionalParameter(entry, file, i, state, originalHadRowsPerStrip);
+    }
+
+    TNestedBlockInserter inserter(tags);
+    FollowPointer(state.Exif, "→ EXIF: ", file, inserter, rawDataBudget);
+    FollowPointer(state.Gps, "→ GPS: ", file, inserter, rawDataBudget);
+    FollowPointer(state.Interop, "→ Interop: ", file, inserter, rawDataBudget);
+    FollowSubIFDs(state, file, inserter, rawDataBudget);
+
+    CheckRequiredParameters(state);
+    if (state.Result.RowsPerStrip == 0)
+        state.Result.RowsPerStrip = state.Result.Height;
+    state.Result.Tags = std::move(tags);
+    return std::move(state.Result);
+}
+
+TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, std::uint64_t& rawDataBudget)
+{
+    if (offset >= file.Size())
+        Refuse("Смещение IFD за пределами файла");
+    if (!file.Contains(offset, 2))
+        Refuse("Недостаточно данных для чтения количества записей IFD");
+    const std::uint16_t count = file.Word(offset);
+    if (count > kMaxDirectoryEntries)
+        Refuse(FormatText("Слишком много записей IFD (%d)", count));
+    // Here the next-directory link must be present too.
+    if (!file.Contains(offset + 2, kEntrySize * count + 4))
+        Refuse("Недостаточно данных для чтения IFD");
+    TTIFFTagList tags;
+    tags.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        tags.push_back(ReadDirectoryEntry(ReadRawEntry(file, offset + 2 + kEntrySize * i), file, rawDataBudget));
+    return tags;
+}
+
+void InsertNestedTags(TTIFFTagList& list, const TTIFFTagList& nested, const std::string& prefix,
+                      std::size_t pointerPosition)
+{
+    if (nested.empty())
+        return;
+    const auto at = list.insert(list.begin() + std::ptrdiff_t(pointerPosition) + 1, nested.begin(), nested.end());
+    for (auto it = at; it != at + std::ptrdiff_t(nested.size()); ++it)
+        it->TagName.insert(0, prefix);
+}
+

@@ -1,0 +1,72 @@
+#pragma once
+// The structure reader: header, the first directory with the EXIF, GPS,
+// Interoperability and SubIFD directories it points to, and the image
+// parameters the pixel loader needs. Reads in place; every read is bounded.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ByteReader.h"
+#include "CropTIFFUnit.h"
+
+using TValueField = std::array<std::uint8_t, 4>;
+
+// One directory entry's numbers in machine order and its value field raw.
+struct TRawEntry {
+    std::uint16_t Tag = 0;
+    std::uint16_t Type = 0;  // the full 16-bit code
+    std::uint32_t Count = 0;
+    TValueField Field{};
+    bool IsInline = false;
+};
+
+struct TFileStructure {
+    std::uint16_t Width = 0;
+    std::uint16_t Height = 0;
+    std::uint16_t BitsPerSample = 0;
+    std::uint16_t Compression = 1;
+    std::uint16_t PhotometricInterpretation = 1;
+    std::uint16_t SamplesPerPixel = 1;
+    std::uint16_t RowsPerStrip = 0;
+    std::uint16_t PlanarConfiguration = 1;
+    std::vector<std::uint32_t> StripOffsets;
+    std::vector<std::uint32_t> StripByteCounts;
+    bool IsBigEndian = false;
+    TTIFFTagList Tags;  // the flat tag list
+};
+
+// Caps against damaged or hostile files.
+constexpr std::uint32_t kMaxDirectoryEntries = 1000;
+constexpr std::uint32_t kMaxArrayValues = 1000000;
+// The flat list stops taking SubIFD blocks beyond this many entries, so a
+// table of a million SubIFD offsets cannot multiply one directory.
+constexpr std::size_t kMaxFlatListEntries = 10000;
+
+// Raises ETIFFError on every refusal. `originalHadRowsPerStrip` is reset at
+// the start and set when a RowsPerStrip value could be read.
+TFileStructure ParseFileStructure(std::span<const std::uint8_t> file, bool& originalHadRowsPerStrip);
+
+// The 12 bytes at `entryOffset` (checked by the caller) in machine order.
+TRawEntry ReadRawEntry(const TByteReader& file, std::uint64_t entryOffset);
+
+// One entry as a record with its display texts. `rawDataBudget` is what may
+// still be copied into RawData during this parse: the values of a sound
+// file never overlap, so together they never exceed the file's length.
+TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std::uint64_t& rawDataBudget);
+
+TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, std::uint64_t& rawDataBudget);
+
+// Puts `nested` behind the list entry at `pointerPosition`, prefixed.
+void InsertNestedTags(TTIFFTagList& list, const TTIFFTagList& nested, const std::string& prefix,
+                      std::size_t pointerPosition);
+
+std::uint32_t ReadScalarValue(const TRawEntry& entry, const TByteReader& file);
+std::vector<std::uint16_t> ReadWordArray(const TRawEntry& entry, const TByteReader& file);
+std::vector<std::uint32_t> ReadCardinalArray(const TRawEntry& entry, const TByteReader& file);
+TTIFFTagValue NormalizeInlineValue(const TValueField& field, std::uint8_t dataType, std::uint32_t count, bool bigEndian);
+void FillRawData(TTIFFTag& tag, const TValueField& field, const TByteReader& file, std::uint64_t& rawDataBudget);
+
+// True when `count` values of `dataType` fit in the 4-byte value field.
+bool IsInlineValue(std::uint8_t dataType, std::uint32_t count);

@@ -1,0 +1,176 @@
+// Writes 16-bit samples as a new uncompressed single-strip TIFF file.
+#include "TIFFWriter.h"
+
+#include <array>
+#include <cstdint>
+
+#include "ByteWriter.h"
+#include "TIFFLayout.h"
+#include "TIFFTagUtils.h"
+
+namespace {
+
+constexpr std::uint16_t kTIFFVersion = 42;
+constexpr std::uint32_t kMaxDimension = 0xFFFF;  // ImageWidth and ImageLength are SHORT
+
+constexpr std::uint8_t kTypeShort = 3;
+constexpr std::uint8_t kTypeLong = 4;
+
+void CheckArguments(int width, int height, int samplesPerPixel, std::size_t sampleCount)
+{
+    if (width <= 0)
+        throw ETIFFError("Ширина должна быть > 0");
+    if (height <= 0)
+        throw ETIFFError("Высота должна быть > 0");
+    if (samplesPerPixel <= 0)
+        throw ETIFFError("SamplesPerPixel должно быть > 0");
+    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    const std::uint64_t samples = std::uint64_t(samplesPerPixel);
+    if (pixels > UINT64_MAX / samples || pixels * samples != sampleCount)
+        throw ETIFFError("Несоответствие длины PixelData");
+    if (std::uint32_t(width) > kMaxDimension || std::uint32_t(height) > kMaxDimension)
+        throw ETIFFError("Размер изображения больше 65535 пикселей не поддерживается");
+}
+
+// How a big-endian file holds an inline value: the inverse of the reader,
+// which turns SHORT pairs and 32-bit numbers into machine order and keeps
+// every other type's bytes as stored.
+enum class TInlineLayout { Bytes, Words, DWord };
+
+TInlineLayout BigEndianInlineLayout(std::uint8_t dataType, std::uint32_t count)
+{
+    switch (dataType) {
+    case 3:   // SHORT
+    case 8:   // SSHORT
+        return count == 1 || count == 2 ? TInlineLayout::Words : TInlineLayout::Bytes;
+    case 4:   // LONG
+    case 9:   // SLONG
+    case 11:  // FLOAT
+    case 13:  // IFD
+        return TInlineLayout::DWord;
+    default:
+        return TInlineLayout::Bytes;
+    }
+}
+
+void WriteInlineValue(TByteWriter& out, const TPlannedEntry& entry)
+{
+    if (!out.BigEndian()) {
+        out.PutDWord(entry.Value.AsDWORD);  // the four bytes as they lie in memory
+        return;
+    }
+    switch (BigEndianInlineLayout(entry.DataType, entry.Count)) {
+    case TInlineLayout::Words:
+        out.PutWord(entry.Value.AsWords(0));
+        out.PutWord(entry.Value.AsWords(1));
+        break;
+    case TInlineLayout::DWord:
+        out.PutDWord(entry.Value.AsDWORD);
+        break;
+    case TInlineLayout::Bytes:
+        const std::array<std::uint8_t, 4> bytes = {entry.Value.AsBytes(0), entry.Value.AsBytes(1),
+                                                   entry.Value.AsBytes(2), entry.Value.AsBytes(3)};
+        out.PutBytes(bytes);
+        break;
+    }
+}
+
+void WriteDirectoryEntry(TByteWriter& out, const TPlannedEntry& entry)
+{
+    out.PutWord(entry.TagID);
+    out.PutWord(entry.DataType);
+    out.PutDWord(entry.Count);
+    if (entry.IsInline)
+        WriteInlineValue(out, entry);
+    else
+        out.PutDWord(entry.ValueOffset);
+}
+
+void WriteHeader(TByteWriter& out)
+{
+    const std::uint8_t mark = out.BigEndian() ? 'M' : 'I';
+    const std::array<std::uint8_t, 2> byteOrder = {mark, mark};
+    out.PutBytes(byteOrder);
+    out.PutWord(kTIFFVersion);
+    out.PutDWord(8);  // the image directory follows the header
+}
+
+// The entry count, the entries and a link of 0: no further directory.
+void WriteDirectory(TByteWriter& out, const TPlannedDirectory& directory)
+{
+    out.PadTo(directory.Offset);
+    out.PutWord(static_cast<std::uint16_t>(directory.Entries.size()));
+    for (const TPlannedEntry& entry : directory.Entries)
+        WriteDirectoryEntry(out, entry);
+    out.PutDWord(0);
+}
+
+// The values the directory's entries point to; where RawData is shorter
+// than the space the entry declares, the rest is 0.
+void WriteOutOfLineValues(TByteWriter& out, const TPlannedDirectory& directory)
+{
+    for (const TPlannedEntry& entry : directory.Entries) {
+        if (entry.IsInline)
+            continue;
+        out.PadTo(entry.ValueOffset);
+        out.PutBytes(entry.RawData);
+        out.PutZeros(entry.ValueBytes - entry.RawData.size());
+    }
+}
+
+}  // namespace
+
+TTIFFTag MakeInlineEntry(std::uint16_t tagId, std::uint8_t dataType, std::uint32_t value)
+{
+    TTIFFTag tag;
+    tag.TagID = tagId;
+    tag.TagName = GetTagDisplayName(tagId);
+    tag.DataType = dataType;
+    tag.Count = 1;
+    tag.Value.AsDWORD = dataType == kTypeShort ? (value & 0xFFFF) : value;
+    tag.IsInline = true;
+    return tag;
+}
+
+TTIFFTag TCropTIFF::CreateImageWidthTag(std::uint32_t Value) { return MakeInlineEntry(256, kTypeShort, Value); }
+
+TTIFFTag TCropTIFF::CreateImageLengthTag(std::uint32_t Value) { return MakeInlineEntry(257, kTypeShort, Value); }
+
+TTIFFTag TCropTIFF::CreateStripOffsetsTag(std::uint32_t Offset) { return MakeInlineEntry(273, kTypeLong, Offset); }
+
+TTIFFTag TCropTIFF::CreateStripByteCountsTag(std::uint32_t ByteCount)
+{
+    return MakeInlineEntry(279, kTypeLong, ByteCount);
+}
+
+void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,
+                   std::span<const std::uint16_t> pixelData, bool isBigEndian, const TTIFFTagList& extraTags,
+                   const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls)
+{
+    CheckArguments(width, height, samplesPerPixel, pixelData.size());
+    const TTIFFLayout layout = PlanTIFFLayout(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                                              pixelData.size_bytes(), extraTags, nestedIFDs);
+
+    TAtomicFile file(fileName, calls);
+    TByteWriter out(file, isBigEndian);
+    WriteHeader(out);
+    WriteDirectory(out, layout.Main);
+    out.PadTo(layout.PixelOffset);
+    out.PutSamples(pixelData);
+    WriteOutOfLineValues(out, layout.Main);
+    for (const TPlannedDirectory& nested : layout.Nested) {
+        WriteDirectory(out, nested);
+        WriteOutOfLineValues(out, nested);
+    }
+    out.PadTo(layout.FileSize);
+    out.Flush();
+    file.Commit();
+}
+
+void TCropTIFF::SaveWordsAsTIFF(const std::string& FileName, int Width, int Height, int SamplesPerPixel,
+                                std::span<const std::uint16_t> PixelData, bool IsBigEndian,
+                                const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs)
+{
+    WriteTIFFFile(FileName, Width, Height, SamplesPerPixel, PixelData, IsBigEndian, ExtraTags, NestedIFDs,
+                  DefaultFileSystemCalls());
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The writer behind TCropTIFF::SaveWordsAsTIFF, with the system calls that
+// the file output makes passed in, so tests can make them fail.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "CropTIFFUnit.h"
+
+void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,
+                   std::span<const std::uint16_t> pixelData, bool isBigEndian, const TTIFFTagList& extraTags,
+                   const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
+
+// An inline entry of count 1 that the program makes itself: display name
+// from the dictionary, empty texts and bytes. A SHORT keeps the low 16 bits.
+TTIFFTag MakeInlineEntry(std::uint16_t tagId, std::uint8_t dataType, std::uint32_t value);

@@ -1,0 +1,265 @@
+#include "LibTiffOracle.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+// libtiff 4.5 loses a few bytes when it writes or reads a custom (EXIF)
+// directory; those are its own, not the product's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libtiff.so\n"; }
+
+namespace oracle {
+namespace {
+
+struct TTiffCloser {
+    void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+using TTiffHandle = std::unique_ptr<TIFF, TTiffCloser>;
+
+TTiffHandle Open(const std::string& path, const char* mode)
+{
+    static const bool quiet = [] {
+        TIFFSetWarningHandler(nullptr);
+        return true;
+    }();
+    (void)quiet;
+    TTiffHandle tif(TIFFOpen(path.c_str(), mode));
+    if (!tif)
+        throw std::runtime_error("libtiff cannot open " + path);
+    return tif;
+}
+
+void Check(int ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string("libtiff failed: ") + what);
+}
+
+// Adds an EXIF directory to a finished file and points its image at it.
+void AddExifDirectory(const std::string& path)
+{
+    TTiffHandle handle = Open(path, "r+");
+    TIFF* tif = handle.get();
+    Check(TIFFCreateEXIFDirectory(tif) == 0, "create EXIF");  // 0 means success here
+    Check(TIFFSetField(tif, EXIFTAG_EXPOSURETIME, 0.004), "ExposureTime");
+    Check(TIFFSetField(tif, EXIFTAG_DATETIMEORIGINAL, "2024:05:06 07:08:09"), "DateTimeOriginal");
+    const std::uint16_t iso[] = {400};
+    Check(TIFFSetField(tif, EXIFTAG_ISOSPEEDRATINGS, 1, iso), "ISOSpeedRatings");
+    std::uint64_t exifOffset = 0;
+    Check(TIFFWriteCustomDirectory(tif, &exifOffset), "write EXIF");
+    if (exifOffset == 0)  // this libtiff does not always hand the offset out
+        exifOffset = TIFFCurrentDirOffset(tif);
+    Check(TIFFSetDirectory(tif, 0), "back to the image");
+    Check(TIFFSetField(tif, TIFFTAG_EXIFIFD, exifOffset), "ExifIFD");
+    Check(TIFFRewriteDirectory(tif), "rewrite the image directory");
+}
+
+void WriteRows(TIFF* tif, const TOracleImageSpec& spec, const std::vector<std::uint16_t>& samples)
+{
+    const std::size_t spp = spec.SamplesPerPixel;
+    std::vector<std::uint16_t> row(std::size_t(spec.Width) * spp);
+    // The row is filled afresh for every call: libtiff may swap its bytes in place.
+    if (spec.Planar == PLANARCONFIG_CONTIG) {
+        for (std::uint32_t y = 0; y < spec.Height; ++y) {
+            std::copy_n(samples.begin() + std::ptrdiff_t(y * row.size()), row.size(), row.begin());
+            Check(TIFFWriteScanline(tif, row.data(), y, 0) == 1, "scanline");
+        }
+        return;
+    }
+    for (std::uint16_t c = 0; c < spp; ++c)
+        for (std::uint32_t y = 0; y < spec.Height; ++y) {
+            for (std::uint32_t x = 0; x < spec.Width; ++x)
+                row[x] = samples[(std::size_t(y) * spec.Width + x) * spp + c];
+            Check(TIFFWriteScanline(tif, row.data(), y, c) == 1, "scanline");
+        }
+}
+
+// Reads the value of a scalar of libtiff's storage size `size` as a number.
+double ScalarNumber(const void* p, TIFFDataType type, int size)
+{
+    switch (type) {
+    case TIFF_RATIONAL:
+    case TIFF_SRATIONAL:
+    case TIFF_FLOAT:
+    case TIFF_DOUBLE:
+        return size == 4 ? double(*static_cast<const float*>(p)) : *static_cast<const double*>(p);
+    case TIFF_SBYTE:
+        return *static_cast<const std::int8_t*>(p);
+    case TIFF_SSHORT:
+        return *static_cast<const std::int16_t*>(p);
+    case TIFF_SLONG:
+        return *static_cast<const std::int32_t*>(p);
+    default:
+        switch (size) {
+        case 1: return *static_cast<const std::uint8_t*>(p);
+        case 2: return *static_cast<const std::uint16_t*>(p);
+        case 4: return *static_cast<const std::uint32_t*>(p);
+        default: return double(*static_cast<const std::uint64_t*>(p));
+        }
+    }
+}
+
+TOracleTag TagFromArray(const void* data, std::uint32_t count, TIFFDataType type, int size)
+{
+    TOracleTag tag;
+    tag.Count = count;
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (type == TIFF_ASCII) {
+        tag.Text.assign(reinterpret_cast<const char*>(bytes), count);
+        tag.Text = tag.Text.substr(0, tag.Text.find('\0'));
+        return tag;
+    }
+    if (type == TIFF_BYTE || type == TIFF_SBYTE || type == TIFF_UNDEFINED)
+        tag.Bytes.assign(bytes, bytes + count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        tag.Numbers.push_back(ScalarNumber(bytes + std::size_t(i) * size, type, size));
+    return tag;
+}
+
+std::optional<TOracleTag> ReadTag(TIFF* tif, std::uint16_t tagId)
+{
+    const TIFFField* field = TIFFFindField(tif, tagId, TIFF_ANY);  // quiet for unknown tags
+    if (!field)
+        return std::nullopt;
+    const TIFFDataType type = TIFFFieldDataType(field);
+    const int size = TIFFFieldSetGetSize(field);
+    if (TIFFFieldPassCount(field)) {
+        void* data = nullptr;
+        std::uint32_t count = 0;
+        if (TIFFFieldSetGetCountSize(field) == 2) {
+            std::uint16_t shortCount = 0;
+            if (!TIFFGetField(tif, tagId, &shortCount, &data))
+                return std::nullopt;
+            count = shortCount;
+        } else if (!TIFFGetField(tif, tagId, &count, &data)) {
+            return std::nullopt;
+        }
+        return TagFromArray(data, count, type, size);
+    }
+    if (type == TIFF_ASCII) {
+        char* text = nullptr;
+        if (!TIFFGetField(tif, tagId, &text))
+            return std::nullopt;
+        TOracleTag tag;
+        tag.Text = text;
+        tag.Count = std::uint32_t(tag.Text.size() + 1);
+        return tag;
+    }
+    const int readCount = TIFFFieldReadCount(field);
+    if (readCount > 1) {  // a fixed-size array handed out by pointer
+        void* data = nullptr;
+        if (!TIFFGetField(tif, tagId, &data))
+            return std::nullopt;
+        return TagFromArray(data, std::uint32_t(readCount), type, size);
+    }
+    alignas(8) std::uint8_t value[8] = {};
+    if (!TIFFGetField(tif, tagId, value))
+        return std::nullopt;
+    return TagFromArray(value, 1, type, size);
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> PatternSamples(std::size_t count, std::uint32_t seed)
+{
+    std::vector<std::uint16_t> samples(count);
+    std::uint32_t state = seed * 2654435761u + 12345u;
+    for (auto& s : samples) {
+        state = state * 1664525u + 1013904223u;
+        s = std::uint16_t(state >> 13);
+    }
+    return samples;
+}
+
+void WriteWithLibTiff(const std::string& path, const TOracleImageSpec& spec)
+{
+    const std::size_t count = std::size_t(spec.Width) * spec.Height * spec.SamplesPerPixel;
+    const std::vector<std::uint16_t> samples = spec.Samples.empty() ? PatternSamples(count) : spec.Samples;
+    if (samples.size() != count)
+        throw std::runtime_error("sample count does not match the image");
+    const std::uint16_t photometric =
+        spec.Photometric ? spec.Photometric : (spec.SamplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+
+    TTiffHandle tif = Open(path, spec.BigEndian ? "wb" : "wl");
+    TIFF* t = tif.get();
+    Check(TIFFSetField(t, TIFFTAG_IMAGEWIDTH, spec.Width), "ImageWidth");
+    Check(TIFFSetField(t, TIFFTAG_IMAGELENGTH, spec.Height), "ImageLength");
+    Check(TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16), "BitsPerSample");
+    Check(TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spec.SamplesPerPixel), "SamplesPerPixel");
+    Check(TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE), "Compression");
+    Check(TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric), "Photometric");
+    Check(TIFFSetField(t, TIFFTAG_PLANARCONFIG, spec.Planar), "PlanarConfiguration");
+    Check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, spec.RowsPerStrip ? spec.RowsPerStrip : spec.Height), "RowsPerStrip");
+    if (spec.SamplesPerPixel == 2 || spec.SamplesPerPixel == 4) {
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        Check(TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra), "ExtraSamples");
+    }
+    if (!spec.Description.empty())
+        Check(TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, spec.Description.c_str()), "ImageDescription");
+    if (!spec.Software.empty())
+        Check(TIFFSetField(t, TIFFTAG_SOFTWARE, spec.Software.c_str()), "Software");
+    if (spec.XResolution != 0 || spec.YResolution != 0) {
+        Check(TIFFSetField(t, TIFFTAG_XRESOLUTION, spec.XResolution), "XResolution");
+        Check(TIFFSetField(t, TIFFTAG_YRESOLUTION, spec.YResolution), "YResolution");
+        Check(TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH), "ResolutionUnit");
+    }
+    WriteRows(t, spec, samples);
+    Check(TIFFWriteDirectory(t), "write the image directory");
+    tif.reset();
+    if (spec.WithExif)
+        AddExifDirectory(path);
+}
+
+TOracleImage ReadWithLibTiff(const std::string& path)
+{
+    TTiffHandle tif = Open(path, "r");
+    TIFF* t = tif.get();
+    TOracleImage image;
+    TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &image.Width);
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &image.Height);
+    TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &image.SamplesPerPixel);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &image.BitsPerSample);
+    TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &image.Planar);
+    TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &image.Compression);
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &image.Photometric);
+    image.StripCount = TIFFNumberOfStrips(t);
+    image.BigEndian = TIFFIsBigEndian(t) != 0;
+    if (image.BitsPerSample != 16)
+        throw std::runtime_error("not a 16-bit file");
+
+    const std::size_t spp = image.SamplesPerPixel;
+    image.Samples.resize(std::size_t(image.Width) * image.Height * spp);
+    std::vector<std::uint16_t> row(TIFFScanlineSize64(t) / 2);
+    for (std::uint16_t plane = 0; plane < (image.Planar == PLANARCONFIG_SEPARATE ? spp : 1); ++plane)
+        for (std::uint32_t y = 0; y < image.Height; ++y) {
+            Check(TIFFReadScanline(t, row.data(), y, plane) == 1, "read scanline");
+            auto* out = image.Samples.data() + std::size_t(y) * image.Width * spp;
+            if (image.Planar == PLANARCONFIG_SEPARATE)
+                for (std::uint32_t x = 0; x < image.Width; ++x)
+                    out[x * spp + plane] = row[x];
+            else
+                std::copy_n(row.begin(), image.Width * spp, out);
+        }
+    return image;
+}
+
+std::optional<TOracleTag> ReadTagWithLibTiff(const std::string& path, std::uint16_t tag, TOracleDirectory directory)
+{
+    TTiffHandle tif = Open(path, "r");
+    TIFF* t = tif.get();
+    if (directory != TOracleDirectory::Image) {
+        const ttag_t pointer = directory == TOracleDirectory::Exif ? TIFFTAG_EXIFIFD : TIFFTAG_GPSIFD;
+        std::uint64_t offset = 0;
+        if (!TIFFGetField(t, pointer, &offset))
+            return std::nullopt;
+        const int ok = directory == TOracleDirectory::Exif ? TIFFReadEXIFDirectory(t, offset)
+                                                            : TIFFReadGPSDirectory(t, offset);
+        if (!ok)
+            throw std::runtime_error("libtiff cannot read the sub-directory");
+    }
+    return ReadTag(t, tag);
+}
+
+}  // namespace oracle

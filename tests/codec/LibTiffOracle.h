@@ -1,0 +1,64 @@
+#pragma once
+// libtiff as an independent judge: writes files the product must read, and
+// reads back samples and tags of files the product wrote.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oracle {
+
+struct TOracleImageSpec {
+    std::uint32_t Width = 5;
+    std::uint32_t Height = 4;
+    std::uint16_t SamplesPerPixel = 1;
+    std::uint16_t Planar = 1;        // 1 chunky, 2 one plane per channel
+    bool BigEndian = false;
+    std::uint32_t RowsPerStrip = 0;  // 0: the whole image in one strip
+    std::uint16_t Photometric = 0;   // 0: grey for 1-2 samples, RGB for 3-4
+    std::vector<std::uint16_t> Samples;  // interleaved; empty: PatternSamples
+    std::string Description;         // each text tag is written when not empty
+    std::string Software;
+    float XResolution = 0;           // written when not 0, with ResolutionUnit inch
+    float YResolution = 0;
+    bool WithExif = false;           // an EXIF directory with a few entries
+};
+
+// A deterministic pattern that uses both bytes of every sample.
+std::vector<std::uint16_t> PatternSamples(std::size_t count, std::uint32_t seed = 1);
+
+// Throws std::runtime_error when libtiff refuses.
+void WriteWithLibTiff(const std::string& path, const TOracleImageSpec& spec);
+
+struct TOracleImage {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    std::uint16_t SamplesPerPixel = 0;
+    std::uint16_t BitsPerSample = 0;
+    std::uint16_t Planar = 0;
+    std::uint16_t Photometric = 0;
+    std::uint16_t Compression = 0;
+    std::uint32_t StripCount = 0;
+    bool BigEndian = false;
+    std::vector<std::uint16_t> Samples;  // interleaved, machine order
+};
+
+// Reads the first image of a 16-bit file; throws std::runtime_error.
+TOracleImage ReadWithLibTiff(const std::string& path);
+
+enum class TOracleDirectory { Image, Exif, Gps };
+
+// One tag's values as libtiff hands them out.
+struct TOracleTag {
+    std::uint32_t Count = 0;
+    std::vector<double> Numbers;      // numeric types (rationals as their quotient)
+    std::string Text;                 // ASCII
+    std::vector<std::uint8_t> Bytes;  // BYTE, SBYTE and UNDEFINED
+};
+
+// The tag of the first image directory, or of the EXIF or GPS directory it
+// points to; nullopt when absent. Strip and tile tables are not handled.
+std::optional<TOracleTag> ReadTagWithLibTiff(const std::string& path, std::uint16_t tag,
+                                             TOracleDirectory directory = TOracleDirectory::Image);
+
+}  // namespace oracle

@@ -1,0 +1,103 @@
+// Files written by libtiff load with exactly the samples libtiff reads back.
+#include <gtest/gtest.h>
+
+#include "LibTiffOracle.h"
+#include "LoaderFixtures.h"
+#include "TIFFTagUtils.h"
+
+namespace {
+
+using namespace loaderfixtures;
+using oracle::TOracleImageSpec;
+
+// Two-sample files are left out: libtiff stores their two bit depths inline,
+// which the reader refuses.
+TEST(LoaderOracle, SamplesMatchLibTiffInEveryLayout)
+{
+    struct TCase {
+        const char* Name;
+        TOracleImageSpec Spec;
+    };
+    auto spec = [](bool bigEndian, std::uint16_t spp, std::uint16_t planar, std::uint32_t rowsPerStrip) {
+        TOracleImageSpec s;
+        s.Width = 7;
+        s.Height = 7;  // never two strips: two small byte counts would be stored inline
+        s.SamplesPerPixel = spp;
+        s.Planar = planar;
+        s.BigEndian = bigEndian;
+        s.RowsPerStrip = rowsPerStrip;
+        return s;
+    };
+    const TCase cases[] = {
+        {"II grey, one strip", spec(false, 1, 1, 0)},
+        {"MM grey, strips of 2 rows", spec(true, 1, 1, 2)},
+        {"MM RGB, strips of 3 rows", spec(true, 3, 1, 3)},
+        {"II RGBA, one strip", spec(false, 4, 1, 0)},
+        {"II RGB planar, strips of 2 rows", spec(false, 3, 2, 2)},
+        {"MM RGB planar, one strip per channel", spec(true, 3, 2, 0)},
+        {"MM RGBA planar, a strip per row", spec(true, 4, 2, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const tiffbytes::TTempFile file("oracle.tif");
+        oracle::WriteWithLibTiff(file.Path(), c.Spec);
+        const oracle::TOracleImage expected = oracle::ReadWithLibTiff(file.Path());
+        TCropTIFF reader;
+        const TLoadResult r = Load(reader, file.Path());
+        ASSERT_EQ(r.Refusal, "");
+        EXPECT_EQ(std::uint32_t(r.Width), expected.Width);
+        EXPECT_EQ(std::uint32_t(r.Height), expected.Height);
+        EXPECT_EQ(r.SamplesPerPixel, expected.SamplesPerPixel);
+        EXPECT_EQ(r.Photometric, expected.Photometric);
+        EXPECT_EQ(r.BigEndian, expected.BigEndian);
+        EXPECT_EQ(r.Samples, expected.Samples);
+        EXPECT_EQ(r.Samples, c.Spec.Samples.empty() ? oracle::PatternSamples(r.Samples.size()) : c.Spec.Samples);
+    }
+}
+
+TEST(LoaderOracle, TextResolutionAndExifTagsAreListed)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        TOracleImageSpec spec;
+        spec.BigEndian = bigEndian;
+        spec.SamplesPerPixel = 3;
+        spec.Description = "Kodak Portra 400, frame 12";
+        spec.Software = "Scanner 2.1";
+        spec.XResolution = 4000;
+        spec.YResolution = 4000;
+        spec.WithExif = true;
+        const tiffbytes::TTempFile file("tags.tif");
+        oracle::WriteWithLibTiff(file.Path(), spec);
+
+        TCropTIFF reader;
+        ASSERT_EQ(Load(reader, file.Path()).Refusal, "");
+        const TTIFFTagList tags = reader.GetAllTags();
+        EXPECT_EQ(readerfixtures::FindTag(tags, 270)->DisplayValueDecoded, spec.Description);
+        EXPECT_EQ(readerfixtures::FindTag(tags, 305)->DisplayValueDecoded, spec.Software);
+        EXPECT_EQ(readerfixtures::FindTag(tags, 282)->DisplayValue, "4000/1");
+        EXPECT_EQ(readerfixtures::FindTag(tags, 282)->DisplayValueDecoded, "4000");
+
+        // The EXIF entries stand right behind the pointer, in the directory's order.
+        const auto pointer = std::find_if(tags.begin(), tags.end(), [](const TTIFFTag& t) { return t.TagID == 34665; });
+        ASSERT_NE(pointer, tags.end());
+        std::vector<std::uint16_t> exif;
+        for (auto it = pointer + 1; it != tags.end() && it->TagName.starts_with("→ EXIF: "); ++it)
+            exif.push_back(it->TagID);
+        EXPECT_EQ(exif, (std::vector<std::uint16_t>{33434, 34855, 36867}));
+        EXPECT_EQ(pointer[1].TagName, "→ EXIF: " + GetTagDisplayName(33434));
+        EXPECT_EQ(pointer[3].DisplayValueDecoded, "2024:05:06 07:08:09");
+        EXPECT_EQ(pointer[2].DisplayValue, "400");
+
+        // The oracle reads the same values.
+        using oracle::ReadTagWithLibTiff;
+        using oracle::TOracleDirectory;
+        EXPECT_EQ(ReadTagWithLibTiff(file.Path(), 270)->Text, spec.Description);
+        EXPECT_EQ(ReadTagWithLibTiff(file.Path(), 282)->Numbers, std::vector<double>{4000});
+        EXPECT_EQ(ReadTagWithLibTiff(file.Path(), 34855, TOracleDirectory::Exif)->Numbers, std::vector<double>{400});
+        EXPECT_NEAR(ReadTagWithLibTiff(file.Path(), 33434, TOracleDirectory::Exif)->Numbers.at(0), 0.004, 1e-9);
+        EXPECT_FALSE(ReadTagWithLibTiff(file.Path(), 33434).has_value());
+    }
+}
+
+}  // namespace

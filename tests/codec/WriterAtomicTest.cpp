@@ -1,0 +1,282 @@
+// Writing never destroys data: whatever fails, the target stays as it was
+// and no temporary file remains; only a complete file replaces it.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+#include "TIFFWriter.h"
+#include "WriterTestSupport.h"
+
+using namespace writer_test;
+
+namespace {
+
+const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
+
+// The system calls of the real output, with faults on request.
+class TFaultyCalls : public TFileSystemCalls {
+public:
+    std::uint64_t FailAfterBytes = UINT64_MAX;  // then every write fails with ENOSPC
+    bool ThrowInsteadOfFailing = false;         // ... or throws, as a shortage of memory would
+    std::size_t MaxBytesPerCall = SIZE_MAX;     // short writes, as pipes and signals cause
+    int RenameError = 0;
+    int FsyncError = 0;
+    int FsyncCalls = 0;
+    std::uint64_t Written = 0;
+
+    ssize_t Write(int fd, const void* data, std::size_t size) override
+    {
+        if (Written >= FailAfterBytes) {
+            if (ThrowInsteadOfFailing)
+                throw std::bad_alloc();
+            errno = ENOSPC;
+            return -1;
+        }
+        const std::size_t part = std::min<std::uint64_t>({size, MaxBytesPerCall, FailAfterBytes - Written});
+        const ssize_t written = TFileSystemCalls::Write(fd, data, part);
+        if (written > 0)
+            Written += static_cast<std::uint64_t>(written);
+        return written;
+    }
+    int Fsync(int fd) override
+    {
+        ++FsyncCalls;
+        if (FsyncError != 0) {
+            errno = FsyncError;
+            return -1;
+        }
+        return TFileSystemCalls::Fsync(fd);
+    }
+    int Rename(const char* from, const char* to) override
+    {
+        if (RenameError != 0) {
+            errno = RenameError;
+            return -1;
+        }
+        return TFileSystemCalls::Rename(from, to);
+    }
+};
+
+// A file with every part: header, directory, pixels, out-of-line values,
+// and two sub-directories with values of their own.
+struct TSample {
+    int Width = 4, Height = 3, Samples = 3;
+    std::vector<std::uint16_t> Pixels;
+    TTIFFTagList Extra = {TextTag(270, "Scan 0001"), OutOfLineTag(282, 5, 1, {0, 0, 1, 44, 0, 0, 0, 1}),
+                          InlineTag(258, 3, 1, 16)};
+    std::vector<TNestedIFD> Nested = {{34665, {TextTag(36867, "2024:05:06 07:08:09"), InlineTag(41729, 7, 1, 1)}},
+                                      {34853, {InlineTag(0, 1, 4, 0x00000302), TextTag(18, "WGS-84")}}};
+
+    TSample() : Pixels(std::size_t(Width) * Height * Samples)
+    {
+        for (std::size_t i = 0; i < Pixels.size(); ++i)
+            Pixels[i] = static_cast<std::uint16_t>(0x0101 * i + 0x1234);
+    }
+
+    void Save(const std::string& path, bool bigEndian, TFileSystemCalls& calls) const
+    {
+        WriteTIFFFile(path, Width, Height, Samples, Pixels, bigEndian, Extra, Nested, calls);
+    }
+};
+
+std::vector<std::uint8_t> ReferenceBytes(const TSample& sample, bool bigEndian)
+{
+    TScratchFolder folder;
+    TFaultyCalls calls;
+    sample.Save(folder.File("reference.tif"), bigEndian, calls);
+    return ReadFileBytes(folder.File("reference.tif"));
+}
+
+std::string OSMessage(int error) { return std::system_category().message(error); }
+
+}  // namespace
+
+TEST(WriterAtomic, FailureAtAnyByteLeavesTheTargetAsItWas)
+{
+    const TSample sample;
+    for (const bool bigEndian : {false, true}) {
+        const std::size_t size = ReferenceBytes(sample, bigEndian).size();
+        for (const std::size_t maxPerCall : {SIZE_MAX, std::size_t(7)}) {
+            TScratchFolder folder;
+            const std::string existing = folder.File("scan.tif");
+            const std::string fresh = folder.File("new.tif");
+            WriteFileBytes(existing, kOldContent);
+            for (std::uint64_t failAt = 0; failAt < size; ++failAt) {
+                SCOPED_TRACE(testing::Message() << (bigEndian ? "MM" : "II") << " failing at byte " << failAt
+                                                << " writing at most " << maxPerCall);
+                for (const std::string& path : {existing, fresh}) {
+                    TFaultyCalls calls;
+                    calls.FailAfterBytes = failAt;
+                    calls.MaxBytesPerCall = maxPerCall;
+                    try {
+                        sample.Save(path, bigEndian, calls);
+                        ADD_FAILURE() << "no failure";
+                    } catch (const std::system_error& error) {
+                        EXPECT_EQ(error.code().value(), ENOSPC);
+                    }
+                }
+                ASSERT_EQ(folder.Names(), std::vector<std::string>{"scan.tif"});
+                ASSERT_EQ(ReadFileBytes(existing), kOldContent);
+            }
+        }
+    }
+}
+
+TEST(WriterAtomic, FailureInsideLargeSwappedPixelData)
+{
+    TSample sample;
+    sample.Width = 1200;
+    sample.Height = 1000;
+    sample.Pixels.assign(std::size_t(1200) * 1000 * 3, 0xABCD);  // 7.2 MB, two swap chunks
+    TScratchFolder folder;
+    const std::string existing = folder.File("scan.tif");
+    WriteFileBytes(existing, kOldContent);
+    for (const std::uint64_t failAt : {std::uint64_t(4) << 20, std::uint64_t(5000000)}) {
+        TFaultyCalls calls;
+        calls.FailAfterBytes = failAt;
+        EXPECT_THROW(sample.Save(existing, true, calls), std::system_error);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"scan.tif"});
+        EXPECT_EQ(ReadFileBytes(existing), kOldContent);
+    }
+}
+
+TEST(WriterAtomic, FailedFlushRenameOrExceptionKeepsTheTarget)
+{
+    struct TCase {
+        const char* Name;
+        void (*Arrange)(TFaultyCalls&);
+        int ExpectedError;  // 0: the exception is not an OS error
+    };
+    const TCase cases[] = {
+        {"rename", [](TFaultyCalls& c) { c.RenameError = EACCES; }, EACCES},
+        {"fsync", [](TFaultyCalls& c) { c.FsyncError = EIO; }, EIO},
+        {"exception while writing",
+         [](TFaultyCalls& c) {
+             c.FailAfterBytes = 100;
+             c.ThrowInsteadOfFailing = true;
+         },
+         0},
+    };
+    const TSample sample;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScratchFolder folder;
+        const std::string existing = folder.File("scan.tif");
+        WriteFileBytes(existing, kOldContent);
+        TFaultyCalls calls;
+        c.Arrange(calls);
+        try {
+            sample.Save(existing, false, calls);
+            ADD_FAILURE() << "no failure";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code().value(), c.ExpectedError);
+            EXPECT_NE(std::string(error.what()).find(existing), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find(OSMessage(c.ExpectedError)), std::string::npos);
+        } catch (const std::bad_alloc&) {
+            EXPECT_EQ(c.ExpectedError, 0);
+        }
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"scan.tif"});
+        EXPECT_EQ(ReadFileBytes(existing), kOldContent);
+    }
+}
+
+TEST(WriterAtomic, CompleteFileReplacesTargetFlushedOnlyWhenReplacing)
+{
+    const TSample sample;
+    const std::vector<std::uint8_t> reference = ReferenceBytes(sample, true);
+    TScratchFolder folder;
+    const std::string path = folder.File("scan.tif");
+    const mode_t previousMask = umask(027);
+
+    TFaultyCalls createCalls;
+    sample.Save(path, true, createCalls);
+    EXPECT_EQ(createCalls.FsyncCalls, 0);
+
+    chmod(path.c_str(), 0600);
+    TFaultyCalls replaceCalls;
+    sample.Save(path, true, replaceCalls);
+    EXPECT_EQ(replaceCalls.FsyncCalls, 1);
+    umask(previousMask);
+
+    EXPECT_EQ(ReadFileBytes(path), reference);
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"scan.tif"});
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);  // what a plain create gives under this umask
+}
+
+TEST(WriterAtomic, MissingFolderIsAnOSError)
+{
+    const std::string path = "/tmp/vellora-no-such-folder-5f1e/out.tif";
+    try {
+        TCropTIFF().SaveWordsAsTIFF(path, 1, 1, 1, std::vector<std::uint16_t>{0}, false, {}, {});
+        FAIL() << "no failure";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), ENOENT);
+        EXPECT_EQ(std::string(error.what()), path + ": " + OSMessage(ENOENT));
+    }
+}
+
+// A plain create writes into the file a link names; so does the writer.
+TEST(WriterAtomic, SymbolicLinkKeepsPointingToTheReplacedFile)
+{
+    TScratchFolder folder;
+    const std::string real = folder.File("real.tif");
+    const std::string link = folder.File("link.tif");
+    WriteFileBytes(real, kOldContent);
+    ASSERT_EQ(symlink("real.tif", link.c_str()), 0);
+
+    TCropTIFF().SaveWordsAsTIFF(link, 1, 1, 1, std::vector<std::uint16_t>{7}, false, {}, {});
+
+    struct stat info {};
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadFileBytes(real).size(), 64u);
+    std::vector<std::string> names = folder.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"link.tif", "real.tif"}));
+}
+
+// Saving over the file whose mapped bytes are being written: the mapping
+// keeps the old file alive, so the new one gets exactly the old samples.
+TEST(WriterAtomic, SourceReplacedByItsOwnMappedSamples)
+{
+    const TSample sample;
+    TScratchFolder folder;
+    const std::string path = folder.File("scan.tif");
+    TFaultyCalls calls;
+    sample.Save(path, false, calls);
+    const std::vector<std::uint8_t> original = ReadFileBytes(path);
+    const TWrittenTIFF parsed(original);
+    const std::uint32_t pixelOffset = parsed.Find(8, 273).Field;
+
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* mapped = mmap(nullptr, original.size(), PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const std::span<const std::uint16_t> samples(
+        reinterpret_cast<const std::uint16_t*>(static_cast<const std::uint8_t*>(mapped) + pixelOffset),
+        sample.Pixels.size());
+
+    TFaultyCalls failing;
+    failing.FailAfterBytes = pixelOffset + 10;
+    EXPECT_THROW(WriteTIFFFile(path, sample.Width, sample.Height, sample.Samples, samples, true, {}, {}, failing),
+                 std::system_error);
+    EXPECT_EQ(ReadFileBytes(path), original);
+
+    WriteTIFFFile(path, sample.Width, sample.Height, sample.Samples, samples, true, {}, {}, calls);
+    const TWrittenTIFF replaced(ReadFileBytes(path));
+    ASSERT_TRUE(replaced.BigEndian);
+    const std::uint32_t newOffset = replaced.Find(8, 273).Field;
+    for (std::size_t i = 0; i < sample.Pixels.size(); ++i)
+        ASSERT_EQ(replaced.Word(newOffset + 2 * i), sample.Pixels[i]) << i;
+    munmap(mapped, original.size());
+}

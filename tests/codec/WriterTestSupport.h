@@ -1,0 +1,167 @@
+#pragma once
+// Helpers of the writer's tests: a scratch folder, the bytes of a written
+// file read in its own byte order, and entries made by hand.
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CropTIFFUnit.h"
+
+namespace writer_test {
+
+class TScratchFolder {
+public:
+    TScratchFolder()
+    {
+        char pattern[] = "/tmp/vellora-writer-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        FPath = pattern;
+    }
+    ~TScratchFolder()
+    {
+        for (const std::string& name : Names())
+            unlink(File(name).c_str());
+        rmdir(FPath.c_str());
+    }
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+    std::string File(const std::string& name) const { return FPath + "/" + name; }
+    const std::string& Path() const { return FPath; }
+
+    // Every name in the folder, hidden ones included.
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        if (DIR* dir = opendir(FPath.c_str())) {
+            while (const dirent* entry = readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name != "." && name != "..")
+                    names.push_back(name);
+            }
+            closedir(dir);
+        }
+        return names;
+    }
+
+private:
+    std::string FPath;
+};
+
+inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+inline void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A written file, read field by field in the byte order its header names.
+struct TWrittenTIFF {
+    struct TEntry {
+        std::uint16_t Tag = 0;
+        std::uint16_t Type = 0;
+        std::uint32_t Count = 0;
+        std::uint32_t Field = 0;       // the value field as a number in file order
+        std::uint64_t FieldOffset = 0;  // where the value field lies
+    };
+
+    explicit TWrittenTIFF(std::vector<std::uint8_t> bytes) : Bytes(std::move(bytes))
+    {
+        BigEndian = Bytes.size() >= 2 && Bytes[0] == 'M';
+    }
+
+    std::uint16_t Word(std::uint64_t at) const
+    {
+        const std::uint16_t a = Bytes.at(at), b = Bytes.at(at + 1);
+        return BigEndian ? std::uint16_t(a << 8 | b) : std::uint16_t(b << 8 | a);
+    }
+    std::uint32_t DWord(std::uint64_t at) const
+    {
+        const std::uint32_t a = Word(at), b = Word(at + 2);
+        return BigEndian ? (a << 16 | b) : (b << 16 | a);
+    }
+
+    std::vector<TEntry> Directory(std::uint64_t offset) const
+    {
+        std::vector<TEntry> entries(Word(offset));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const std::uint64_t at = offset + 2 + 12 * i;
+            entries[i] = {Word(at), Word(at + 2), DWord(at + 4), DWord(at + 8), at + 8};
+        }
+        return entries;
+    }
+
+    std::vector<std::uint16_t> TagsOf(std::uint64_t offset) const
+    {
+        std::vector<std::uint16_t> tags;
+        for (const TEntry& entry : Directory(offset))
+            tags.push_back(entry.Tag);
+        return tags;
+    }
+
+    TEntry Find(std::uint64_t offset, std::uint16_t tag) const
+    {
+        for (const TEntry& entry : Directory(offset))
+            if (entry.Tag == tag)
+                return entry;
+        throw std::runtime_error("tag " + std::to_string(tag) + " not in directory");
+    }
+
+    std::vector<std::uint8_t> Slice(std::uint64_t at, std::uint64_t size) const
+    {
+        return {Bytes.begin() + static_cast<std::ptrdiff_t>(at), Bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
+    }
+
+    std::vector<std::uint8_t> Bytes;
+    bool BigEndian = false;
+};
+
+inline TTIFFTag InlineTag(std::uint16_t tagId, std::uint8_t type, std::uint32_t count, std::uint32_t value)
+{
+    TTIFFTag tag;
+    tag.TagID = tagId;
+    tag.DataType = type;
+    tag.Count = count;
+    tag.Value.AsDWORD = value;
+    tag.IsInline = true;
+    return tag;
+}
+
+inline TTIFFTag OutOfLineTag(std::uint16_t tagId, std::uint8_t type, std::uint32_t count,
+                             std::vector<std::uint8_t> rawData)
+{
+    TTIFFTag tag;
+    tag.TagID = tagId;
+    tag.DataType = type;
+    tag.Count = count;
+    tag.Value.AsDWORD = 0x7FFFFFF0;  // an offset into some source file
+    tag.IsInline = false;
+    tag.RawData = std::move(rawData);
+    return tag;
+}
+
+inline TTIFFTag TextTag(std::uint16_t tagId, const std::string& text)
+{
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return OutOfLineTag(tagId, 2, static_cast<std::uint32_t>(bytes.size()), bytes);
+}
+
+}  // namespace writer_test
