@@ -1,0 +1,43 @@
+#pragma once
+// The background part of crop-and-save: cut the rectangle, make the new
+// file's tag set and write the file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CropPlan.h"
+#include "CropTIFFUnit.h"
+#include "SampleArray.h"
+
+// Everything the worker needs, taken on the user-interface thread when the
+// job starts, so the worker reads nothing of the window.
+struct TCropSaveRequest {
+    std::string CroppedFile;
+    TSharedSamples Words;
+    std::int32_t ImageWidth = 0, ImageHeight = 0, Samples = 0;
+    TCropRect Rect;
+    bool IsBigEndian = false;
+    double RemainingPercent = 100.0;
+    bool NoTags = false;               // "Обрезать лишние теги" as it was at the start
+    bool OriginalOrientation = true;   // not rotated, mirrored an even number of times
+    TTIFFTagList Tags;                 // the source's flat tag list
+};
+
+struct TOutputTagSet {
+    TTIFFTagList ExtraTags;
+    std::vector<TNestedIFD> NestedIFDs;
+};
+
+// With noTags only the five tags that describe the samples are kept and no
+// sub-directory; otherwise the prepared tags and the rebuilt EXIF, GPS and
+// Interoperability directories, EXIF stating the new pixel dimensions.
+TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, bool noTags, std::int32_t frameWidth,
+                                std::int32_t frameHeight, std::int32_t samples, bool isBigEndian,
+                                bool originalOrientation, double remainingPercent);
+
+// Sets an EXIF PixelXDimension or PixelYDimension entry to a new size.
+void SetPixelDimension(TTIFFTag& tag, std::int32_t value);
+
+// Returns the path written. Throws what the crop, the tag preparation and
+// the writer throw; on failure the target file is as it was.
+std::string CropAndSave(const TCropSaveRequest& request);

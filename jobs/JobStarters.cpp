@@ -1,0 +1,34 @@
+#include "JobStarters.h"
+
+void StartLoadJob(std::shared_ptr<TUiHandOver> ui, std::string fileName,
+                  std::shared_ptr<const TPublishedAdjustments> adjustments,
+                  std::function<void(TLoadResult&)> onLoaded, TFailureStep onFailed)
+{
+    StartJob<TLoadResult>(
+        std::move(ui), EJobEnd::MayAbandon,
+        [fileName = std::move(fileName), adjustments = std::move(adjustments)] {
+            return LoadImageFile(fileName, *adjustments);
+        },
+        std::move(onLoaded), std::move(onFailed));
+}
+
+void StartCropSaveJob(std::shared_ptr<TUiHandOver> ui, TCropSaveRequest request,
+                      std::function<void(std::string& croppedFile)> onSaved, TFailureStep onFailed)
+{
+    StartJob<std::string>(
+        std::move(ui), EJobEnd::MustFinish,
+        [request = std::make_shared<const TCropSaveRequest>(std::move(request))] { return CropAndSave(*request); },
+        std::move(onSaved), std::move(onFailed));
+}
+
+void StartTransformJob(std::shared_ptr<TUiHandOver> ui, TTransformRequest request,
+                       std::shared_ptr<const TPublishedAdjustments> adjustments,
+                       std::function<void(TTransformResult&)> onTransformed, TFailureStep onFailed)
+{
+    StartJob<TTransformResult>(
+        std::move(ui), EJobEnd::MayAbandon,
+        [request = std::move(request), adjustments = std::move(adjustments)] {
+            return TransformImage(request, *adjustments);
+        },
+        std::move(onTransformed), std::move(onFailed));
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The three jobs of the window, each started on the user-interface thread
+// and ended there by one of its two steps.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Adjustments.h"
+#include "BackgroundJob.h"
+#include "CropSaveWork.h"
+#include "LoadWork.h"
+#include "TransformWork.h"
+
+// May be abandoned when the window closes.
+void StartLoadJob(std::shared_ptr<TUiHandOver> ui, std::string fileName,
+                  std::shared_ptr<const TPublishedAdjustments> adjustments,
+                  std::function<void(TLoadResult&)> onLoaded, TFailureStep onFailed);
+
+// Always runs to its end, even when the window closes meanwhile.
+void StartCropSaveJob(std::shared_ptr<TUiHandOver> ui, TCropSaveRequest request,
+                      std::function<void(std::string& croppedFile)> onSaved, TFailureStep onFailed);
+
+// May be abandoned when the window closes.
+void StartTransformJob(std::shared_ptr<TUiHandOver> ui, TTransformRequest request,
+                       std::shared_ptr<const TPublishedAdjustments> adjustments,
+                       std::function<void(TTransformResult&)> onTransformed, TFailureStep onFailed);

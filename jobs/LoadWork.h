@@ -1,0 +1,27 @@
+#pragma once
+// The background part of loading a file: samples, tags and the first
+// display bitmap, as one value that the window installs whole.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Adjustments.h"
+#include "CropTIFFUnit.h"
+#include "DisplayBitmap.h"
+#include "SampleArray.h"
+#include "TagListRows.h"
+
+struct TLoadResult {
+    std::int32_t Width = 0, Height = 0, Samples = 0;
+    std::uint16_t Photometric = 0;
+    bool IsBigEndian = false;
+    TSharedSamples Words;
+    TTIFFTagList Tags;
+    std::vector<TTagListRow> TagRows;  // the tag panel's rows, header first
+    TAdjustments Adjustments;          // what the bitmap was rendered with
+    TSharedBitmap Bitmap;
+};
+
+// Reads the file, then takes the adjustments as they are at that moment and
+// renders. Throws what the reader or the renderer throws.
+TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustments& adjustments);

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "CropSaveWork.h"
+#include "EventLoop.h"
+#include "JobStarters.h"
+#include "LoadWork.h"
+#include "OutputPath.h"
+#include "TempFolder.h"
+#include "TestTiff.h"
+
+namespace {
+
+struct TByteOrderCase {
+    bool BigEndian;
+    std::uint16_t PixelDimensionType;
+};
+
+class CropSave : public ::testing::TestWithParam<TByteOrderCase> {
+protected:
+    // A 7 x 5 RGB source with an EXIF directory, read as the load job reads it.
+    TLoadResult LoadSource(const TTestTiffLayout& layout)
+    {
+        FSource = FTemp.WriteFile("scan.tiff", MakeTestTiff(layout));
+        return LoadImageFile(FSource, FAdjustments);
+    }
+
+    TCropSaveRequest RequestFor(const TLoadResult& source, TPoint pos, TPoint size, bool noTags)
+    {
+        TCropPlanInput input;
+        input.FramePos = pos;
+        input.FrameSize = size;
+        input.ImageWidth = source.Width;
+        input.ImageHeight = source.Height;
+        input.InputFile = FSource;
+        input.Prefix = "[] ";
+        input.Postfix = "_c";
+        const TCropPlan plan = PlanCrop(input);
+
+        TCropSaveRequest request;
+        request.CroppedFile = plan.CroppedFile;
+        request.Words = source.Words;
+        request.ImageWidth = source.Width;
+        request.ImageHeight = source.Height;
+        request.Samples = source.Samples;
+        request.Rect = plan.Rect;
+        request.IsBigEndian = IsBigEndianFile(FSource);
+        request.RemainingPercent = plan.RemainingPercent;
+        request.NoTags = noTags;
+        request.Tags = source.Tags;
+        return request;
+    }
+
+    TTempFolder FTemp;
+    std::string FSource;
+    TPublishedAdjustments FAdjustments;
+};
+
+TTestTiffLayout SourceLayout(const TByteOrderCase& c)
+{
+    TTestTiffLayout layout;
+    layout.BigEndian = c.BigEndian;
+    layout.Width = 7;
+    layout.Height = 5;
+    layout.Samples = 3;
+    layout.Words = NumberedWords(7 * 5 * 3);
+    layout.PixelDimensionType = c.PixelDimensionType;
+    layout.Software = "Scanner 2.1";
+    return layout;
+}
+
+TEST_P(CropSave, WritesTheRectangleBitForBitInTheSourcesByteOrder)
+{
+    const TTestTiffLayout layout = SourceLayout(GetParam());
+    const TLoadResult source = LoadSource(layout);
+    // The frame sticks out at the right: it is pushed back to column 3.
+    const TCropSaveRequest request = RequestFor(source, {5, 1}, {4, 3}, false);
+    ASSERT_EQ(request.Rect, (TCropRect{3, 1, 4, 3}));
+
+    EXPECT_EQ(CropAndSave(request), FTemp / "[] scan_c.tif");
+    const TOracleImage written = ReadWithLibTiff(request.CroppedFile);
+    EXPECT_EQ(written.BigEndian, layout.BigEndian);
+    EXPECT_EQ(written.Width, 4u);
+    EXPECT_EQ(written.Height, 3u);
+    EXPECT_EQ(written.Samples, 3);
+    EXPECT_EQ(written.Words, RectangleOf(layout.Words, 7, 3, 3, 1, 4, 3));
+    EXPECT_EQ(written.Software, "Scanner 2.1");
+
+    // libtiff skips a SHORT PixelXDimension, which EXIF allows: read them back here.
+    const TLoadResult reloaded = LoadImageFile(request.CroppedFile, FAdjustments);
+    std::map<std::uint16_t, std::uint32_t> exif;
+    for (const TTIFFTag& tag : reloaded.Tags)
+        if (tag.TagName.rfind("→ EXIF: ", 0) == 0)
+            exif[tag.TagID] = tag.Value.AsDWORD;
+    EXPECT_EQ(exif[40962], 4u);
+    EXPECT_EQ(exif[40963], 3u);
+}
+
+TEST_P(CropSave, WithoutExtraTagsKeepsOnlyTheSampleDescription)
+{
+    const TTestTiffLayout layout = SourceLayout(GetParam());
+    const TLoadResult source = LoadSource(layout);
+    const TCropSaveRequest request = RequestFor(source, {0, 0}, {7, 5}, true);
+    CropAndSave(request);
+
+    const TOracleImage written = ReadWithLibTiff(request.CroppedFile);
+    EXPECT_EQ(written.Words, layout.Words);
+    EXPECT_FALSE(written.ExifWidth);
+    EXPECT_FALSE(written.Software);
+
+    const TLoadResult reloaded = LoadImageFile(request.CroppedFile, FAdjustments);
+    std::set<std::uint16_t> ids;
+    for (const TTIFFTag& tag : reloaded.Tags)
+        ids.insert(tag.TagID);
+    EXPECT_EQ(ids, (std::set<std::uint16_t>{256, 257, 258, 259, 262, 273, 277, 279, 339}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, CropSave,
+                         ::testing::Values(TByteOrderCase{false, 4}, TByteOrderCase{true, 4},
+                                           TByteOrderCase{false, 3}, TByteOrderCase{true, 3}),
+                         [](const auto& info) {
+                             return std::string(info.param.BigEndian ? "MM" : "II") +
+                                    (info.param.PixelDimensionType == 3 ? "Short" : "Long");
+                         });
+
+TEST(PixelDimension, ASizeBeyondAShortBecomesALong)
+{
+    struct TCase {
+        std::uint8_t Type;
+        std::uint32_t Count;
+        std::int32_t Value;
+        std::uint8_t ExpectedType;
+    };
+    const TCase cases[] = {
+        {3, 1, 3000, 3}, {3, 1, 65535, 3}, {3, 1, 70000, 4}, {4, 1, 70000, 4}, {3, 2, 10, 4},
+    };
+    for (const TCase& c : cases) {
+        TTIFFTag tag;
+        tag.TagID = 40962;
+        tag.DataType = c.Type;
+        tag.Count = c.Count;
+        tag.IsInline = true;
+        tag.Value.AsDWORD = 0xABCD0000;  // bytes behind a SHORT
+        SetPixelDimension(tag, c.Value);
+        EXPECT_EQ(tag.DataType, c.ExpectedType) << c.Value;
+        EXPECT_EQ(tag.Count, 1u);
+        EXPECT_EQ(tag.Value.AsDWORD, std::uint32_t(c.Value));
+        EXPECT_EQ(tag.DisplayValue, std::to_string(c.Value));
+    }
+}
+
+TEST(CropSaveJob, FinishesItsFileWhenTheWindowClosesMeanwhile)
+{
+    const TTempFolder temp;
+    TTestTiffLayout layout;
+    layout.Width = 64;
+    layout.Height = 48;
+    layout.Words = NumberedWords(64 * 48);
+    const std::string source = temp.WriteFile("a.tif", MakeTestTiff(layout));
+    TPublishedAdjustments adjustments;
+    const TLoadResult loaded = LoadImageFile(source, adjustments);
+
+    TCropSaveRequest request;
+    request.CroppedFile = temp / "out/a.tif";
+    request.Words = loaded.Words;
+    request.ImageWidth = 64;
+    request.ImageHeight = 48;
+    request.Samples = 1;
+    request.Rect = {8, 4, 32, 16};
+    request.Tags = loaded.Tags;
+    std::filesystem::create_directory(temp.Path() / "out");
+
+    auto window = std::make_unique<QObject>();
+    bool stepRan = false;
+    StartCropSaveJob(
+        TUiHandOver::Create(window.get()), request, [&](std::string&) { stepRan = true; },
+        [&](const TJobFailure&) { stepRan = true; });
+    window.reset();
+    TJobRegistry::Instance().WaitForMustFinishJobs();
+    TJobRegistry::Instance().WaitForAllJobs();
+
+    EXPECT_FALSE(stepRan);
+    EXPECT_EQ(ReadWithLibTiff(request.CroppedFile).Words, RectangleOf(layout.Words, 64, 1, 8, 4, 32, 16));
+}
+
+TEST(CropSaveJob, AFailedWriteReportsTheCropError)
+{
+    const TTempFolder temp;
+    QObject window;
+    TCropSaveRequest request;
+    request.CroppedFile = temp / "missing-folder/a.tif";
+    request.Words = std::make_shared<const TSampleArray>(TSampleArray(4));
+    request.ImageWidth = request.ImageHeight = 2;
+    request.Samples = 1;
+    request.Rect = {0, 0, 2, 2};
+    std::optional<TJobFailure> failure;
+    StartCropSaveJob(
+        TUiHandOver::Create(&window), request, [](std::string&) { ADD_FAILURE() << "reported as saved"; },
+        [&](const TJobFailure& f) { failure = f; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return failure.has_value(); }));
+    TJobRegistry::Instance().WaitForAllJobs();
+    EXPECT_FALSE(failure->OutOfMemory);
+    EXPECT_EQ(CropErrorText(*failure).rfind("Ошибка при обрезке:\r\n", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(request.CroppedFile));
+}
+
+}  // namespace

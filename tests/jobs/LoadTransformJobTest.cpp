@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include <optional>
+
+#include "EventLoop.h"
+#include "JobStarters.h"
+#include "OutputPath.h"
+#include "TempFolder.h"
+#include "TestTiff.h"
+
+namespace {
+
+class LoadAndTransformJobs : public ::testing::Test {
+protected:
+    void TearDown() override { TJobRegistry::Instance().WaitForAllJobs(); }
+
+    QObject FWindow;
+    std::shared_ptr<TUiHandOver> FUi = TUiHandOver::Create(&FWindow);
+    std::shared_ptr<TPublishedAdjustments> FAdjustments = std::make_shared<TPublishedAdjustments>();
+    TTempFolder FTemp;
+};
+
+TEST_F(LoadAndTransformJobs, LoadDeliversSamplesTagsRowsAndABitmapWithTheCurrentAdjustments)
+{
+    TTestTiffLayout layout;
+    layout.BigEndian = true;
+    layout.Width = 3;
+    layout.Height = 2;
+    layout.Words = NumberedWords(6);
+    const std::string file = FTemp.WriteFile("mm.tif", MakeTestTiff(layout));
+    FAdjustments->Publish({40, 0.5, 2.0});
+
+    std::optional<TLoadResult> loaded;
+    StartLoadJob(
+        FUi, file, FAdjustments, [&](TLoadResult& result) { loaded = std::move(result); },
+        [](const TJobFailure& f) { ADD_FAILURE() << f.KindName << ": " << f.Message; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return loaded.has_value(); }));
+
+    EXPECT_EQ(loaded->Width, 3);
+    EXPECT_EQ(loaded->Height, 2);
+    EXPECT_TRUE(loaded->IsBigEndian);
+    EXPECT_EQ(std::vector<std::uint16_t>(loaded->Words->begin(), loaded->Words->end()), layout.Words);
+    EXPECT_EQ(loaded->Adjustments, (TAdjustments{40, 0.5, 2.0}));
+    ASSERT_TRUE(loaded->Bitmap);
+    EXPECT_EQ(loaded->Bitmap->Width(), 3);
+    ASSERT_FALSE(loaded->TagRows.empty());
+    EXPECT_EQ(loaded->TagRows[0][0], TagSummaryText(loaded->Tags.size(), true));
+    EXPECT_GE(loaded->TagRows.size(), loaded->Tags.size() + 1);
+}
+
+TEST_F(LoadAndTransformJobs, RefusedOrMissingFilesEndInTheLoadError)
+{
+    TTestTiffLayout eightBit;
+    eightBit.BitsPerSample = 8;
+    eightBit.Words = {0x1200};
+    eightBit.PixelDimensionType = 0;
+    struct TCase {
+        std::string File;
+        const char* Kind;
+    };
+    const TCase cases[] = {
+        {FTemp.WriteFile("8bit.tif", MakeTestTiff(eightBit)), "ETIFFError"},
+        {FTemp / "missing.tif", "ETIFFError"},
+    };
+    for (const TCase& c : cases) {
+        std::optional<TJobFailure> failure;
+        StartLoadJob(
+            FUi, c.File, FAdjustments, [](TLoadResult&) { ADD_FAILURE() << "loaded"; },
+            [&](const TJobFailure& f) { failure = f; });
+        ASSERT_TRUE(ProcessEventsUntil([&] { return failure.has_value(); }));
+        EXPECT_EQ(LoadErrorText(*failure).rfind(std::string("Ошибка при загрузке файла:\r\n") + c.Kind + ": ", 0), 0u)
+            << LoadErrorText(*failure);
+    }
+}
+
+TEST_F(LoadAndTransformJobs, TransformDeliversTheTurnedImageAndItsBitmap)
+{
+    TTransformRequest request;
+    TSampleArray words(6);
+    for (std::uint16_t i = 0; i < 6; ++i)
+        words[i] = std::uint16_t(i + 1);  // 1 2 3 / 4 5 6
+    request.Words = std::make_shared<const TSampleArray>(std::move(words));
+    request.Width = 3;
+    request.Height = 2;
+    request.Samples = 1;
+    request.Photometric = 1;
+    request.Transform = tt90CW;
+    FAdjustments->Publish({-10, 0.0, 1.0});
+
+    std::optional<TTransformResult> turned;
+    StartTransformJob(
+        FUi, request, FAdjustments, [&](TTransformResult& r) { turned = std::move(r); },
+        [](const TJobFailure& f) { ADD_FAILURE() << f.Message; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return turned.has_value(); }));
+    EXPECT_EQ(turned->Width, 2);
+    EXPECT_EQ(turned->Height, 3);
+    EXPECT_EQ(std::vector<std::uint16_t>(turned->Words->begin(), turned->Words->end()),
+              (std::vector<std::uint16_t>{4, 1, 5, 2, 6, 3}));
+    EXPECT_EQ(turned->Bitmap->Height(), 3);
+    EXPECT_EQ(turned->Adjustments.Brightness, -10);
+}
+
+TEST_F(LoadAndTransformJobs, ATransformBeyondTheSampleLimitFailsWithResultTooLarge)
+{
+    // 2^30 samples: the size is refused before a single one is read, so the
+    // untouched array costs address space only.
+    TTransformRequest request;
+    request.Words = std::make_shared<const TSampleArray>(TSampleArray(std::size_t(1) << 30));
+    request.Width = 1 << 15;
+    request.Height = 1 << 15;
+    request.Samples = 1;
+    request.Photometric = 1;
+    request.Transform = ttFlipH;
+
+    std::optional<TJobFailure> failure;
+    StartTransformJob(
+        FUi, request, FAdjustments, [](TTransformResult&) { ADD_FAILURE() << "transformed"; },
+        [&](const TJobFailure& f) { failure = f; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return failure.has_value(); }));
+    EXPECT_FALSE(failure->OutOfMemory);
+    EXPECT_EQ(TransformErrorText(*failure), "Ошибка при трансформации:\r\nResult too large");
+}
+
+TEST_F(LoadAndTransformJobs, ATurnedBigEndianImageIsSavedBigEndian)
+{
+    TTestTiffLayout layout;
+    layout.BigEndian = true;
+    layout.Width = 3;
+    layout.Height = 2;
+    layout.Words = NumberedWords(6);
+    const std::string file = FTemp.WriteFile("mm.tif", MakeTestTiff(layout));
+    const TLoadResult loaded = LoadImageFile(file, *FAdjustments);
+    const TTransformResult turned =
+        TransformImage({loaded.Words, loaded.Width, loaded.Height, loaded.Samples, loaded.Photometric, tt90CCW},
+                       *FAdjustments);
+
+    TCropSaveRequest save;
+    save.CroppedFile = FTemp / "turned.tif";
+    save.Words = turned.Words;
+    save.ImageWidth = turned.Width;
+    save.ImageHeight = turned.Height;
+    save.Samples = loaded.Samples;
+    save.Rect = {0, 0, turned.Width, turned.Height};
+    save.IsBigEndian = IsBigEndianFile(file);
+    save.OriginalOrientation = false;
+    save.Tags = loaded.Tags;
+    CropAndSave(save);
+
+    const TOracleImage written = ReadWithLibTiff(save.CroppedFile);
+    EXPECT_TRUE(written.BigEndian);
+    EXPECT_EQ(written.Width, 2u);
+    EXPECT_EQ(written.Words, std::vector<std::uint16_t>(turned.Words->begin(), turned.Words->end()));
+    EXPECT_EQ(written.ExifWidth, 2u);
+    EXPECT_EQ(written.ExifHeight, 3u);
+}
+
+}  // namespace
