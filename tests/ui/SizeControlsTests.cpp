@@ -1,0 +1,162 @@
+// The frame's size: the fields with the ratio locked, free or suspended, the
+// swap, the templates and the frame turned to a new image.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "Hints.h"
+#include "SpinEdit.h"
+#include "WindowFixture.h"
+
+namespace {
+
+class SizeControlsTest : public WindowTest {
+protected:
+    // The window with a 9000 x 6000 frame, its ratio taken from the fields.
+    TForm1& OpenWithFrame(int lockState)
+    {
+        TForm1& form = OpenWindow();
+        form.SpEdWidth->SetValue(9000);
+        form.SpEdHeight->SetValue(6000);
+        form.SetRatioLock(0);
+        form.SetRatioLock(lockState);
+        return form;
+    }
+
+    void ChooseTemplate(const QString& text)
+    {
+        const int index = Form->ComboBox1->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        Form->ComboBox1->setCurrentIndex(index);
+        emit Form->ComboBox1->activated(index);
+    }
+
+    void AddTemplate(const QString& text) { Form->ComboBox1->addItem(text); }
+};
+
+}  // namespace
+
+TEST_F(SizeControlsTest, LockedRatioDerivesTheOtherSide)
+{
+    TForm1& form = OpenWithFrame(0);
+    // Typed digit by digit, as the user does.
+    form.SpEdWidth->setFocus();
+    form.SpEdWidth->selectAll();
+    QTest::keyClicks(form.SpEdWidth, QStringLiteral("4500"));
+    EXPECT_EQ(form.SpEdHeight->Value(), 3000);
+    EXPECT_EQ(form.FFrameSizeInPixels, (TPoint{4500, 3000}));
+    EXPECT_EQ(form.lblAspectRatio->text(), QStringLiteral("1.5"));
+
+    form.SpEdWidth->SetValue(1);
+    EXPECT_EQ(form.SpEdHeight->Value(), 1);  // round(0.67) is the field's minimum anyway
+
+    form.SpEdHeight->SetValue(2000);
+    EXPECT_EQ(form.SpEdWidth->Value(), 3000);
+}
+
+TEST_F(SizeControlsTest, FreeRatioLeavesTheOtherSideAndShowsTheNewRatio)
+{
+    TForm1& form = OpenWithFrame(1);
+    EXPECT_EQ(Hint(form.BtnLockRatio), QStringLiteral("Пропорции свободные.\r\nНажмите, чтобы зафиксировать."));
+    form.SpEdWidth->SetValue(4535);
+    form.SpEdHeight->SetValue(3024);
+    EXPECT_EQ(form.SpEdWidth->Value(), 4535);
+    EXPECT_EQ(form.lblAspectRatio->text(), QStringLiteral("1.49967"));
+    EXPECT_TRUE(form.lblApproximate->isVisibleTo(&form));
+
+    form.BtnLockRatio->click();
+    EXPECT_EQ(form.RatioLockState, 0);
+    EXPECT_EQ(Hint(form.BtnLockRatio), QStringLiteral("Пропорции зафиксированы.\r\nНажмите, чтобы разблокировать."));
+    form.SpEdWidth->SetValue(9070);
+    EXPECT_EQ(form.SpEdHeight->Value(), 6048);
+}
+
+TEST_F(SizeControlsTest, NonNumberReadsAsOne)
+{
+    TForm1& form = OpenWithFrame(1);
+    form.SpEdWidth->setFocus();
+    form.SpEdWidth->selectAll();
+    QTest::keyClick(form.SpEdWidth, Qt::Key_Delete);
+    EXPECT_EQ(form.SpEdWidth->Value(), 1);
+    EXPECT_EQ(form.FFrameSizeInPixels.X, 1);
+}
+
+TEST_F(SizeControlsTest, SwapKeepsTheLockedRatioAndTheTemplateSelection)
+{
+    TForm1& form = OpenWithFrame(0);
+    ChooseTemplate(QStringLiteral("9000x6000 (crop)"));
+    form.BitBtn2->click();
+    EXPECT_EQ(form.SpEdWidth->Value(), 6000);
+    EXPECT_EQ(form.SpEdHeight->Value(), 9000);
+    EXPECT_EQ(form.RatioLockState, 0);
+    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("9000x6000 (crop)"));
+    // The label still shows the ratio of the frame before the swap, and the next change derives from it.
+    EXPECT_EQ(form.lblAspectRatio->text(), QStringLiteral("1.5"));
+    form.SpEdWidth->SetValue(6001);
+    EXPECT_EQ(form.SpEdHeight->Value(), 4001);
+    EXPECT_EQ(form.ComboBox1->currentIndex(), -1);
+}
+
+TEST_F(SizeControlsTest, ChangingASideClearsTheTemplateSelection)
+{
+    TForm1& form = OpenWithFrame(0);
+    ChooseTemplate(QStringLiteral("9000x6000 (crop)"));
+    form.SpEdWidth->SetValue(9001);
+    EXPECT_EQ(form.ComboBox1->currentIndex(), -1);
+}
+
+TEST_F(SizeControlsTest, TemplateIsTurnedForAnUprightImageOnly)
+{
+    TForm1& form = OpenWithFrame(0);
+    Install(4000, 6000);
+    ChooseTemplate(QStringLiteral("4500x3000 (crop)"));
+    EXPECT_EQ(form.SpEdWidth->Value(), 3000);
+    EXPECT_EQ(form.SpEdHeight->Value(), 4500);
+    EXPECT_EQ(form.RatioLockState, 0);
+
+    Install(6000, 4000);
+    ChooseTemplate(QStringLiteral("9000x6000 (crop)"));
+    EXPECT_EQ(form.SpEdWidth->Value(), 9000);
+    EXPECT_EQ(form.SpEdHeight->Value(), 6000);
+}
+
+TEST_F(SizeControlsTest, TemplateWithBlanksAroundTheXSetsTheWidthAlone)
+{
+    TForm1& form = OpenWithFrame(0);
+    AddTemplate(QStringLiteral("1650 x 1100"));
+    ChooseTemplate(QStringLiteral("1650 x 1100"));
+    EXPECT_EQ(form.SpEdWidth->Value(), 1650);
+    EXPECT_EQ(form.SpEdHeight->Value(), 6000);
+    AddTemplate(QStringLiteral("no template"));
+    ChooseTemplate(QStringLiteral("no template"));
+    EXPECT_EQ(form.SpEdWidth->Value(), 1650);
+}
+
+TEST_F(SizeControlsTest, ResizingKeepsTheFrameCentredInsideTheImage)
+{
+    TForm1& form = OpenWithFrame(1);
+    Install(6000, 4000);
+    form.SpEdWidth->SetValue(1000);
+    form.FFramePosInPixels.X = 500;
+    form.SpEdWidth->SetValue(1200);
+    EXPECT_EQ(form.FFramePosInPixels.X, 400);
+    form.FFramePosInPixels.X = 4900;
+    form.SpEdWidth->SetValue(1400);
+    EXPECT_EQ(form.FFramePosInPixels.X, 4600);  // pushed left to stay inside
+}
+
+TEST_F(SizeControlsTest, NewImageTurnsAndCentresTheFrame)
+{
+    TForm1& form = OpenWithFrame(0);
+    Install(5000, 7000);
+    EXPECT_EQ(form.SpEdWidth->Value(), 6000);
+    EXPECT_EQ(form.SpEdHeight->Value(), 9000);
+    EXPECT_EQ(form.FFrameSizeInPixels, (TPoint{6000, 9000}));
+    EXPECT_EQ(form.FFramePosInPixels, (TPoint{-500, -1000}));
+    EXPECT_EQ(form.RatioLockState, 0);
+    EXPECT_EQ(form.lblWidth->text(), QStringLiteral("5000 →"));
+    EXPECT_EQ(form.lblHeight->text(), QStringLiteral("7000 →"));
+    EXPECT_EQ(form.windowTitle(), form.BaseTitle() + QStringLiteral(" — [ПАПКА ИСТОЧНИКA]\\кадр 01.tif"));
+}

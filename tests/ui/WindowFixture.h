@@ -1,0 +1,59 @@
+#pragma once
+// The real main window for tests: settings in a temporary folder, dialogs
+// answered by a fake, images installed as a finished load installs them.
+#include <QColor>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "Dialogs.h"
+#include "Unit1.h"
+
+class TFakeDialogs : public TDialogs {
+public:
+    void ShowMessage(QWidget*, const QString& text) override { Messages.push_back(text); }
+    QStringList OpenFiles(QWidget*, const QString&, const QString&) override { return {}; }
+    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+    std::optional<QColor> ChooseColour(QWidget*, const QColor&) override
+    {
+        if (ColourAnswers.empty())
+            return std::nullopt;
+        const QColor colour = ColourAnswers.front();
+        ColourAnswers.pop_front();
+        return colour;
+    }
+
+    QStringList Messages;
+    std::deque<QColor> ColourAnswers;
+};
+
+// A bitmap of one colour.
+TSharedBitmap MakeBitmap(int width, int height, QColor colour = QColor(40, 80, 120));
+TLoadedImage MakeImage(int width, int height, QColor colour = QColor(40, 80, 120));
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the window on the settings folder and shows it, active.
+    TForm1& OpenWindow();
+    // Destroys the window, which writes the settings files.
+    void CloseWindow();
+    void Install(int width, int height);
+
+    // Sends a key to whatever has the focus, as typing does.
+    void Click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void Release(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    QWidget* KeyTarget() const;
+    // Paints the view once, as the screen would, and returns what it shows.
+    QImage PaintView();
+
+    QString SettingsFile(const char* name) const;
+
+    QTemporaryDir Folder;
+    std::shared_ptr<TFakeDialogs> Dialogs = std::make_shared<TFakeDialogs>();
+    std::unique_ptr<TForm1> Form;
+};

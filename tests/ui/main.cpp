@@ -1,0 +1,16 @@
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "Startup.h"
+
+int main(int argc, char** argv)
+{
+    // Test discovery runs the program too; it needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitialiseApplication(app);
+    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,146 @@
+// Creation and destruction of the window, in the order its parts depend on
+// each other.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSlider>
+#include <QSplitter>
+#include <QTextBrowser>
+
+#include "ActivityIndicator.h"
+#include "ColorBox.h"
+#include "Dialogs.h"
+#include "SpinEdit.h"
+#include "StatusBar.h"
+#include "TIFFTagUtils.h"
+#include "Unit1.h"
+#include "ViewPicture.h"
+
+TTIFFTagList CurrentTags;
+
+TForm1::TForm1(TForm1Options options, QWidget* parent)
+    : QWidget(parent),
+      FDialogs(options.Dialogs ? std::move(options.Dialogs) : std::shared_ptr<TDialogs>(MakeQtDialogs())),
+      FSettingsFolder(options.SettingsFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                       : options.SettingsFolder)
+{
+    FormCreate();
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+QString TForm1::BaseTitle() const
+{
+    return QStringLiteral("Веллора v.") + QString::fromStdString(GetVersionText(false));
+}
+
+int TForm1::MeasureColorListWidth(TColorBox* box, const QString& sample) const
+{
+    if (box->count() == 0)
+        return 0;
+    int width = QFontMetrics(box->font()).horizontalAdvance(sample) + 20;
+    if (width <= 0)
+        width = 0;
+    return width + 10;
+}
+
+void TForm1::FormCreate()
+{
+    FInputFile.clear();
+    FCroppedFile.clear();
+    FCachedBitmap.reset();
+    // Qt widgets are double-buffered already.
+
+    FFileList.clear();
+    FCurrentIndex = -1;
+    FImageHasFocus = false;
+
+    resize(884, 562);
+    setMinimumSize(900, 600);
+    BuildLayout();
+    FViewPicture = new TViewPicture(this);
+    connect(FViewPicture, &TViewPicture::Ready, ImageViewer, qOverload<>(&QWidget::update));
+    ImageViewer->OnPaintContent = [this](QPainter& canvas) { ImageViewerPaintContent(canvas); };
+    ImageViewer->OnMouseDown = [this](QMouseEvent& event) {
+        const QPoint at = event.position().toPoint();
+        ImageViewerMouseDown(event.button(), at.x(), at.y());
+    };
+    ImageViewer->OnMouseMove = [this](QMouseEvent& event) {
+        // A release the view never saw (another window took the mouse) ends the drag too.
+        if (!(event.buttons() & Qt::LeftButton))
+            FDragging = false;
+        const QPoint at = event.position().toPoint();
+        ImageViewerMouseMove(at.x(), at.y());
+    };
+    ImageViewer->OnMouseUp = [this](QMouseEvent& event) { ImageViewerMouseUp(event.button()); };
+    ConnectHandlers();
+
+    FFramePosInPixels = {0, 0};
+    FDragging = false;
+
+    FWorkerVersion = 0;
+    FWorkerTerminate = false;
+    FWorkerBusy = false;
+    FPendingUpdate = false;
+    FBrightness = 0;
+    FSContrast = 0.0;
+    FGamma = 1.0;
+    for (QSlider* trackBar : {TrackBar1, TrackBar2, TrackBar3})
+        trackBar->setValue(0);
+
+    ColorboxItemWidth = MeasureColorListWidth(ColorBox1, QStringLiteral("Оранжевый"));
+    for (TColorBox* box : {ColorBox1, ColorBox2})
+        box->view()->setMinimumWidth(ColorboxItemWidth);
+
+    connect(qApp, &QApplication::focusChanged, this, &TForm1::ActiveControlChanged);
+
+    Splitter1->setSizes({0, 1});
+
+    LoadSettings();
+
+    SpEdWidth->SetValue(FFrameSizeInPixels.X);
+    SpEdHeight->SetValue(FFrameSizeInPixels.Y);
+
+    UpdateButtons();
+
+    for (TActivityIndicator* indicator : {ActivityIndicator1, ActivityIndicator2}) {
+        indicator->StopAnimation();
+        indicator->hide();
+    }
+
+    qApp->installEventFilter(this);
+    FHooksInstalled = true;
+
+    setAcceptDrops(true);
+
+    setWindowTitle(BaseTitle());
+
+    WebBrowser1->hide();
+    if (FlagShowHelp)
+        ShowHelp();
+
+    DrawHintRules();
+}
+
+void TForm1::FormDestroy()
+{
+    // The render worker, once it exists, is stopped and waited for here.
+    {
+        std::lock_guard lock(FCriticalSection);
+        FWorkerTerminate = true;
+    }
+    FCachedBitmap.reset();
+
+    if (FHooksInstalled) {
+        qApp->removeEventFilter(this);
+        disconnect(qApp, &QApplication::focusChanged, this, &TForm1::ActiveControlChanged);
+        FHooksInstalled = false;
+    }
+
+    SaveSettings();
+
+    FFileList.clear();
+    setAcceptDrops(false);
+}

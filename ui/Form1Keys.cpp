@@ -1,0 +1,146 @@
+// The window sees every key before the focused control: it records the
+// modifier keys held, lets its commands catch their keys first, and hands
+// keys it does not want on to the focused control.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <utility>
+
+#include "Unit1.h"
+
+namespace {
+
+TShiftState ShiftFromModifiers(Qt::KeyboardModifiers modifiers)
+{
+    TShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= ssShift;
+    if (modifiers & Qt::ControlModifier)
+        shift |= ssCtrl;
+    if (modifiers & Qt::AltModifier)
+        shift |= ssAlt;
+    return shift;
+}
+
+Qt::KeyboardModifiers ModifiersFromShift(TShiftState shift)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (shift & ssShift)
+        modifiers |= Qt::ShiftModifier;
+    if (shift & ssCtrl)
+        modifiers |= Qt::ControlModifier;
+    if (shift & ssAlt)
+        modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
+// The flag a modifier key itself stands for, 0 for other keys.
+TShiftState FlagOfModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+        return ssShift;
+    case Qt::Key_Control:
+        return ssCtrl;
+    case Qt::Key_Alt:
+        return ssAlt;
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    return HandleAppMessage(watched, event) || QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::HandleAppMessage(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    // A key reaches the focused control first and then its parents; take it once, on its first stop.
+    QWidget* focus = QApplication::focusWidget();
+    if (widget->window() != this || (focus ? widget != focus : widget != this))
+        return false;
+    auto& key = static_cast<QKeyEvent&>(*event);
+    switch (type) {
+    case QEvent::ShortcutOverride:
+        if (FForwardingKey) {
+            // A forwarded key belongs to the control: accepting the override keeps the commands out.
+            key.accept();
+            return true;
+        }
+        RecordShiftState(key);
+        // Left unaccepted, the key goes to the window's command before the control sees it.
+        return IsWindowShortcut(key);
+    case QEvent::KeyPress:
+        return FormKeyDown(key);
+    default:
+        FormKeyUp(key);
+        return false;
+    }
+}
+
+bool TForm1::IsWindowShortcut(const QKeyEvent& event) const
+{
+    const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    for (const QAction* action : actions())
+        if (action->isEnabled() && action->shortcuts().contains(pressed))
+            return true;
+    return false;
+}
+
+void TForm1::RecordShiftState(const QKeyEvent& event)
+{
+    TShiftState shift = ShiftFromModifiers(event.modifiers());
+    // A modifier key's own event may or may not list it yet; the press holds it, the release lets it go.
+    if (const TShiftState own = FlagOfModifierKey(event.key()))
+        shift = event.type() == QEvent::KeyRelease ? (shift & ~own) : (shift | own);
+    LastShiftState = shift;
+}
+
+std::int32_t TForm1::ArrowStep() const { return ::ArrowStep(LastShiftState); }
+
+void TForm1::ForwardKeyToActiveControl(int key)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return;
+    const Qt::KeyboardModifiers modifiers = ModifiersFromShift(LastShiftState);
+    const bool wasForwarding = std::exchange(FForwardingKey, true);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(focus, &release);
+    FForwardingKey = wasForwarding;
+}
+
+bool TForm1::FormKeyDown(QKeyEvent& event)
+{
+    RecordShiftState(event);
+    if (FCachedBitmap)
+        ImageViewer->update();
+    return false;
+}
+
+void TForm1::FormKeyUp(QKeyEvent& event)
+{
+    RecordShiftState(event);
+    if (FCachedBitmap)
+        ImageViewer->update();
+}
+
+void TForm1::ActiveControlChanged(QWidget*, QWidget* now)
+{
+    // Focus leaving the program, or moving into a popup, changes no control of the window.
+    if (!now || now->window() != this || now == ImageViewer)
+        return;
+    FImageHasFocus = false;
+    ImageViewer->update();
+}

@@ -1,0 +1,151 @@
+// Page "Настройки": the output name, the tag trimming, the frame's look and
+// the hotkey switches with the keyboard notes.
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ActivityIndicator.h"
+#include "ColorBox.h"
+#include "Hints.h"
+#include "LayoutHelpers.h"
+#include "UpDown.h"
+#include "Unit1.h"
+
+namespace {
+
+constexpr int kBlockLeft = 2;
+constexpr int kBlockWidth = 168;
+constexpr int kInfoPanelHeight = 167;
+
+QGroupBox* PlaceGroup(QWidget* parent, int top, int height, const char* caption)
+{
+    auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
+    group->setGeometry(kBlockLeft, top, kBlockWidth, height);
+    return group;
+}
+
+QCheckBox* PlaceCheckBox(QWidget* parent, int left, int top, const char* caption, bool checked, const char* hint)
+{
+    auto* box = new QCheckBox(ShownText(QString::fromUtf8(caption)), parent);
+    box->move(left, top);
+    box->adjustSize();
+    box->setChecked(checked);
+    SetHint(box, QString::fromUtf8(hint));
+    return box;
+}
+
+QFrame* PlaceRule(QWidget* parent, int top)
+{
+    auto* rule = new QFrame(parent);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(6, top, kBlockWidth - 12, 2);
+    return rule;
+}
+
+}  // namespace
+
+void TForm1::BuildSettingsPage()
+{
+    QWidget* page = TabSheet2;
+
+    GroupBox1 = PlaceGroup(page, 2, 53, "Имя нового файла:");
+    EdPrefix = new QLineEdit(QStringLiteral("[] "), GroupBox1);
+    EdPrefix->setGeometry(6, 22, 29, 23);
+    SetHint(EdPrefix, QStringLiteral("Префикс для нового имени"));
+    Label2 = PlaceLabel(GroupBox1, 38, 26, QStringLiteral("Имя"));
+    EdPostfix = new QLineEdit(GroupBox1);
+    EdPostfix->setGeometry(Label2->geometry().right() + 4, 22, 66, 23);
+    SetHint(EdPostfix, QStringLiteral("Постфикс для нового имени"));
+    Label3 = PlaceLabel(GroupBox1, EdPostfix->geometry().right() + 3, 26, QStringLiteral(".tif"));
+
+    chkNoTags = PlaceCheckBox(page, 4, 60, "Обрезать лишние теги", false,
+                              "Файл TIFF может содержать много ненужных тегов.\r\nоставшихся от предыдущих обработок.\r\n"
+                              "Опция позволяет их обрезать,\r\nоставив только необходимый минимум.");
+
+    GroupBox2 = PlaceGroup(page, 84, 79, "Тип фокусной рамки:");
+    // The number labels end at the group's right edge; the controls of the row line up before them.
+    const int numberWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("100")) + 1;
+    const int numberLeft = kBlockWidth - 4 - numberWidth;
+    const int upDownWidth = 12;
+    const int upDownLeft = numberLeft - upDownWidth;
+    Label5 = PlaceLabel(GroupBox2, 5, 27, QStringLiteral("Штрих:"));
+    ColorBox2 = new TColorBox(GroupBox2);
+    ColorBox2->setGeometry(upDownLeft - 1 - 38, 22, 38, 24);
+    ColorBox1 = new TColorBox(GroupBox2);
+    ColorBox1->setGeometry(ColorBox2->x() - 1 - 38, 22, 38, 24);
+    SetHint(ColorBox1, QStringLiteral("Первый цвет штриха обрезной рамки"));
+    SetHint(ColorBox2, QStringLiteral("Второй цвет штриха обрезной рамки"));
+    ColorBox1->SetSelected(QColor(255, 255, 0));
+    ColorBox2->SetSelected(QColor(0, 0, 0));
+
+    UpDnDash = new TUpDown(GroupBox2, 1, 100, 36);
+    UpDnDash->setGeometry(upDownLeft, 22, upDownWidth, 24);
+    lblUpDnDash = new QLabel(QStringLiteral("36"), GroupBox2);
+    lblUpDnDash->setGeometry(numberLeft, 22, numberWidth, 24);
+    lblUpDnDash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SetHint(lblUpDnDash, QStringLiteral("Длина штриха\r\nфокусной обрезной рамки"));
+
+    Label6 = PlaceLabel(GroupBox2, 5, 55, QStringLiteral("Пробел:"));
+    UpDnBlank = new TUpDown(GroupBox2, 0, 100, 18);
+    UpDnBlank->setGeometry(upDownLeft, 50, upDownWidth, 24);
+    lblUpDnBlank = new QLabel(QStringLiteral("18"), GroupBox2);
+    lblUpDnBlank->setGeometry(numberLeft, 50, numberWidth, 24);
+    lblUpDnBlank->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SetHint(lblUpDnBlank, QStringLiteral("Расстояние между штрихами\r\nфокусной обрезной рамки"));
+
+    GroupBox3 = PlaceGroup(page, 166, 336, "Горячие клавиши:");
+    Label7 = PlaceLabel(GroupBox3, 6, 18, QStringLiteral("Обрезка:"));
+    Chk_CtrlEnter = PlaceCheckBox(GroupBox3, 4, 33, "Ctrl+Enter", true, "Действует всегда");
+    Chk_Space = PlaceCheckBox(GroupBox3, 94, 33, "Пробел", true, "Действует при фокусе на изображении");
+    Chk_AltC = PlaceCheckBox(GroupBox3, 4, 51, "Alt+С", false, "Действует всегда");
+    Bevel1 = PlaceRule(GroupBox3, 72);
+    Label8 = PlaceLabel(GroupBox3, 6, 76, QStringLiteral("Листание:"));
+    ChkPgNext = PlaceCheckBox(GroupBox3, 4, 91, "PgDn, PgUp", true, "Действует при фокусе на изображении");
+    ChkTabNext = PlaceCheckBox(GroupBox3, 110, 91, "Tab", true,
+                               "Действует при фокусе на изображении;\r\n[Shift+Tab] — листать назад");
+    ChADNext = PlaceCheckBox(GroupBox3, 4, 109, "Alt+D. Alt+A", false, "Действует всегда");
+    Bevel2 = PlaceRule(GroupBox3, 130);
+    Chk_NoModif = PlaceCheckBox(GroupBox3, 4, 133, "Разрешить без Ctrl и Alt\r\nесли фокус на рамке", false,
+                                "Отключить клавиши-модификаторы\r\nу всех горячих клавиш (кроме стрелок),\r\n"
+                                "если фокус находится на изображении");
+
+    InfoPanel = new QFrame(GroupBox3);
+    InfoPanel->setFrameShape(QFrame::StyledPanel);
+    InfoPanel->setGeometry(2, 336 - kInfoPanelHeight - 1, kBlockWidth - 4, kInfoPanelHeight);
+    auto* info = new QVBoxLayout(InfoPanel);
+    info->setContentsMargins(4, 3, 2, 3);
+    info->setSpacing(1);
+    for (const char* line : {"Справка: F1", "Cдвиг рамки (пикс.):",
+                             "↕,↔: 1\r\nCtrl=2, Shift=4, Alt=16\r\nОдновременное нажатие\r\nперемножает значения",
+                             "Перекл. фокуса и вкладок: ", "Ctrl+Tab, Ctrl+Shift+Tab\r\n(рамка ⇄ обрез. ⇄ настр.)"}) {
+        auto* label = new QLabel(ShownText(QString::fromUtf8(line)), InfoPanel);
+        label->setObjectName(QStringLiteral("InfoLine%1").arg(info->count() + 1));
+        label->setTextFormat(Qt::PlainText);
+        info->addWidget(label);
+    }
+    info->addStretch(1);
+
+    ActivityIndicator2 = new TActivityIndicator(GroupBox3, 64);
+    ActivityIndicator2->move(InfoPanel->x() + (InfoPanel->width() - 64) / 2,
+                             InfoPanel->y() + (InfoPanel->height() - 64) / 2);
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {GroupBox1, "GroupBox1"},   {EdPrefix, "EdPrefix"},       {Label2, "Label2"},
+        {EdPostfix, "EdPostfix"},   {Label3, "Label3"},           {chkNoTags, "chkNoTags"},
+        {GroupBox2, "GroupBox2"},   {Label5, "Label5"},           {ColorBox1, "ColorBox1"},
+        {ColorBox2, "ColorBox2"},   {lblUpDnDash, "lblUpDnDash"}, {UpDnDash, "UpDnDash"},
+        {Label6, "Label6"},         {lblUpDnBlank, "lblUpDnBlank"}, {UpDnBlank, "UpDnBlank"},
+        {GroupBox3, "GroupBox3"},   {Label7, "Label7"},           {Chk_CtrlEnter, "Chk_CtrlEnter"},
+        {Chk_Space, "Chk_Space"},   {Chk_AltC, "Chk_AltC"},       {Bevel1, "Bevel1"},
+        {Label8, "Label8"},         {ChkPgNext, "ChkPgNext"},     {ChkTabNext, "ChkTabNext"},
+        {ChADNext, "ChADNext"},     {Bevel2, "Bevel2"},           {Chk_NoModif, "Chk_NoModif"},
+        {InfoPanel, "InfoPanel"},   {ActivityIndicator2, "ActivityIndicator2"},
+    };
+    for (const auto& [control, name] : names)
+        control->setObjectName(QLatin1String(name));
+}

@@ -1,0 +1,325 @@
+#pragma once
+// The main window: it owns every piece of the running program's state; its
+// members live in one source file per concern (Form1*.cpp).
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "ArrowStep.h"
+#include "CropTIFFUnit.h"
+#include "DisplayBitmap.h"
+#include "ImageTransform.h"
+#include "LoadedImage.h"
+#include "Point.h"
+#include "SampleArray.h"
+#include "ViewGeometry.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMouseEvent;
+class QPainter;
+class QPushButton;
+class QSlider;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class QTreeWidget;
+class TActivityIndicator;
+class TColorBox;
+class TDialogs;
+class TSpinEdit;
+class TStatusBar;
+class TUpDown;
+class TViewPicture;
+
+// The tag list of the shown file; set by a load, emptied by ReleaseImage(true).
+extern TTIFFTagList CurrentTags;
+
+// The image view: paints itself entirely through OnPaintContent and can take
+// the keyboard focus without being a tab stop. Qt holds the mouse for it
+// while a button is down, so a drag follows the mouse outside the view.
+class TImageBox : public QWidget {
+    Q_OBJECT
+public:
+    using TPaintEvent = std::function<void(QPainter&)>;
+    using TMouseEvent = std::function<void(QMouseEvent&)>;
+
+    explicit TImageBox(QWidget* AOwner);
+
+    TPaintEvent OnPaintContent;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseMove;
+    TMouseEvent OnMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// The render worker's thread; it re-renders the display when an adjustment moves.
+class TBitmapUpdateThread;
+
+// The enabled state of the ten buttons that the busy state disables, saved
+// when it begins.
+struct TButtonEnabledState {
+    bool BtnOpen = false;
+    bool BtnSaveFolder = false;
+    bool BtnRotLeft = false;
+    bool BtnRotRight = false;
+    bool BtnRotate = false;
+    bool BtnFlip = false;
+    bool BtnSave = false;
+    bool BtnPrevious = false;
+    bool BtnNext = false;
+    bool BtnInvert = false;
+};
+
+// How the window is set up; the defaults are the program's.
+struct TForm1Options {
+    // Where "Vellora.ini" and "VelloraFrames.txt" live; empty: the executable's folder.
+    QString SettingsFolder;
+    // Answers every modal dialog; null: the Qt dialogs.
+    std::shared_ptr<TDialogs> Dialogs;
+};
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(TForm1Options options = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- Busy state and buttons (Form1Busy.cpp)
+    void SetBusyState(bool busy);
+    void UpdateButtons();
+    bool IsBusy() const { return FBusy; }
+    void DrawHintRules();
+    void StatusBar1Click();
+    QString StatusText() const;
+    void SetStatusText(const QString& text);
+
+    // ---- Installing and releasing images (Form1Image.cpp)
+    // What a load's success step does to the window.
+    void InstallLoadedImage(TLoadedImage&& image);
+    void ReleaseImage(bool releaseTags);
+    QString BaseTitle() const;
+
+    // ---- The view (Form1View.cpp)
+    void ImageViewerPaintContent(QPainter& canvas);
+    static void DrawDashedRect(QPainter& canvas, const TViewRect& rect, const QColor& colour1,
+                               const QColor& colour2, std::int32_t dashLength, std::int32_t gapLength);
+    static void DrawFrameOutline(QPainter& canvas, const TViewRect& rect, const QColor& colour);
+    void UpdateStatusText();
+
+    // ---- Frame positioning (Form1Frame.cpp)
+    void ArrowExecute(QAction* action);
+    void ImageViewerMouseDown(Qt::MouseButton button, int X, int Y);
+    void ImageViewerMouseMove(int X, int Y);
+    void ImageViewerMouseUp(Qt::MouseButton button);
+    void DragFrameTo(int X, int Y);
+    // Focuses the image as a left click on the view does, without starting a drag.
+    void FocusImageView();
+
+    // ---- Modifier keys and key forwarding (Form1Keys.cpp)
+    std::int32_t ArrowStep() const;
+    void ForwardKeyToActiveControl(int key);
+    // True when the key was consumed.
+    bool FormKeyDown(QKeyEvent& event);
+    void FormKeyUp(QKeyEvent& event);
+    void ActiveControlChanged(QWidget* previous, QWidget* now);
+
+    // ---- Frame size controls (Form1Sizes.cpp)
+    void SpEdWidthChange();
+    void SpEdHeightChange();
+    void BtnLockRatioClick();
+    void SetRatioLock(int state);
+    void BitBtn2Click();
+    void ComboBox1Change();
+    void SyncTemplateSelection();
+    void FitFrameToImage();
+    void ShowAspectRatio();
+
+    // ---- The frame's colours, dash and gap (Form1FrameLook.cpp)
+    void ColorBox1Change();
+    void UpDnDashChangingEx(int newValue);
+    void UpDnBlankChangingEx(int newValue);
+
+    // ---- Settings (Form1Settings.cpp)
+    void LoadSettings();
+    void SaveSettings();
+
+    // ---- Help browser
+    void ShowHelp();
+    void HideHelp();
+
+    // ---- Controls: status bar, pages, left panel
+    TStatusBar* StatusBar1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;  // "Обрезка"
+    QWidget* TabSheet2 = nullptr;  // "Настройки"
+    QWidget* Panel1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QTreeWidget* ListView1 = nullptr;
+    QWidget* ViewArea = nullptr;
+    TImageBox* ImageViewer = nullptr;
+    QTextBrowser* WebBrowser1 = nullptr;
+
+    // ---- Page "Обрезка"
+    QPushButton* BtnOpen = nullptr;
+    QPushButton* btnTags = nullptr;
+    QPushButton* BtnSaveFolder = nullptr;
+    QPushButton* BtnRotLeft = nullptr;
+    QPushButton* BtnRotRight = nullptr;
+    QPushButton* BtnRotate = nullptr;
+    QPushButton* BtnFlip = nullptr;
+    QPushButton* BtnInvert = nullptr;
+    QLabel* Label1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLabel* lblWidth = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BtnLockRatio = nullptr;
+    TSpinEdit* SpEdWidth = nullptr;
+    QLabel* lblHeight = nullptr;
+    TSpinEdit* SpEdHeight = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* lblApproximate = nullptr;
+    QLabel* lblAspectRatio = nullptr;
+    QPushButton* BtnSave = nullptr;
+    QPushButton* BtnPrevious = nullptr;
+    QPushButton* btnNext = nullptr;
+    TActivityIndicator* ActivityIndicator1 = nullptr;
+    QWidget* BottomStack = nullptr;
+    QLabel* Label14 = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QSlider* TrackBar2 = nullptr;
+    QLabel* Label16 = nullptr;
+    QSlider* TrackBar3 = nullptr;
+
+    // ---- Page "Настройки"
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* EdPrefix = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* EdPostfix = nullptr;
+    QLabel* Label3 = nullptr;
+    QCheckBox* chkNoTags = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label5 = nullptr;
+    TColorBox* ColorBox1 = nullptr;
+    TColorBox* ColorBox2 = nullptr;
+    QLabel* lblUpDnDash = nullptr;
+    TUpDown* UpDnDash = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* lblUpDnBlank = nullptr;
+    TUpDown* UpDnBlank = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QLabel* Label7 = nullptr;
+    QCheckBox* Chk_CtrlEnter = nullptr;
+    QCheckBox* Chk_Space = nullptr;
+    QCheckBox* Chk_AltC = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QLabel* Label8 = nullptr;
+    QCheckBox* ChkPgNext = nullptr;
+    QCheckBox* ChkTabNext = nullptr;
+    QCheckBox* ChADNext = nullptr;
+    QFrame* Bevel2 = nullptr;
+    QCheckBox* Chk_NoModif = nullptr;
+    QFrame* InfoPanel = nullptr;
+    TActivityIndicator* ActivityIndicator2 = nullptr;
+
+    // ---- Actions: the frame's arrow commands
+    QAction* Left = nullptr;
+    QAction* Right = nullptr;
+    QAction* Up = nullptr;
+    QAction* Down = nullptr;
+
+    // ---- State
+    QString FInputFile;
+    QString FCroppedFile;
+    QStringList FFileList;
+    int FCurrentIndex = -1;
+    bool FImageHasFocus = false;
+    TButtonEnabledState ButtonEnabledState;
+
+    std::mutex FCriticalSection;
+    TBitmapUpdateThread* FWorkerThread = nullptr;
+    int FWorkerVersion = 0;
+    bool FWorkerTerminate = false;
+    bool FWorkerBusy = false;
+    bool FPendingUpdate = false;
+    int FBrightness = 0;
+    double FSContrast = 0.0;
+    double FGamma = 1.0;
+
+    TSharedBitmap FCachedBitmap;
+    TSharedSamples FOriginalWords;
+    std::int32_t FOriginalWidth = 0;
+    std::int32_t FOriginalHeight = 0;
+    std::int32_t FOriginalSamples = 0;
+    std::uint16_t FOriginalPhotometric = 0;
+    TImageTransformState FTransformState;
+
+    TPoint FFrameSizeInPixels;
+    TPoint FFramePosInPixels;
+    double FCurrentScale = 0;
+    bool FDragging = false;
+    TPoint FDragOffset;
+
+    long double FAspectRatio = 1.5L;
+    bool FUpdating = false;
+    int RatioLockState = 0;  // 0 locked, 1 free, 2 coupling suspended
+    std::int32_t TemplateWidth = 0;
+    std::int32_t TemplateHeight = 0;
+
+    TShiftState LastShiftState = 0;
+    int ColorboxItemWidth = 0;
+    QColor FColorBox1Selected;
+    QColor FColorBox2Selected;
+
+    int ListViewHeight = 200;
+    bool FlagShowHelp = true;
+    QString FOpenDir;  // where the open dialog starts
+    QString FOutputFolder;
+    QString FSaveFolderStart;  // where the folder dialog starts
+
+    TDialogs& Dialogs() const { return *FDialogs; }
+    QString SettingsFolder() const { return FSettingsFolder; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Creation and destruction, in the order the window needs them (Form1Create.cpp).
+    void FormCreate();
+    void FormDestroy();
+    // The controls and their places (Form1Layout*.cpp).
+    void BuildLayout();
+    void BuildCropPage();
+    void BuildSettingsPage();
+    void BuildActions();
+    void ConnectHandlers();
+    int MeasureColorListWidth(TColorBox* box, const QString& sample) const;
+    // Everything the window sees before the focused control (Form1Keys.cpp).
+    bool HandleAppMessage(QObject* watched, QEvent* event);
+    bool IsWindowShortcut(const QKeyEvent& event) const;
+    void RecordShiftState(const QKeyEvent& event);
+
+    std::shared_ptr<TDialogs> FDialogs;
+    QString FSettingsFolder;
+    TViewPicture* FViewPicture = nullptr;
+    bool FBusy = false;
+    bool FHooksInstalled = false;
+    bool FForwardingKey = false;
+};
