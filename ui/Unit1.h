@@ -160,6 +160,24 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // ---- Jobs (Form1Load.cpp, Form1Crop.cpp, Form1Transform.cpp, Form1Render.cpp)
+    void DisplayTIFFAsync(const QString& FileName, const QString& DistFolder = QString());
+    void CropByFrame(bool DoCrop);
+    void PerformImageTransform(TTransformType Transform);
+    void RequestRender();
+    void TrackBar1Change();
+    void TrackBar2Change();
+    void TrackBar3Change();
+
+    // ---- File list and navigation (Form1Files.cpp)
+    void BtnOpenClick();
+    void BtnSaveFolderClick();
+    void btnNextClick();
+    void BtnPreviousClick();
+    void GoToFile(int Index);
+    void UpdateNavigationCaptions(int Index);
+    void OpenFileList(const QStringList& files);
+
     // ---- Help browser
     void ShowHelp();
     void HideHelp();
