@@ -14,6 +14,3 @@ void CheckStripLayout(const TFileStructure& structure, std::uint64_t sampleCount
 // Reads the strips checked above from the open file into `samples`, which
 // holds exactly the image's sample count.
 void AssembleStrips(int fileHandle, const TFileStructure& structure, TSampleArray& samples);
-
-// Reverses the two bytes of every sample.
-void SwapSampleBytes(std::uint16_t* samples, std::size_t count);

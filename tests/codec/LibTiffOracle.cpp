@@ -56,22 +56,22 @@ void AddExifDirectory(const std::string& path)
     Check(TIFFRewriteDirectory(tif), "rewrite the image directory");
 }
 
-void WriteRows(TIFF* tif, const TOracleImageSpec& spec, const std::vector<std::uint16_t>& samples)
+void WriteRows(TIFF* tif, const TOracleImageRequest& request, const std::vector<std::uint16_t>& samples)
 {
-    const std::size_t spp = spec.SamplesPerPixel;
-    std::vector<std::uint16_t> row(std::size_t(spec.Width) * spp);
+    const std::size_t spp = request.SamplesPerPixel;
+    std::vector<std::uint16_t> row(std::size_t(request.Width) * spp);
     // The row is filled afresh for every call: libtiff may swap its bytes in place.
-    if (spec.Planar == PLANARCONFIG_CONTIG) {
-        for (std::uint32_t y = 0; y < spec.Height; ++y) {
+    if (request.Planar == PLANARCONFIG_CONTIG) {
+        for (std::uint32_t y = 0; y < request.Height; ++y) {
             std::copy_n(samples.begin() + std::ptrdiff_t(y * row.size()), row.size(), row.begin());
             Check(TIFFWriteScanline(tif, row.data(), y, 0) == 1, "scanline");
         }
         return;
     }
     for (std::uint16_t c = 0; c < spp; ++c)
-        for (std::uint32_t y = 0; y < spec.Height; ++y) {
-            for (std::uint32_t x = 0; x < spec.Width; ++x)
-                row[x] = samples[(std::size_t(y) * spec.Width + x) * spp + c];
+        for (std::uint32_t y = 0; y < request.Height; ++y) {
+            for (std::uint32_t x = 0; x < request.Width; ++x)
+                row[x] = samples[(std::size_t(y) * request.Width + x) * spp + c];
             Check(TIFFWriteScanline(tif, row.data(), y, c) == 1, "scanline");
         }
 }
@@ -173,42 +173,42 @@ std::vector<std::uint16_t> PatternSamples(std::size_t count, std::uint32_t seed)
     return samples;
 }
 
-void WriteWithLibTiff(const std::string& path, const TOracleImageSpec& spec)
+void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& request)
 {
-    const std::size_t count = std::size_t(spec.Width) * spec.Height * spec.SamplesPerPixel;
-    const std::vector<std::uint16_t> samples = spec.Samples.empty() ? PatternSamples(count) : spec.Samples;
+    const std::size_t count = std::size_t(request.Width) * request.Height * request.SamplesPerPixel;
+    const std::vector<std::uint16_t> samples = request.Samples.empty() ? PatternSamples(count) : request.Samples;
     if (samples.size() != count)
         throw std::runtime_error("sample count does not match the image");
     const std::uint16_t photometric =
-        spec.Photometric ? spec.Photometric : (spec.SamplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+        request.Photometric ? request.Photometric : (request.SamplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
 
-    TTiffHandle tif = Open(path, spec.BigEndian ? "wb" : "wl");
+    TTiffHandle tif = Open(path, request.BigEndian ? "wb" : "wl");
     TIFF* t = tif.get();
-    Check(TIFFSetField(t, TIFFTAG_IMAGEWIDTH, spec.Width), "ImageWidth");
-    Check(TIFFSetField(t, TIFFTAG_IMAGELENGTH, spec.Height), "ImageLength");
+    Check(TIFFSetField(t, TIFFTAG_IMAGEWIDTH, request.Width), "ImageWidth");
+    Check(TIFFSetField(t, TIFFTAG_IMAGELENGTH, request.Height), "ImageLength");
     Check(TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16), "BitsPerSample");
-    Check(TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spec.SamplesPerPixel), "SamplesPerPixel");
+    Check(TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, request.SamplesPerPixel), "SamplesPerPixel");
     Check(TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE), "Compression");
     Check(TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric), "Photometric");
-    Check(TIFFSetField(t, TIFFTAG_PLANARCONFIG, spec.Planar), "PlanarConfiguration");
-    Check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, spec.RowsPerStrip ? spec.RowsPerStrip : spec.Height), "RowsPerStrip");
-    if (spec.SamplesPerPixel == 2 || spec.SamplesPerPixel == 4) {
+    Check(TIFFSetField(t, TIFFTAG_PLANARCONFIG, request.Planar), "PlanarConfiguration");
+    Check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, request.RowsPerStrip ? request.RowsPerStrip : request.Height), "RowsPerStrip");
+    if (request.SamplesPerPixel == 2 || request.SamplesPerPixel == 4) {
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         Check(TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra), "ExtraSamples");
     }
-    if (!spec.Description.empty())
-        Check(TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, spec.Description.c_str()), "ImageDescription");
-    if (!spec.Software.empty())
-        Check(TIFFSetField(t, TIFFTAG_SOFTWARE, spec.Software.c_str()), "Software");
-    if (spec.XResolution != 0 || spec.YResolution != 0) {
-        Check(TIFFSetField(t, TIFFTAG_XRESOLUTION, spec.XResolution), "XResolution");
-        Check(TIFFSetField(t, TIFFTAG_YRESOLUTION, spec.YResolution), "YResolution");
+    if (!request.Description.empty())
+        Check(TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, request.Description.c_str()), "ImageDescription");
+    if (!request.Software.empty())
+        Check(TIFFSetField(t, TIFFTAG_SOFTWARE, request.Software.c_str()), "Software");
+    if (request.XResolution != 0 || request.YResolution != 0) {
+        Check(TIFFSetField(t, TIFFTAG_XRESOLUTION, request.XResolution), "XResolution");
+        Check(TIFFSetField(t, TIFFTAG_YRESOLUTION, request.YResolution), "YResolution");
         Check(TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH), "ResolutionUnit");
     }
-    WriteRows(t, spec, samples);
+    WriteRows(t, request, samples);
     Check(TIFFWriteDirectory(t), "write the image directory");
     tif.reset();
-    if (spec.WithExif)
+    if (request.WithExif)
         AddExifDirectory(path);
 }
 

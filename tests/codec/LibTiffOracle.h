@@ -8,7 +8,7 @@
 
 namespace oracle {
 
-struct TOracleImageSpec {
+struct TOracleImageRequest {
     std::uint32_t Width = 5;
     std::uint32_t Height = 4;
     std::uint16_t SamplesPerPixel = 1;
@@ -28,7 +28,7 @@ struct TOracleImageSpec {
 std::vector<std::uint16_t> PatternSamples(std::size_t count, std::uint32_t seed = 1);
 
 // Throws std::runtime_error when libtiff refuses.
-void WriteWithLibTiff(const std::string& path, const TOracleImageSpec& spec);
+void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& request);
 
 struct TOracleImage {
     std::uint32_t Width = 0;

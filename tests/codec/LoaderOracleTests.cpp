@@ -8,7 +8,7 @@
 namespace {
 
 using namespace loaderfixtures;
-using oracle::TOracleImageSpec;
+using oracle::TOracleImageRequest;
 
 // Two-sample files are left out: libtiff stores their two bit depths inline,
 // which the reader refuses.
@@ -16,10 +16,10 @@ TEST(LoaderOracle, SamplesMatchLibTiffInEveryLayout)
 {
     struct TCase {
         const char* Name;
-        TOracleImageSpec Spec;
+        TOracleImageRequest Request;
     };
-    auto spec = [](bool bigEndian, std::uint16_t spp, std::uint16_t planar, std::uint32_t rowsPerStrip) {
-        TOracleImageSpec s;
+    auto request = [](bool bigEndian, std::uint16_t spp, std::uint16_t planar, std::uint32_t rowsPerStrip) {
+        TOracleImageRequest s;
         s.Width = 7;
         s.Height = 7;  // never two strips: two small byte counts would be stored inline
         s.SamplesPerPixel = spp;
@@ -29,18 +29,18 @@ TEST(LoaderOracle, SamplesMatchLibTiffInEveryLayout)
         return s;
     };
     const TCase cases[] = {
-        {"II grey, one strip", spec(false, 1, 1, 0)},
-        {"MM grey, strips of 2 rows", spec(true, 1, 1, 2)},
-        {"MM RGB, strips of 3 rows", spec(true, 3, 1, 3)},
-        {"II RGBA, one strip", spec(false, 4, 1, 0)},
-        {"II RGB planar, strips of 2 rows", spec(false, 3, 2, 2)},
-        {"MM RGB planar, one strip per channel", spec(true, 3, 2, 0)},
-        {"MM RGBA planar, a strip per row", spec(true, 4, 2, 1)},
+        {"II grey, one strip", request(false, 1, 1, 0)},
+        {"MM grey, strips of 2 rows", request(true, 1, 1, 2)},
+        {"MM RGB, strips of 3 rows", request(true, 3, 1, 3)},
+        {"II RGBA, one strip", request(false, 4, 1, 0)},
+        {"II RGB planar, strips of 2 rows", request(false, 3, 2, 2)},
+        {"MM RGB planar, one strip per channel", request(true, 3, 2, 0)},
+        {"MM RGBA planar, a strip per row", request(true, 4, 2, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const tiffbytes::TTempFile file("oracle.tif");
-        oracle::WriteWithLibTiff(file.Path(), c.Spec);
+        oracle::WriteWithLibTiff(file.Path(), c.Request);
         const oracle::TOracleImage expected = oracle::ReadWithLibTiff(file.Path());
         TCropTIFF reader;
         const TLoadResult r = Load(reader, file.Path());
@@ -51,7 +51,7 @@ TEST(LoaderOracle, SamplesMatchLibTiffInEveryLayout)
         EXPECT_EQ(r.Photometric, expected.Photometric);
         EXPECT_EQ(r.BigEndian, expected.BigEndian);
         EXPECT_EQ(r.Samples, expected.Samples);
-        EXPECT_EQ(r.Samples, c.Spec.Samples.empty() ? oracle::PatternSamples(r.Samples.size()) : c.Spec.Samples);
+        EXPECT_EQ(r.Samples, c.Request.Samples.empty() ? oracle::PatternSamples(r.Samples.size()) : c.Request.Samples);
     }
 }
 
@@ -59,22 +59,22 @@ TEST(LoaderOracle, TextResolutionAndExifTagsAreListed)
 {
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian);
-        TOracleImageSpec spec;
-        spec.BigEndian = bigEndian;
-        spec.SamplesPerPixel = 3;
-        spec.Description = "Kodak Portra 400, frame 12";
-        spec.Software = "Scanner 2.1";
-        spec.XResolution = 4000;
-        spec.YResolution = 4000;
-        spec.WithExif = true;
+        TOracleImageRequest request;
+        request.BigEndian = bigEndian;
+        request.SamplesPerPixel = 3;
+        request.Description = "Kodak Portra 400, frame 12";
+        request.Software = "Scanner 2.1";
+        request.XResolution = 4000;
+        request.YResolution = 4000;
+        request.WithExif = true;
         const tiffbytes::TTempFile file("tags.tif");
-        oracle::WriteWithLibTiff(file.Path(), spec);
+        oracle::WriteWithLibTiff(file.Path(), request);
 
         TCropTIFF reader;
         ASSERT_EQ(Load(reader, file.Path()).Refusal, "");
         const TTIFFTagList tags = reader.GetAllTags();
-        EXPECT_EQ(readerfixtures::FindTag(tags, 270)->DisplayValueDecoded, spec.Description);
-        EXPECT_EQ(readerfixtures::FindTag(tags, 305)->DisplayValueDecoded, spec.Software);
+        EXPECT_EQ(readerfixtures::FindTag(tags, 270)->DisplayValueDecoded, request.Description);
+        EXPECT_EQ(readerfixtures::FindTag(tags, 305)->DisplayValueDecoded, request.Software);
         EXPECT_EQ(readerfixtures::FindTag(tags, 282)->DisplayValue, "4000/1");
         EXPECT_EQ(readerfixtures::FindTag(tags, 282)->DisplayValueDecoded, "4000");
 
@@ -92,7 +92,7 @@ TEST(LoaderOracle, TextResolutionAndExifTagsAreListed)
         // The oracle reads the same values.
         using oracle::ReadTagWithLibTiff;
         using oracle::TOracleDirectory;
-        EXPECT_EQ(ReadTagWithLibTiff(file.Path(), 270)->Text, spec.Description);
+        EXPECT_EQ(ReadTagWithLibTiff(file.Path(), 270)->Text, request.Description);
         EXPECT_EQ(ReadTagWithLibTiff(file.Path(), 282)->Numbers, std::vector<double>{4000});
         EXPECT_EQ(ReadTagWithLibTiff(file.Path(), 34855, TOracleDirectory::Exif)->Numbers, std::vector<double>{400});
         EXPECT_NEAR(ReadTagWithLibTiff(file.Path(), 33434, TOracleDirectory::Exif)->Numbers.at(0), 0.004, 1e-9);

@@ -215,6 +215,7 @@ public:
     {
         std::error_code ignored;
         std::filesystem::remove(FPath, ignored);
+        std::filesystem::remove(std::filesystem::path(FPath).parent_path(), ignored);  // only once empty
     }
     TTempFile(const TTempFile&) = delete;
     TTempFile& operator=(const TTempFile&) = delete;
