@@ -94,7 +94,14 @@ void ReadExactly(int fileHandle, void* target, std::size_t length, std::uint64_t
 
 // One copy for AVX2 machines, chosen at load time: it halves the cost of
 // the swap, which is most of what a big-endian file costs beyond a copy.
-__attribute__((target_clones("avx2", "default"))) void SwapSampleBytes(std::uint16_t* samples, std::size_t count)
+// Not under ThreadSanitizer: the resolver that picks the copy runs before
+// the sanitizer's runtime is up, and the program would crash at start.
+#if defined(__SANITIZE_THREAD__)
+#define VELLORA_SWAP_CLONES
+#else
+#define VELLORA_SWAP_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+VELLORA_SWAP_CLONES void SwapSampleBytes(std::uint16_t* samples, std::size_t count)
 {
     // Fixed blocks of 16 let the compiler vectorise even at -O2.
     constexpr std::size_t kBlock = 16;

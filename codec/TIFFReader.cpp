@@ -180,8 +180,14 @@ class TNestedBlockInserter {
 public:
     explicit TNestedBlockInserter(TTIFFTagList& list) : FList(list) {}
 
+    std::size_t Size() const { return FList.size(); }
+
     void Insert(const TTIFFTagList& nested, const std::string& prefix, std::size_t entryIndex)
     {
+        // An empty block moves nothing; remembering it would make a table
+        // of a million offsets to an empty directory cost a million squared.
+        if (nested.empty())
+            return;
         if (FList.size() + nested.size() > kMaxFlatListEntries)
             Refuse("Слишком много записей в списке тегов");
         std::size_t position = entryIndex;
@@ -210,20 +216,36 @@ void FollowPointer(const TNestedPointer& pointer, const char* prefix, const TByt
 }
 
 // Each block goes right behind the SubIFDs entry, so they end up reversed.
+// The blocks are gathered first and spliced in with one insertion: one
+// insertion per block would move the rest of the list each time, and a
+// table of thousands of offsets would take minutes.
 void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlockInserter& inserter,
                    std::uint64_t& rawDataBudget)
 {
+    std::vector<TTIFFTagList> blocks;
+    std::size_t entries = 0;
     for (std::size_t i = 0; i < state.SubIFDOffsets.size(); ++i) {
         const std::uint32_t offset = state.SubIFDOffsets[i];
         if (offset >= file.Size())
             continue;
         try {
-            inserter.Insert(ReadNestedDirectory(file, offset, rawDataBudget),
-                            FormatText("→ SubIFD #%zu: ", i), state.SubIFDEntryIndex);
+            TTIFFTagList block = ReadNestedDirectory(file, offset, rawDataBudget);
+            if (inserter.Size() + entries + block.size() > kMaxFlatListEntries)
+                break;
+            const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
+            for (TTIFFTag& tag : block)
+                tag.TagName.insert(0, prefix);
+            entries += block.size();
+            blocks.push_back(std::move(block));
         } catch (const Exception&) {
-            return;
+            break;
         }
     }
+    TTIFFTagList reversed;
+    reversed.reserve(entries);
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+        std::move(block->begin(), block->end(), std::back_inserter(reversed));
+    inserter.Insert(reversed, "", state.SubIFDEntryIndex);
 }
 
 void CheckRequiredParameters(const TParseState& state)

@@ -10,11 +10,11 @@ TSharedBitmap RenderImage(const TRenderImage& image, const TAdjustments& adjustm
                           adjustments.Brightness, adjustments.SContrast, adjustments.Gamma);
 }
 
-TRenderThread::TRenderThread(TRenderWorker* owner) : FOwner(owner), FThread([this] { Execute(); }) {}
+TBitmapUpdateThread::TBitmapUpdateThread(TRenderWorker* owner) : FOwner(owner), FThread([this] { Execute(); }) {}
 
-TRenderThread::~TRenderThread() { FThread.join(); }
+TBitmapUpdateThread::~TBitmapUpdateThread() { FThread.join(); }
 
-void TRenderThread::Execute() { FOwner->WorkerProc(); }
+void TBitmapUpdateThread::Execute() { FOwner->WorkerProc(); }
 
 TRenderWorker::TRenderWorker(TImageProvider currentImage, TBitmapInstaller installBitmap, TRenderFunction render,
                              QObject* parent)
@@ -66,7 +66,7 @@ void TRenderWorker::StartRun(const TRenderImage& image)
         FWorkerImage = image;
     }
     try {
-        FWorkerThread = std::make_unique<TRenderThread>(this);
+        FWorkerThread = std::make_unique<TBitmapUpdateThread>(this);
     } catch (...) {
         std::lock_guard lock(FCriticalSection);
         FWorkerBusy = false;
@@ -151,6 +151,15 @@ void TRenderWorker::FinishRun()
     // The worker outlives this run: its destruction waits for this thread.
     if (restart)
         QMetaObject::invokeMethod(this, [this] { RestartPending(); }, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(this, [this] { ReleaseFinishedThread(); }, Qt::QueuedConnection);
+}
+
+// The run has passed its end, so the join only waits for the thread to return.
+void TRenderWorker::ReleaseFinishedThread()
+{
+    if (!IsBusy())
+        FWorkerThread.reset();
 }
 
 void TRenderWorker::ShutDown()

@@ -32,14 +32,15 @@ TSharedBitmap RenderImage(const TRenderImage& image, const TAdjustments& adjustm
 
 class TRenderWorker;
 
-// The thread of one render run; it starts at once and the worker joins and
-// frees it once the run has ended. A run never waits for its own thread.
-class TRenderThread {
+// The thread of one render run; it starts at once, and once its run has
+// ended the worker joins and frees it on the user-interface thread. A run
+// never waits for its own thread.
+class TBitmapUpdateThread {
 public:
-    explicit TRenderThread(TRenderWorker* owner);
-    ~TRenderThread();  // joins
-    TRenderThread(const TRenderThread&) = delete;
-    TRenderThread& operator=(const TRenderThread&) = delete;
+    explicit TBitmapUpdateThread(TRenderWorker* owner);
+    ~TBitmapUpdateThread();  // joins
+    TBitmapUpdateThread(const TBitmapUpdateThread&) = delete;
+    TBitmapUpdateThread& operator=(const TBitmapUpdateThread&) = delete;
 
 private:
     void Execute();
@@ -70,20 +71,24 @@ public:
 
     std::int32_t Version() const;
     bool IsBusy() const;
+    // True while a thread object is kept: a run under way, or one that has
+    // just ended and is not yet released.
+    bool HoldsThread() const { return FWorkerThread != nullptr; }
 
 private:
-    friend class TRenderThread;
+    friend class TBitmapUpdateThread;
     void WorkerProc();
     void StartRun(const TRenderImage& image);
     void RestartPending();
     void FinishRun();
+    void ReleaseFinishedThread();
     void InstallIfCurrent(std::int32_t localVersion, const TSharedBitmap& bitmap);
 
     const TImageProvider FCurrentImage;
     const TBitmapInstaller FInstallBitmap;
     const TRenderFunction FRender;
     std::shared_ptr<TUiHandOver> FHandOver;
-    std::unique_ptr<TRenderThread> FWorkerThread;  // the last one started
+    std::unique_ptr<TBitmapUpdateThread> FWorkerThread;  // the last one started
 
     // Guards everything below.
     mutable std::mutex FCriticalSection;

@@ -1,8 +1,69 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test; then the
+# core's tests again under ASan + UBSan, the threaded code's tests under TSan,
+# and each fuzz target for a bounded time on a freshly generated seed corpus.
+# Any failure, sanitizer report or fuzz finding stops the script non-zero.
+#   VELLORA_FUZZ_SECONDS  time per fuzz target (default 60)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
+
+cd "$root"
+started=$SECONDS
+stage() { echo; echo "== $* (at $((SECONDS - started)) s)"; }
+
+# The same options as the test presets, also for the test discovery that
+# runs the instrumented test programs during the build.
+export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp:print_suppressions=0
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+stage "ASan + UBSan: the core's tests"
+cmake --preset asan-ubsan >/dev/null
+cmake --build --preset asan-ubsan
+ctest --preset asan-ubsan
+
+# Only the programs whose code runs threads are built under TSan: the jobs
+# and the render worker, and the imaging operations that split rows.
+stage "TSan: jobs, render worker, parallel imaging"
+cmake --preset tsan >/dev/null
+tsan_targets=()
+for target in jobs_tests imaging_tests; do
+  if ninja -C build-tsan -t query "$target" >/dev/null 2>&1; then
+    tsan_targets+=("$target")
+  fi
+done
+if [ ${#tsan_targets[@]} -gt 0 ]; then
+  cmake --build --preset tsan --target "${tsan_targets[@]}"
+  ctest --preset tsan
+else
+  echo "no threaded test programs yet"
+fi
+
+stage "Fuzz targets, ${VELLORA_FUZZ_SECONDS:-60} s each"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+work=$(mktemp -d /var/tmp/vellora-fuzz-ci.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$root/scripts/make-fuzz-corpus.sh" "$work/seeds" "$root/build-fuzz"
+for target in fuzz_reader fuzz_roundtrip; do
+  mkdir -p "$work/$target"
+  log="$work/$target.log"
+  if ! "build-fuzz/fuzz/$target" -max_total_time="${VELLORA_FUZZ_SECONDS:-60}" -timeout=3 -rss_limit_mb=2048 \
+      -max_len=16384 -print_final_stats=1 -artifact_prefix="$work/$target-" "$work/$target" "$work/seeds" >"$log" 2>&1; then
+    tail -n 120 "$log"
+    # The workspace goes with the run: the input is printed to keep it.
+    for artifact in "$work/$target"-*; do
+      [ -f "$artifact" ] && { echo "input $artifact (base64):"; base64 "$artifact"; }
+    done
+    echo "$target: FAILED"
+    exit 1
+  fi
+  grep -E "DONE|stat::number_of_executed_units|stat::peak_rss_mb" "$log"
+  echo "$target: passed"
+done
+stage "All done"

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 namespace {
 
@@ -78,8 +79,9 @@ void TColorBox::InsertNamedColour(int index, const QString& caption, const QColo
 
 void TColorBox::showPopup()
 {
-    if (OnDropDown)
-        OnDropDown();
+    // A copy: the handler may remove itself while it runs.
+    if (const std::function<void()> handler = OnDropDown)
+        handler();
     QComboBox::showPopup();
 }
 
@@ -112,4 +114,14 @@ void TColorBox::paintEvent(QPaintEvent*)
     painter.fillRect(swatch, Selected());
     painter.setPen(QColor(20, 20, 20));
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+}
+
+void TColorBox::wheelEvent(QWheelEvent* event)
+{
+    // Scrolling past an unfocused box leaves its colour alone (and opens no colour dialog).
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }

@@ -24,7 +24,8 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     : QWidget(parent),
       FDialogs(options.Dialogs ? std::move(options.Dialogs) : std::shared_ptr<TDialogs>(MakeQtDialogs())),
       FSettingsFolder(options.SettingsFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                       : options.SettingsFolder)
+                                                       : options.SettingsFolder),
+      FRender(std::move(options.Render))
 {
     FormCreate();
 }
@@ -76,14 +77,13 @@ void TForm1::FormCreate()
     };
     ImageViewer->OnMouseUp = [this](QMouseEvent& event) { ImageViewerMouseUp(event.button()); };
     ConnectHandlers();
+    // Before the settings move the track bars, so the adjustments they set are published.
+    CreateJobs();
+    ConnectJobHandlers();
 
     FFramePosInPixels = {0, 0};
     FDragging = false;
 
-    FWorkerVersion = 0;
-    FWorkerTerminate = false;
-    FWorkerBusy = false;
-    FPendingUpdate = false;
     FBrightness = 0;
     FSContrast = 0.0;
     FGamma = 1.0;
@@ -126,11 +126,8 @@ void TForm1::FormCreate()
 
 void TForm1::FormDestroy()
 {
-    // The render worker, once it exists, is stopped and waited for here.
-    {
-        std::lock_guard lock(FCriticalSection);
-        FWorkerTerminate = true;
-    }
+    // Job steps still to come are dropped, and a render under way is waited for.
+    StopJobs();
     FCachedBitmap.reset();
 
     if (FHooksInstalled) {

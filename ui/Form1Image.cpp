@@ -17,11 +17,8 @@ void TForm1::ReleaseImage(bool releaseTags)
 void TForm1::InstallLoadedImage(TLoadedImage&& image)
 {
     HideHelp();
-    {
-        // A render of the previous image still under way becomes stale.
-        std::lock_guard lock(FCriticalSection);
-        ++FWorkerVersion;
-    }
+    // A render of the previous image still under way becomes stale.
+    FRenderWorker->InvalidateRenders();
     ReleaseImage(true);
 
     FCachedBitmap = std::move(image.Bitmap);
@@ -43,11 +40,12 @@ void TForm1::InstallLoadedImage(TLoadedImage&& image)
     ImageViewer->setFocus(Qt::OtherFocusReason);
     ImageViewer->repaint();
 
+    FShownFile = image.FileName;
     const QString distFolder = image.DistFolder.isEmpty() ? QStringLiteral("[ПАПКА ИСТОЧНИКA]\\") : image.DistFolder;
     setWindowTitle(BaseTitle() + QStringLiteral(" — ") + distFolder + QFileInfo(image.FileName).fileName());
 
     UpdateStatusText();
-    // The tag list's rows are filled by the tag panel.
+    FillTagList(image.TagRows);
 
     SetBusyState(false);
     FTransformState.Reset();

@@ -1,38 +1,17 @@
-// The window sees every key before the focused control: it records the
-// modifier keys held, lets its commands catch their keys first, and hands
-// keys it does not want on to the focused control.
+// The window sees every key and wheel turn before the focused control: it
+// records the modifier keys held, lets its commands catch their keys first,
+// and hands keys it does not want on to the focused control.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <utility>
 
+#include "KeyCodes.h"
 #include "Unit1.h"
 
 namespace {
-
-TShiftState ShiftFromModifiers(Qt::KeyboardModifiers modifiers)
-{
-    TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    return shift;
-}
-
-Qt::KeyboardModifiers ModifiersFromShift(TShiftState shift)
-{
-    Qt::KeyboardModifiers modifiers;
-    if (shift & ssShift)
-        modifiers |= Qt::ShiftModifier;
-    if (shift & ssCtrl)
-        modifiers |= Qt::ControlModifier;
-    if (shift & ssAlt)
-        modifiers |= Qt::AltModifier;
-    return modifiers;
-}
 
 // The flag a modifier key itself stands for, 0 for other keys.
 TShiftState FlagOfModifierKey(int key)
@@ -59,14 +38,27 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 bool TForm1::HandleAppMessage(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
+    if (type == QEvent::WindowDeactivate && watched == this) {
+        // The keys released in another window never reach this one.
+        LastShiftState = 0;
+        if (FCachedBitmap)
+            ImageViewer->update();
+        return false;
+    }
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+        type != QEvent::Wheel)
         return false;
     if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this)
+        return false;
+    // A wheel turn goes first to the control under the pointer, then to its parents.
+    if (type == QEvent::Wheel)
+        return HandleWheel(static_cast<QWheelEvent&>(*event));
     // A key reaches the focused control first and then its parents; take it once, on its first stop.
     QWidget* focus = QApplication::focusWidget();
-    if (widget->window() != this || (focus ? widget != focus : widget != this))
+    if (focus ? widget != focus : widget != this)
         return false;
     auto& key = static_cast<QKeyEvent&>(*event);
     switch (type) {
@@ -80,15 +72,34 @@ bool TForm1::HandleAppMessage(QObject* watched, QEvent* event)
         // Left unaccepted, the key goes to the window's command before the control sees it.
         return IsWindowShortcut(key);
     case QEvent::KeyPress:
-        return FormKeyDown(key);
+        return HandleKeyDown(key);
     default:
         FormKeyUp(key);
         return false;
     }
 }
 
+bool TForm1::HandleKeyDown(QKeyEvent& event)
+{
+    if (FForwardingKey) {
+        RecordShiftState(event);
+        return false;
+    }
+    RecordShiftState(event);
+    // Tab never moves the focus while an image is shown.
+    if (VirtualKeyOf(event) == vkTab && FCachedBitmap) {
+        TabKeyDown();
+        return true;
+    }
+    if (RunCommandKey(event))
+        return true;
+    return FormKeyDown(event);
+}
+
 bool TForm1::IsWindowShortcut(const QKeyEvent& event) const
 {
+    if (CommandForKey({ShiftFromModifiers(event.modifiers()), VirtualKeyOf(event)}, HotkeySwitches()))
+        return true;
     const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
     for (const QAction* action : actions())
         if (action->isEnabled() && action->shortcuts().contains(pressed))
@@ -126,7 +137,18 @@ bool TForm1::FormKeyDown(QKeyEvent& event)
     RecordShiftState(event);
     if (FCachedBitmap)
         ImageViewer->update();
-    return false;
+    TPlainKeyContext context;
+    context.ImageHasFocus = FImageHasFocus;
+    context.Shift = LastShiftState;
+    context.Space = Chk_Space->isChecked();
+    context.NoModif = Chk_NoModif->isChecked();
+    context.CtrlEnter = Chk_CtrlEnter->isChecked();
+    context.CanReload = !FFileList.isEmpty() && FCurrentIndex >= 0;
+    const TPlainKeyEffect effect = PlainKeyEffect(VirtualKeyOf(event), context);
+    if (effect == TPlainKeyEffect::None)
+        return false;
+    ApplyPlainKey(effect);
+    return true;
 }
 
 void TForm1::FormKeyUp(QKeyEvent& event)

@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -16,7 +15,6 @@
 #include "SpinEdit.h"
 #include "StatusBar.h"
 #include "UpDown.h"
-#include "Theme.h"
 #include "Unit1.h"
 
 namespace {
@@ -58,13 +56,7 @@ void TForm1::BuildLayout()
 
     ListView1 = new QTreeWidget(Splitter1);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setRootIsDecorated(false);
-    ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setHeaderLabels({QStringLiteral("Имя тега"), QStringLiteral("Тег"), QStringLiteral("Тип"),
-                                QStringLiteral("Кол."), QStringLiteral("Значение"),
-                                QStringLiteral("Расшифровка")});
-    ListView1->setMinimumHeight(0);
-    Splitter1->addWidget(ListView1);
+    Splitter1->addWidget(ListView1);  // its columns and handlers: Form1Tags.cpp
 
     ViewArea = new QWidget(Splitter1);
     ViewArea->setObjectName(QStringLiteral("ViewArea"));
@@ -83,10 +75,9 @@ void TForm1::BuildLayout()
     ImageViewer->setPalette(grey);
     areaLayout->addWidget(ImageViewer);
 
-    WebBrowser1 = new QTextBrowser(ViewArea);
+    // Hidden until the help is asked for; it keeps the pages' own colours.
+    WebBrowser1 = new THelpViewer(ViewArea);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setPalette(LightPalette());
-    WebBrowser1->hide();
     areaLayout->addWidget(WebBrowser1);
 
     PageControl1 = new QTabWidget(this);
@@ -138,6 +129,7 @@ void TForm1::BuildActions()
     Right = makeArrow("Right", Qt::Key_Right);
     Up = makeArrow("Up", Qt::Key_Up);
     Down = makeArrow("Down", Qt::Key_Down);
+    BuildCommands();
 }
 
 void TForm1::ConnectHandlers()
@@ -152,7 +144,10 @@ void TForm1::ConnectHandlers()
     for (TColorBox* box : {ColorBox1, ColorBox2}) {
         box->ChooseCustomColour = [this](const QColor& current) { return Dialogs().ChooseColour(this, current); };
         connect(box, &TColorBox::Change, this, &TForm1::ColorBox1Change);
+        box->OnDropDown = [this, box] { ColorBox1DropDown(box); };
     }
     UpDnDash->OnChangingEx = [this](int coming, bool&) { UpDnDashChangingEx(coming); };
     UpDnBlank->OnChangingEx = [this](int coming, bool&) { UpDnBlankChangingEx(coming); };
+    SetUpTagPanel();
+    SetUpResetMenu();
 }

@@ -3,10 +3,12 @@
 // display bitmap and the tags, all taken over whole without a copy.
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "CropTIFFUnit.h"
 #include "DisplayBitmap.h"
 #include "SampleArray.h"
+#include "TagListRows.h"
 
 struct TLoadedImage {
     TSharedSamples Words;
@@ -17,6 +19,7 @@ struct TLoadedImage {
     bool IsBigEndian = false;
     TSharedBitmap Bitmap;
     TTIFFTagList Tags;
+    std::vector<TTagListRow> TagRows;  // the tag list's rows, header first
     QString FileName;    // full path
     QString DistFolder;  // title label in front of the name; empty for a source file
 };

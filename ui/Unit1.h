@@ -2,9 +2,11 @@
 // The main window: it owns every piece of the running program's state; its
 // members live in one source file per concern (Form1*.cpp).
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,9 +15,13 @@
 #include "ArrowStep.h"
 #include "CropTIFFUnit.h"
 #include "DisplayBitmap.h"
+#include "HelpViewer.h"
 #include "ImageTransform.h"
+#include "KeyCommands.h"
+#include "KeyRegime.h"
 #include "LoadedImage.h"
 #include "Point.h"
+#include "RenderWorker.h"
 #include "SampleArray.h"
 #include "ViewGeometry.h"
 
@@ -27,13 +33,14 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QMouseEvent;
 class QPainter;
 class QPushButton;
 class QSlider;
 class QSplitter;
 class QTabWidget;
-class QTextBrowser;
+class QWheelEvent;
 class QTreeWidget;
 class TActivityIndicator;
 class TColorBox;
@@ -42,6 +49,10 @@ class TSpinEdit;
 class TStatusBar;
 class TUpDown;
 class TViewPicture;
+class TUiHandOver;
+struct TJobFailure;
+struct TLoadResult;
+struct TTransformResult;
 
 // The tag list of the shown file; set by a load, emptied by ReleaseImage(true).
 extern TTIFFTagList CurrentTags;
@@ -69,9 +80,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The render worker's thread; it re-renders the display when an adjustment moves.
-class TBitmapUpdateThread;
-
 // The enabled state of the ten buttons that the busy state disables, saved
 // when it begins.
 struct TButtonEnabledState {
@@ -93,6 +101,8 @@ struct TForm1Options {
     QString SettingsFolder;
     // Answers every modal dialog; null: the Qt dialogs.
     std::shared_ptr<TDialogs> Dialogs;
+    // What the render worker renders with; null: RenderImage.
+    TRenderFunction Render;
 };
 
 class TForm1 : public QWidget {
@@ -168,6 +178,10 @@ public:
     void TrackBar1Change();
     void TrackBar2Change();
     void TrackBar3Change();
+    // The render worker's latest request number, and whether a run is under way.
+    std::int32_t WorkerVersion() const;
+    bool WorkerBusy() const;
+    TAdjustments CurrentAdjustments() const { return {FBrightness, FSContrast, FGamma}; }
 
     // ---- File list and navigation (Form1Files.cpp)
     void BtnOpenClick();
@@ -177,10 +191,48 @@ public:
     void GoToFile(int Index);
     void UpdateNavigationCaptions(int Index);
     void OpenFileList(const QStringList& files);
+    // The direct-jump menu of btnNext and BtnPrevious, rebuilt for the button it opens on.
+    void PopupMenu3Popup(QWidget* PopupComponent);
+    void JumpMenuItemClick(QAction* Item);
 
-    // ---- Help browser
+    // ---- Help browser (Form1Help.cpp)
     void ShowHelp();
     void HideHelp();
+    void HelpExecute();
+
+    // ---- Commands and their keys (Form1Commands.cpp, Form1KeyBindings.cpp)
+    void ExecuteAlt(QAction* action);
+    void ExecuteCtrl(QAction* action);
+    void TagsExecute();
+    void OnlySaveExecute();
+    void EscapeExecute();
+    void ReloadExecute();
+    // Sender null: a shortcut's click; otherwise the button itself.
+    void BtnSaveClick(QObject* Sender);
+    // Runs the button's click handlers as a click from code, if it is enabled.
+    void ClickIfEnabled(QPushButton* button);
+    QAction* CommandAction(TCommand command) const;
+    THotkeySwitches HotkeySwitches() const;
+
+    // ---- Tag panel (Form1Tags.cpp)
+    void btnTagsClick();
+    int TagListHeight() const;
+    void ListView1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint& at);
+    void ListView1MouseMove(Qt::MouseButtons buttons, const QPoint& at);
+    void ListView1MouseUp(Qt::MouseButton button);
+    void CopyAllTags();
+    void CopySelectedTags();
+    void N1Click();
+    void N2Click();
+
+    // ---- Reset menu of the display adjustments (Form1Adjust.cpp)
+    void PopupMenu2Popup(QWidget* PopupComponent);
+    void N3Click();
+    void N4Click();
+
+    // ---- The colour lists' first drop-down (Form1FrameLook.cpp)
+    void ColorBox1DropDown(TColorBox* box);
+    int RenameCustomColorItem(TColorBox* box);
 
     // ---- Controls: status bar, pages, left panel
     TStatusBar* StatusBar1 = nullptr;
@@ -192,7 +244,7 @@ public:
     QTreeWidget* ListView1 = nullptr;
     QWidget* ViewArea = nullptr;
     TImageBox* ImageViewer = nullptr;
-    QTextBrowser* WebBrowser1 = nullptr;
+    THelpViewer* WebBrowser1 = nullptr;
 
     // ---- Page "Обрезка"
     QPushButton* BtnOpen = nullptr;
@@ -263,6 +315,34 @@ public:
     QAction* Up = nullptr;
     QAction* Down = nullptr;
 
+    // ---- Commands of the action list (Form1Commands.cpp)
+    QAction* Tags = nullptr;
+    QAction* Crop = nullptr;
+    QAction* Previous = nullptr;
+    QAction* Next = nullptr;
+    QAction* RotLeft = nullptr;
+    QAction* RotRight = nullptr;
+    QAction* Rotate = nullptr;
+    QAction* Mirror = nullptr;
+    QAction* Invert = nullptr;
+    QAction* Help = nullptr;
+    QAction* PreviousPgUp = nullptr;
+    QAction* NextPgDn = nullptr;
+    QAction* OnlySave = nullptr;
+    QAction* Escape = nullptr;
+    QAction* Reload = nullptr;
+
+    // ---- Context menus of the tag list and of the track bars
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N1 = nullptr;  // "Скопировать всё"
+    QAction* N2 = nullptr;  // "Скопировать выделенное"
+    QMenu* PopupMenu2 = nullptr;
+    QAction* N3 = nullptr;  // "Сбросить ..."
+    QAction* N4 = nullptr;  // "Сбросить всё"
+
+    // ---- The direct-jump menu
+    QMenu* PopupMenu3 = nullptr;
+
     // ---- State
     QString FInputFile;
     QString FCroppedFile;
@@ -271,12 +351,8 @@ public:
     bool FImageHasFocus = false;
     TButtonEnabledState ButtonEnabledState;
 
-    std::mutex FCriticalSection;
-    TBitmapUpdateThread* FWorkerThread = nullptr;
-    int FWorkerVersion = 0;
-    bool FWorkerTerminate = false;
-    bool FWorkerBusy = false;
-    bool FPendingUpdate = false;
+    // The adjustments as the track bars set them; the render worker keeps
+    // its own lock, request number and flags.
     int FBrightness = 0;
     double FSContrast = 0.0;
     double FGamma = 1.0;
@@ -308,6 +384,11 @@ public:
 
     int ListViewHeight = 200;
     bool FlagShowHelp = true;
+
+    // Drag selection in the tag list.
+    bool FSelecting = false;
+    int FSelectionAnchor = -1;
+    int FSelectionLast = -1;
     QString FOpenDir;  // where the open dialog starts
     QString FOutputFolder;
     QString FSaveFolderStart;  // where the folder dialog starts
@@ -317,6 +398,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dragged from the file manager start a batch (Form1Drop.cpp).
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Creation and destruction, in the order the window needs them (Form1Create.cpp).
@@ -333,6 +418,36 @@ private:
     bool HandleAppMessage(QObject* watched, QEvent* event);
     bool IsWindowShortcut(const QKeyEvent& event) const;
     void RecordShiftState(const QKeyEvent& event);
+    bool HandleKeyDown(QKeyEvent& event);
+    bool HandleWheel(QWheelEvent& event);
+    void TabKeyDown();
+    bool RunCommandKey(const QKeyEvent& event);
+    void ApplyPlainKey(TPlainKeyEffect effect);
+    // Focuses the image for the frame's look or Tab, bringing the view back from under the help.
+    void FocusShownImage();
+    // Commands, tag panel, reset menu and colour lists, set up with the controls.
+    void BuildCommands();
+    void RunCommand(TCommand command, QAction* action);
+    void SetUpTagPanel();
+    void SetUpResetMenu();
+    void SetTagListHeight(int height);
+    void Splitter1Moved();
+    int TagListRowAt(const QPoint& at) const;
+
+    // The jobs' machinery, created with the window and stopped first at its
+    // end (Form1Jobs.cpp); the steps that end each job (Form1Load.cpp,
+    // Form1Crop.cpp, Form1Transform.cpp).
+    void CreateJobs();
+    void ConnectJobHandlers();
+    void StopJobs();
+    void PublishAdjustments();
+    void LoadSucceeded(TLoadResult& result, const QString& fileName, const QString& distFolder);
+    void LoadFailed(const TJobFailure& failure);
+    void CropSaved(const QString& croppedFile, int savedWidth, int savedHeight);
+    void CropFailed(const TJobFailure& failure);
+    void TransformSucceeded(TTransformResult& result, TTransformType transform, TPoint frameSize, TPoint framePos);
+    void TransformFailed(const TJobFailure& failure);
+    void FillTagList(const std::vector<TTagListRow>& rows);
 
     std::shared_ptr<TDialogs> FDialogs;
     QString FSettingsFolder;
@@ -340,4 +455,18 @@ private:
     bool FBusy = false;
     bool FHooksInstalled = false;
     bool FForwardingKey = false;
+    bool FClickFromCode = false;
+    std::array<QAction*, kCommands.size()> FCommandActions{};
+    QWidget* FResetMenuTrackBar = nullptr;  // the track bar the reset menu opened on
+    // Where the keyboard was before the help took it.
+    QPointer<QWidget> FFocusBeforeHelp;
+    bool FImageFocusBeforeHelp = false;
+
+    // ---- Jobs
+    std::shared_ptr<TUiHandOver> FJobHandOver;
+    std::shared_ptr<TPublishedAdjustments> FPublishedAdjustments;
+    std::unique_ptr<TRenderWorker> FRenderWorker;
+    TRenderFunction FRender;  // null: RenderImage
+    // The file whose image is shown; a failed load goes back to it.
+    QString FShownFile;
 };

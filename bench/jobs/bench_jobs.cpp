@@ -1,97 +1,325 @@
-// The background parts of the load and crop-and-save jobs on a scan-sized
-// image: they decide how long the window stays busy.
+// The window's four jobs on a 9000 x 6000 RGB 16-bit scan, each timed from
+// the command to its result on show, next to the codec and imaging work the
+// job calls; the difference is what the jobs add (threads, hand-over,
+// copies, installation in the window).
+//
+// Input: scan-le.tif in $VELLORA_BENCH_DIR (default /var/tmp/vellora-bench),
+// made by scripts/make-bench-inputs.sh. Run with --benchmark_repetitions
+// for medians; the default repeats each case five times.
+#include <QApplication>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "CropSaveWork.h"
-#include "LoadWork.h"
+#include "Dialogs.h"
+#include "DisplayRender.h"
+#include "ImageTransform.h"
+#include "Startup.h"
+#include "Unit1.h"
 
 namespace {
 
-constexpr int kWidth = 4000, kHeight = 3000, kSamples = 3;
+constexpr TCropRect kFrame{400, 250, 8200, 5500};
+constexpr int kGammaPosition = -10;
+const TAdjustments kAdjusted{20, 1.5, GammaFromTrackBar(kGammaPosition)};
 
-class TScanFile {
+std::string InputFile()
+{
+    const char* folder = std::getenv("VELLORA_BENCH_DIR");
+    return (std::filesystem::path(folder && *folder ? folder : "/var/tmp/vellora-bench") / "scan-le.tif").string();
+}
+
+class TSilentDialogs : public TDialogs {
 public:
-    TScanFile()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellora-bench-XXXXXX").string();
-        FFolder = ::mkdtemp(pattern.data());
-        TSampleArray words(std::size_t(kWidth) * kHeight * kSamples);
-        for (std::size_t i = 0; i < words.size(); ++i)
-            words[i] = std::uint16_t(i * 2654435761u >> 16);
-        TTIFFTag bits;
-        bits.TagID = 258;
-        bits.DataType = 3;
-        bits.Count = 3;
-        bits.RawData = {16, 0, 16, 0, 16, 0};
-        TTIFFTag photometric;
-        photometric.TagID = 262;
-        photometric.DataType = 3;
-        photometric.Count = 1;
-        photometric.IsInline = true;
-        photometric.Value.AsDWORD = 2;
-        TTIFFTag samples = photometric;
-        samples.TagID = 277;
-        samples.Value.AsDWORD = kSamples;
-        TTIFFTag uncompressed = photometric;
-        uncompressed.TagID = 259;
-        uncompressed.Value.AsDWORD = 1;
-        TCropTIFF().SaveWordsAsTIFF(Source(), kWidth, kHeight, kSamples, words.span(), false,
-                                    {bits, uncompressed, photometric, samples}, {});
-    }
-    ~TScanFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(FFolder, ignored);
-    }
-    std::string Source() const { return (FFolder / "scan.tif").string(); }
-    std::string Output() const { return (FFolder / "[] scan.tif").string(); }
-
-private:
-    std::filesystem::path FFolder;
+    void ShowMessage(QWidget*, const QString& text) override { Last = text; }
+    QStringList OpenFiles(QWidget*, const QString&, const QString&) override { return {}; }
+    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+    std::optional<QColor> ChooseColour(QWidget*, const QColor&) override { return std::nullopt; }
+    QString Last;
 };
 
-const TScanFile& Scan()
+// The source as the jobs' baselines read it.
+struct TSource {
+    TSharedSamples Words;
+    int Width = 0, Height = 0, Samples = 0;
+    std::uint16_t Photometric = 0;
+    bool IsBigEndian = false;
+    TTIFFTagList Tags;
+};
+
+TSource LoadSource(const std::string& file)
 {
-    static const TScanFile scan;
-    return scan;
+    TSource source;
+    TSampleArray words;
+    TCropTIFF reader;
+    reader.LoadTIFFAsWords(file, source.Width, source.Height, source.Samples, source.Photometric,
+                           source.IsBigEndian, words);
+    source.Tags = reader.GetAllTags();
+    source.Words = std::make_shared<const TSampleArray>(std::move(words));
+    return source;
 }
 
-void BM_LoadJobWork(benchmark::State& state)
+std::unique_ptr<TDisplayBitmap> Render(const TSampleArray& words, int width, int height, const TSource& source)
 {
-    TPublishedAdjustments adjustments;
-    adjustments.Publish({20, 1.5, 0.8});
-    for (auto _ : state) {
-        TLoadResult result = LoadImageFile(Scan().Source(), adjustments);
-        benchmark::DoNotOptimize(result.Bitmap.get());
+    return RenderToBitmap(words.span(), width, height, source.Samples, source.Photometric, kAdjusted.Brightness,
+                          kAdjusted.SContrast, kAdjusted.Gamma);
+}
+
+// The real window, shown offscreen, with the scan loaded.
+class TScene {
+public:
+    TScene() : FDialogs(std::make_shared<TSilentDialogs>())
+    {
+        TForm1Options options;
+        options.SettingsFolder = FSettings.path();
+        options.Dialogs = FDialogs;
+        Form = std::make_unique<TForm1>(options);
+        Form->resize(1600, 1000);
+        Form->show();
+        Form->TrackBar1->setValue(kAdjusted.Brightness);
+        Form->TrackBar2->setValue(int(kAdjusted.SContrast * 100));
+        Form->TrackBar3->setValue(kGammaPosition);
+        Form->FOutputFolder = FOutput.path() + QLatin1Char('/');
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kWidth) * kHeight * kSamples * 2);
-}
-BENCHMARK(BM_LoadJobWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CropSaveJobWork(benchmark::State& state)
+    bool Valid() const { return FSettings.isValid() && FOutput.isValid(); }
+    QString Error() const { return FDialogs->Last; }
+
+    // Serves events until the window is idle; the view's reduction of the
+    // new bitmap (a pool thread) is let finish too, outside any timing.
+    void WaitUntilIdle()
+    {
+        while (Form->IsBusy() || Form->WorkerBusy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    void Settle()
+    {
+        WaitUntilIdle();
+        QCoreApplication::processEvents();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    void ShowSource(const QString& file)
+    {
+        Form->FInputFile = file;
+        Form->DisplayTIFFAsync(file);
+        Settle();
+    }
+
+    std::unique_ptr<TForm1> Form;
+
+private:
+    QTemporaryDir FSettings;
+    QTemporaryDir FOutput{QString::fromStdString(
+        (std::filesystem::path(InputFile()).parent_path() / "vellora-bench-out-XXXXXX").string())};
+    std::shared_ptr<TSilentDialogs> FDialogs;
+};
+
+std::unique_ptr<TScene>& SceneHolder()
 {
-    TPublishedAdjustments adjustments;
-    const TLoadResult source = LoadImageFile(Scan().Source(), adjustments);
+    static std::unique_ptr<TScene> scene;
+    return scene;
+}
+
+TScene& Scene()
+{
+    if (!SceneHolder())
+        SceneHolder() = std::make_unique<TScene>();
+    return *SceneHolder();
+}
+
+template <class TStep>
+void TimeOnce(benchmark::State& state, TStep step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+bool HaveInput(benchmark::State& state)
+{
+    if (std::filesystem::exists(InputFile()))
+        return true;
+    state.SkipWithError(("no " + InputFile() + ": run scripts/make-bench-inputs.sh").c_str());
+    return false;
+}
+
+// ---- Open: read, render, show.
+
+void BM_Open_Work(benchmark::State& state)
+{
+    if (!HaveInput(state))
+        return;
+    for (auto _ : state)
+        TimeOnce(state, [] {
+            const TSource source = LoadSource(InputFile());
+            benchmark::DoNotOptimize(Render(*source.Words, source.Width, source.Height, source).get());
+        });
+}
+
+void BM_Open_ToShown(benchmark::State& state)
+{
+    if (!HaveInput(state))
+        return;
+    TScene& scene = Scene();
+    const QString file = QString::fromStdString(InputFile());
+    for (auto _ : state) {
+        TimeOnce(state, [&] {
+            scene.Form->DisplayTIFFAsync(file);
+            scene.WaitUntilIdle();
+        });
+        scene.Settle();
+    }
+    if (scene.Form->FOriginalWidth != 9000)
+        state.SkipWithError(("not shown: " + scene.Error().toStdString()).c_str());
+}
+
+// ---- Crop and save: cut, write, then read the written file back and show it.
+
+void BM_CropSave_Work(benchmark::State& state)
+{
+    if (!HaveInput(state))
+        return;
+    const TSource source = LoadSource(InputFile());
+    QTemporaryDir out(QString::fromStdString(
+        (std::filesystem::path(InputFile()).parent_path() / "vellora-bench-out-XXXXXX").string()));
     TCropSaveRequest request;
-    request.CroppedFile = Scan().Output();
+    request.CroppedFile = out.filePath(QStringLiteral("[] scan-le.tif")).toStdString();
     request.Words = source.Words;
     request.ImageWidth = source.Width;
     request.ImageHeight = source.Height;
     request.Samples = source.Samples;
-    request.Rect = {200, 150, 3600, 2400};
-    request.RemainingPercent = 72.0;
+    request.Rect = kFrame;
+    request.RemainingPercent = 83.5;
     request.Tags = source.Tags;
     for (auto _ : state)
-        benchmark::DoNotOptimize(CropAndSave(request));
-    state.SetBytesProcessed(state.iterations() * std::int64_t(3600) * 2400 * kSamples * 2);
+        TimeOnce(state, [&] {
+            const TSource result = LoadSource(CropAndSave(request));
+            benchmark::DoNotOptimize(Render(*result.Words, result.Width, result.Height, result).get());
+        });
 }
-BENCHMARK(BM_CropSaveJobWork)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CropSave_ToResultShown(benchmark::State& state)
+{
+    if (!HaveInput(state))
+        return;
+    TScene& scene = Scene();
+    TForm1& form = *scene.Form;
+    const QString file = QString::fromStdString(InputFile());
+    for (auto _ : state) {
+        scene.ShowSource(file);
+        form.FFrameSizeInPixels = {kFrame.Width, kFrame.Height};
+        form.FFramePosInPixels = {kFrame.X, kFrame.Y};
+        TimeOnce(state, [&] {
+            form.CropByFrame(true);
+            scene.WaitUntilIdle();
+        });
+        scene.Settle();
+    }
+    if (form.FOriginalWidth != kFrame.Width)
+        state.SkipWithError(("result not shown: " + scene.Error().toStdString()).c_str());
+}
+
+// ---- A quarter turn: the new array and its bitmap, shown.
+
+void BM_Transform90_Work(benchmark::State& state)
+{
+    if (!HaveInput(state))
+        return;
+    const TSource source = LoadSource(InputFile());
+    for (auto _ : state)
+        TimeOnce(state, [&] {
+            TSampleArray turned;
+            int width = 0, height = 0;
+            TransformWords(source.Words->span(), source.Width, source.Height, source.Samples, tt90CW, turned, width,
+                           height);
+            benchmark::DoNotOptimize(Render(turned, width, height, source).get());
+        });
+}
+
+void BM_Transform90_ToShown(benchmark::State& state)
+{
+    if (!HaveInput(state))
+        return;
+    TScene& scene = Scene();
+    scene.ShowSource(QString::fromStdString(InputFile()));
+    for (auto _ : state) {
+        TimeOnce(state, [&] {
+            scene.Form->PerformImageTransform(tt90CW);
+            scene.WaitUntilIdle();
+        });
+        scene.Settle();
+    }
+    if (!scene.Error().isEmpty())
+        state.SkipWithError(scene.Error().toStdString().c_str());
+}
+
+// ---- An adjustment moved: a new bitmap rendered and installed.
+
+void BM_Adjustment_Work(benchmark::State& state)
+{
+    if (!HaveInput(state))
+        return;
+    const TSource source = LoadSource(InputFile());
+    for (auto _ : state)
+        TimeOnce(state, [&] {
+            benchmark::DoNotOptimize(Render(*source.Words, source.Width, source.Height, source).get());
+        });
+}
+
+void BM_Adjustment_ToInstalled(benchmark::State& state)
+{
+    if (!HaveInput(state))
+        return;
+    TScene& scene = Scene();
+    TForm1& form = *scene.Form;
+    scene.ShowSource(QString::fromStdString(InputFile()));
+    int step = 0;
+    for (auto _ : state) {
+        const TSharedBitmap before = form.FCachedBitmap;
+        TimeOnce(state, [&] {
+            form.TrackBar1->setValue(kAdjusted.Brightness + (++step % 2));
+            while (form.FCachedBitmap == before || form.WorkerBusy())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        });
+        scene.Settle();
+    }
+}
+
+void Configure(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_Open_Work)->Apply(Configure);
+BENCHMARK(BM_Open_ToShown)->Apply(Configure);
+BENCHMARK(BM_CropSave_Work)->Apply(Configure);
+BENCHMARK(BM_CropSave_ToResultShown)->Apply(Configure);
+BENCHMARK(BM_Transform90_Work)->Apply(Configure);
+BENCHMARK(BM_Transform90_ToShown)->Apply(Configure);
+BENCHMARK(BM_Adjustment_Work)->Apply(Configure);
+BENCHMARK(BM_Adjustment_ToInstalled)->Apply(Configure);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitialiseApplication(app);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SceneHolder().reset();
+    return 0;
+}

@@ -105,12 +105,13 @@ TEST_F(RenderWorker, NoImageNoRender)
     EXPECT_TRUE(FRender.Started().empty());
 }
 
-TEST_F(RenderWorker, RendersAndInstallsOnTheUiThread)
+TEST_F(RenderWorker, RendersAndInstallsOnTheUiThreadAndReleasesTheFinishedThread)
 {
     FWorker.RequestRender(Brightness(9));
     ASSERT_TRUE(ProcessEventsUntil([this] { return !FInstalled.empty(); }));
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(FInstalled, std::vector<int>{9});
+    EXPECT_TRUE(ProcessEventsUntil([this] { return !FWorker.HoldsThread(); })) << "a finished thread is kept";
 }
 
 TEST_F(RenderWorker, ChangesDuringARenderLeadToExactlyOneMoreWithTheLastValues)

@@ -151,6 +151,8 @@ std::string MakeTestTiff(const TTestTiffLayout& layout)
     entries.push_back({339, 3, s, formats});
     if (layout.PixelDimensionType != 0)
         entries.push_back({34665, 4, 1, out.Longs({0})});
+    if (!layout.MakerNote.empty())
+        entries.push_back({37500, 7, std::uint32_t(layout.MakerNote.size()), layout.MakerNote});
 
     const std::size_t directory = out.Size();
     out.Patch32(4, std::uint32_t(directory));

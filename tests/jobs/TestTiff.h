@@ -13,6 +13,7 @@ struct TTestTiffLayout {
     std::vector<std::uint16_t> Words;  // Width x Height x Samples, pixel by pixel
     std::uint16_t PixelDimensionType = 4;  // EXIF PixelX/YDimension as LONG (4) or SHORT (3); 0: no EXIF
     std::string Software;                  // empty: no Software entry
+    std::vector<std::uint8_t> MakerNote;   // empty: none; else an UNDEFINED entry stored apart
 };
 
 // Words numbered from `first` on, so every sample tells where it came from.

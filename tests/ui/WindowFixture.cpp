@@ -40,6 +40,7 @@ TForm1& WindowTest::OpenWindow()
     TForm1Options options;
     options.SettingsFolder = Folder.path();
     options.Dialogs = Dialogs;
+    options.Render = Render;
     Form = std::make_unique<TForm1>(options);
     Form->show();
     Form->activateWindow();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 #include "Dialogs.h"
 #include "Unit1.h"
@@ -13,8 +14,17 @@
 class TFakeDialogs : public TDialogs {
 public:
     void ShowMessage(QWidget*, const QString& text) override { Messages.push_back(text); }
-    QStringList OpenFiles(QWidget*, const QString&, const QString&) override { return {}; }
-    QString ChooseFolder(QWidget*, const QString&) override { return {}; }
+    QStringList OpenFiles(QWidget*, const QString& startFolder, const QString& filter) override
+    {
+        OpenStart = startFolder;
+        OpenFilter = filter;
+        return std::exchange(OpenAnswer, {});
+    }
+    QString ChooseFolder(QWidget*, const QString& startFolder) override
+    {
+        FolderStart = startFolder;
+        return std::exchange(FolderAnswer, {});
+    }
     std::optional<QColor> ChooseColour(QWidget*, const QColor&) override
     {
         if (ColourAnswers.empty())
@@ -26,6 +36,10 @@ public:
 
     QStringList Messages;
     std::deque<QColor> ColourAnswers;
+    // The next answer of each file dialog (empty: cancelled) and what it was shown.
+    QStringList OpenAnswer;
+    QString FolderAnswer;
+    QString OpenStart, OpenFilter, FolderStart;
 };
 
 // A bitmap of one colour.
@@ -55,5 +69,6 @@ protected:
 
     QTemporaryDir Folder;
     std::shared_ptr<TFakeDialogs> Dialogs = std::make_shared<TFakeDialogs>();
+    TRenderFunction Render;  // the render worker's; null: the real one
     std::unique_ptr<TForm1> Form;
 };

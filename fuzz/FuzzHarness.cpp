@@ -1,0 +1,533 @@
+#include "FuzzHarness.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include "CropTIFFUnit.h"
+#include "SampleArray.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) { throw TFuzzFinding(what); }
+
+// The message is built only when the check fails: most inputs pass every
+// check, and building texts for them would cost more than the load.
+#define CHECK(condition, what)  \
+    do {                        \
+        if (!(condition))       \
+            Fail(what);         \
+    } while (false)
+
+// The input lives in a memory file that every call rewrites, so an input
+// costs no disk and the codec still opens it by name: /proc/self/fd/N.
+class TInputFile {
+public:
+    TInputFile()
+    {
+        FDescriptor = ::memfd_create("vellora-fuzz-input", MFD_CLOEXEC);
+        if (FDescriptor < 0)
+            throw std::system_error(errno, std::generic_category(), "memfd_create");
+        FPath = "/proc/self/fd/" + std::to_string(FDescriptor);
+    }
+
+    const std::string& Write(const std::uint8_t* data, std::size_t size)
+    {
+        if (::ftruncate(FDescriptor, 0) != 0)
+            throw std::system_error(errno, std::generic_category(), "ftruncate");
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pwrite(FDescriptor, data + done, size - done, off_t(done));
+            if (n <= 0)
+                throw std::system_error(errno, std::generic_category(), "pwrite");
+            done += std::size_t(n);
+        }
+        return FPath;
+    }
+
+private:
+    int FDescriptor = -1;
+    std::string FPath;
+};
+
+TInputFile& Input()
+{
+    static TInputFile input;
+    return input;
+}
+
+// The writer replaces its target through a temporary file in the same
+// folder, so the output needs a real folder: one per process on tmpfs.
+class TOutputFolder {
+public:
+    TOutputFolder()
+    {
+        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+        std::string pattern = base + "/vellora-fuzz-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        FFolder = pattern;
+    }
+    ~TOutputFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(FFolder, ignored);
+    }
+    std::string File() const { return FFolder + "/out.tif"; }
+
+private:
+    std::string FFolder;
+};
+
+TOutputFolder& Output()
+{
+    static TOutputFolder output;
+    return output;
+}
+
+struct TLoaded {
+    int Width = 0, Height = 0, Samples = 0;
+    std::uint16_t Photometric = 0;
+    bool BigEndian = false;
+    TSampleArray Pixels;
+    TTIFFTagList Tags;
+};
+
+const char* const kNestedPrefix = "→ ";
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool IsNestedEntry(const TTIFFTag& tag) { return StartsWith(tag.TagName, kNestedPrefix); }
+
+bool CarriesRawData(std::uint8_t type) { return (type >= 1 && type <= 5) || type == 7 || type == 10; }
+
+std::uint64_t ValueBytes(const TTIFFTag& tag) { return std::uint64_t(tag.Count) * GetDataTypeSize(tag.DataType); }
+
+bool IsValidUtf8(const std::string& text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned c = *p;
+        int more;
+        std::uint32_t code;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            more = 1, code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2, code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3, code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        static constexpr std::uint32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+std::string Describe(const TTIFFTag& tag)
+{
+    return "tag " + std::to_string(tag.TagID) + " type " + std::to_string(tag.DataType) + " count " +
+           std::to_string(tag.Count) + " (" + tag.TagName + ")";
+}
+
+// No text grows with the file: at most 1000 bytes of text (two UTF-8 bytes
+// each), 200 characters of a dump, 30 listed numbers.
+constexpr std::size_t kMaxTextBytes = 4096;
+
+void CheckText(const std::string& text, const TTIFFTag& tag, const char* field)
+{
+    CHECK(text.size() <= kMaxTextBytes, std::string(field) + " of " + Describe(tag) + " is " +
+                                             std::to_string(text.size()) + " bytes long");
+    CHECK(IsValidUtf8(text), std::string(field) + " of " + Describe(tag) + " is not valid UTF-8");
+}
+
+void CheckTagRecord(const TTIFFTag& tag)
+{
+    const std::uint64_t bytes = ValueBytes(tag);
+    CHECK(tag.IsInline == (bytes <= 4), "IsInline disagrees with count and type: " + Describe(tag));
+    if (!CarriesRawData(tag.DataType))
+        CHECK(tag.RawData.empty(), "RawData filled for a type that carries none: " + Describe(tag));
+    else if (tag.IsInline)
+        CHECK(tag.RawData.size() == bytes, "inline RawData of the wrong length: " + Describe(tag));
+    else
+        CHECK(tag.RawData.empty() || tag.RawData.size() == bytes,
+               "out-of-line RawData neither empty nor whole: " + Describe(tag) + ", " +
+                   std::to_string(tag.RawData.size()) + " bytes");
+    CheckText(tag.TagName, tag, "TagName");
+    CheckText(tag.DisplayValue, tag, "DisplayValue");
+    CheckText(tag.DisplayValueDecoded, tag, "DisplayValueDecoded");
+}
+
+// However many sub-directories a file points to, the flat list stays short.
+constexpr std::size_t kMaxListEntries = 10000;
+
+// What a successful load promises.
+void CheckLoaded(const TLoaded& image)
+{
+    CHECK(image.Width >= 1 && image.Width <= 65535, "width out of range: " + std::to_string(image.Width));
+    CHECK(image.Height >= 1 && image.Height <= 65535, "height out of range: " + std::to_string(image.Height));
+    CHECK(image.Samples >= 0 && image.Samples <= 65535, "samples per pixel out of range");
+    const std::uint64_t count = std::uint64_t(image.Width) * std::uint64_t(image.Height) * std::uint64_t(image.Samples);
+    CHECK(count <= 0x3FFFFFFF, "sample count above the limit was accepted");
+    CHECK(image.Pixels.size() == count, "sample array of " + std::to_string(image.Pixels.size()) +
+                                             " samples for an image of " + std::to_string(count));
+    std::size_t mainEntries = 0;
+    for (const TTIFFTag& tag : image.Tags) {
+        CheckTagRecord(tag);
+        mainEntries += IsNestedEntry(tag) ? 0 : 1;
+    }
+    CHECK(mainEntries >= 1 && mainEntries <= 1000, "image directory of " + std::to_string(mainEntries) + " entries");
+    CHECK(image.Tags.size() <= kMaxListEntries, "a tag list of " + std::to_string(image.Tags.size()) + " entries");
+}
+
+// Loads a file; a refusal comes back as false with the message.
+bool Load(const std::string& path, TLoaded& image, std::string& refusal)
+{
+    TCropTIFF codec;
+    try {
+        codec.LoadTIFFAsWords(path, image.Width, image.Height, image.Samples, image.Photometric, image.BigEndian,
+                              image.Pixels);
+    } catch (const ETIFFError& e) {
+        refusal = e.what();
+        CHECK(!refusal.empty() && IsValidUtf8(refusal), "refusal message empty or not UTF-8");
+        CHECK(codec.GetAllTags().size() <= kMaxListEntries, "a refused file left a tag list over the cap");
+        return false;
+    }
+    image.Tags = codec.GetAllTags();
+    return true;
+}
+
+// The meaningful bytes of a value: what a reader of the saved file sees.
+// Inline values are compared through the field's bytes in file order, so
+// padding behind a short value is not part of it.
+std::vector<std::uint8_t> ValueOf(const TTIFFTag& tag, bool bigEndian)
+{
+    const std::uint64_t bytes = ValueBytes(tag);
+    if (bytes > 4) {
+        std::vector<std::uint8_t> value(tag.RawData);
+        value.resize(bytes, 0);  // the writer pads what the source did not hold
+        return value;
+    }
+    // Back into file order, by the normalisation rules the reader applies.
+    std::uint8_t field[4];
+    const std::uint32_t v = tag.Value.AsDWORD;
+    const std::uint8_t type = tag.DataType;
+    if (!bigEndian) {
+        std::memcpy(field, &v, 4);
+    } else if ((type == 3 || type == 8) && (tag.Count == 1 || tag.Count == 2)) {
+        for (int i = 0; i < 2; ++i) {
+            const std::uint16_t w = tag.Value.AsWords(i);
+            field[2 * i] = std::uint8_t(w >> 8);
+            field[2 * i + 1] = std::uint8_t(w);
+        }
+    } else if (type == 4 || type == 9 || type == 11 || type == 13) {
+        for (int i = 0; i < 4; ++i)
+            field[i] = std::uint8_t(v >> (24 - 8 * i));
+    } else {
+        std::memcpy(field, &v, 4);
+    }
+    return std::vector<std::uint8_t>(field, field + bytes);
+}
+
+using TEntryKey = std::tuple<std::uint16_t, std::uint8_t, std::uint32_t, std::vector<std::uint8_t>>;
+
+TEntryKey KeyOf(const TTIFFTag& tag, bool bigEndian) { return {tag.TagID, tag.DataType, tag.Count, ValueOf(tag, bigEndian)}; }
+
+std::string DescribeKey(const TEntryKey& key)
+{
+    std::string text = "tag " + std::to_string(std::get<0>(key)) + " type " + std::to_string(std::get<1>(key)) +
+                       " count " + std::to_string(std::get<2>(key)) + " bytes";
+    const auto& bytes = std::get<3>(key);
+    for (std::size_t i = 0; i < bytes.size() && i < 16; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02x", bytes[i]);
+        text += hex;
+    }
+    return text + (bytes.size() > 16 ? " ..." : "");
+}
+
+// The entries of a directory compared as multisets: ties among equal tag
+// ids may be written in any order.
+void ExpectSameEntries(std::vector<TEntryKey> expected, std::vector<TEntryKey> actual, const std::string& where)
+{
+    std::sort(expected.begin(), expected.end());
+    std::sort(actual.begin(), actual.end());
+    if (expected == actual)
+        return;
+    std::string detail;
+    for (const TEntryKey& key : expected)
+        if (!std::binary_search(actual.begin(), actual.end(), key))
+            detail += "\n  missing: " + DescribeKey(key);
+    for (const TEntryKey& key : actual)
+        if (!std::binary_search(expected.begin(), expected.end(), key))
+            detail += "\n  unexpected: " + DescribeKey(key);
+    Fail(where + ": entries differ after the round trip" + detail);
+}
+
+bool Writable(const TTIFFTag& tag) { return ValueBytes(tag) <= 4 || CarriesRawData(tag.DataType); }
+
+constexpr std::uint16_t kPixelXDimension = 40962;
+constexpr std::uint16_t kPixelYDimension = 40963;
+
+// The EXIF pixel dimensions become the saved size, as the crop job does:
+// a single SHORT or LONG keeps its type, any other shape becomes a LONG.
+void SetPixelDimension(TTIFFTag& tag, std::uint32_t value)
+{
+    if (tag.Count != 1 || (tag.DataType != 3 && tag.DataType != 4)) {
+        tag.DataType = 4;
+        tag.Count = 1;
+        tag.IsInline = true;
+        tag.RawData.clear();
+    }
+    tag.Value.AsDWORD = value;
+}
+
+// A directory pointer inside a sub-directory holds an offset into the
+// source; the writer leaves such entries out rather than point anywhere.
+bool IsDirectoryPointer(std::uint16_t tagId) { return tagId == 330 || tagId == 34665 || tagId == 34853 || tagId == 40965; }
+
+using TOutputTags = TCropOutputTags;
+
+// What the tag preparation promises the writer.
+void CheckPrepared(const TTIFFTagList& extraTags)
+{
+    int notes = 0;
+    for (const TTIFFTag& tag : extraTags) {
+        for (std::uint16_t made : {256, 257, 273, 279, 34665, 34853, 40965})
+            CHECK(tag.TagID != made, "prepared tags contain " + Describe(tag));
+        CHECK(Writable(tag), "prepared tags contain an entry the writer cannot write: " + Describe(tag));
+        CHECK(!IsNestedEntry(tag), "prepared tags contain a sub-directory entry: " + Describe(tag));
+        if (tag.TagID == 11) {
+            ++notes;
+            const std::string note(tag.RawData.begin(), tag.RawData.end());
+            CHECK(StartsWith(note, "Vellora v"), "the processing note does not start with the product name");
+            CHECK(!tag.RawData.empty() && tag.RawData.back() == 0 && tag.RawData.size() == tag.Count,
+                   "the processing note is not one zero-terminated ASCII value");
+        }
+    }
+    CHECK(notes == 1, "prepared tags carry " + std::to_string(notes) + " processing notes");
+}
+
+// An image parameter the reader took from the first value of an entry
+// whose other values lie past the end of the file (or past the copy
+// budget): the entry is carried with an empty RawData and saved as zeros,
+// so the saved file states another value, or none the reader accepts.
+// Known and reported; such inputs are not round-tripped.
+bool HasUnbackedImageParameter(const TTIFFTagList& tags)
+{
+    for (const TTIFFTag& tag : tags)
+        if (!IsNestedEntry(tag) && (tag.TagID == 258 || tag.TagID == 259 || tag.TagID == 262 || tag.TagID == 277) &&
+            !tag.IsInline && tag.RawData.size() < ValueBytes(tag))
+            return true;
+    return false;
+}
+
+// Declared bytes of out-of-line values that the source did not supply: the
+// writer fills them with zeros.
+std::uint64_t PaddedBytes(const TOutputTags& out)
+{
+    std::uint64_t padded = 0;
+    auto add = [&](const TTIFFTagList& tags) {
+        for (const TTIFFTag& tag : tags)
+            if (ValueBytes(tag) > 4 && CarriesRawData(tag.DataType))
+                padded += ValueBytes(tag) - std::min<std::uint64_t>(tag.RawData.size(), ValueBytes(tag));
+    };
+    add(out.ExtraTags);
+    for (const TNestedIFD& nested : out.Nested)
+        add(nested.Tags);
+    return padded;
+}
+
+// True when the input's first directory has a PhotometricInterpretation
+// entry whose 16-bit type code has a high byte. The reader then refuses its
+// value (keeping 1), while the record keeps the low byte as its type and so
+// is saved as a plain SHORT that the saved file's reader does take.
+bool HasWidePhotometricType(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 8 || (data[0] != 'I' && data[0] != 'M'))
+        return false;
+    const bool be = data[0] == 'M';
+    auto word = [&](std::uint64_t at) { return std::uint16_t(be ? data[at] << 8 | data[at + 1] : data[at + 1] << 8 | data[at]); };
+    const std::uint64_t ifd = be ? std::uint64_t(data[4]) << 24 | data[5] << 16 | data[6] << 8 | data[7]
+                                 : std::uint64_t(data[7]) << 24 | data[6] << 16 | data[5] << 8 | data[4];
+    if (ifd + 2 > size)
+        return false;
+    const std::uint64_t count = word(ifd);
+    for (std::uint64_t i = 0; i < count && ifd + 2 + 12 * i + 12 <= size; ++i) {
+        const std::uint64_t entry = ifd + 2 + 12 * i;
+        if (word(entry) == 262 && (word(entry + 2) >> 8) != 0)
+            return true;
+    }
+    return false;
+}
+
+void CompareImages(const TLoaded& a, const TLoaded& b, bool photometricMayChange)
+{
+    CHECK(a.Width == b.Width && a.Height == b.Height && a.Samples == b.Samples,
+           "saved image reloads as " + std::to_string(b.Width) + "x" + std::to_string(b.Height) + "x" +
+               std::to_string(b.Samples) + " instead of " + std::to_string(a.Width) + "x" + std::to_string(a.Height) +
+               "x" + std::to_string(a.Samples));
+    CHECK(a.Photometric == b.Photometric || photometricMayChange, "photometric interpretation changed");
+    CHECK(a.BigEndian == b.BigEndian, "byte order changed");
+    CHECK(a.Pixels.size() == b.Pixels.size() &&
+               std::memcmp(a.Pixels.data(), b.Pixels.data(), a.Pixels.size() * sizeof(std::uint16_t)) == 0,
+           "samples changed");
+}
+
+void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& saved)
+{
+    const bool be = source.BigEndian;
+    // The image directory: the writer's four, the prepared entries it can
+    // write, and one pointer per sub-directory tag.
+    std::vector<TEntryKey> expected;
+    auto made = [&](const TTIFFTag& tag) { expected.push_back(KeyOf(tag, be)); };
+    made(TCropTIFF::CreateImageWidthTag(std::uint32_t(source.Width)));
+    made(TCropTIFF::CreateImageLengthTag(std::uint32_t(source.Height)));
+    for (const TTIFFTag& tag : out.ExtraTags)
+        if (Writable(tag))
+            expected.push_back(KeyOf(tag, be));
+    std::vector<std::uint16_t> pointers;
+    for (const TNestedIFD& nested : out.Nested)
+        if (std::find(pointers.begin(), pointers.end(), nested.PointerTagID) == pointers.end())
+            pointers.push_back(nested.PointerTagID);
+
+    std::vector<TEntryKey> actual;
+    std::map<std::uint16_t, int> pointerEntries;
+    for (const TTIFFTag& tag : saved.Tags) {
+        if (IsNestedEntry(tag))
+            continue;
+        if (tag.TagID == 273 || tag.TagID == 279) {
+            CHECK(tag.Count == 1 && tag.DataType == 4, "the saved file has more than one strip");
+            continue;
+        }
+        if (std::find(pointers.begin(), pointers.end(), tag.TagID) != pointers.end()) {
+            CHECK(tag.DataType == 4 && tag.Count == 1, "a sub-directory pointer is not one LONG: " + Describe(tag));
+            ++pointerEntries[tag.TagID];
+            continue;
+        }
+        actual.push_back(KeyOf(tag, be));
+    }
+    for (std::uint16_t pointer : pointers)
+        CHECK(pointerEntries[pointer] == 1, "pointer " + std::to_string(pointer) + " written " +
+                                                 std::to_string(pointerEntries[pointer]) + " times");
+    ExpectSameEntries(expected, actual, "image directory");
+
+    // Each sub-directory comes back behind its pointer under its prefix,
+    // entries in the order given.
+    static const std::map<std::uint16_t, std::string> kPrefixes = {
+        {34665, "→ EXIF: "}, {34853, "→ GPS: "}, {40965, "→ Interop: "}};
+    for (std::uint16_t pointer : pointers) {
+        const TNestedIFD& nested =
+            *std::find_if(out.Nested.begin(), out.Nested.end(), [&](const TNestedIFD& n) { return n.PointerTagID == pointer; });
+        std::vector<TEntryKey> want, got;
+        for (const TTIFFTag& tag : nested.Tags)
+            if (Writable(tag) && !IsDirectoryPointer(tag.TagID))
+                want.push_back(KeyOf(tag, be));
+        for (const TTIFFTag& tag : saved.Tags)
+            if (StartsWith(tag.TagName, kPrefixes.at(pointer)))
+                got.push_back(KeyOf(tag, be));
+        ExpectSameEntries(want, got, kPrefixes.at(pointer) + "directory");
+    }
+    for (const TTIFFTag& tag : saved.Tags)
+        if (IsNestedEntry(tag))
+            CHECK(StartsWith(tag.TagName, "→ EXIF: ") || StartsWith(tag.TagName, "→ GPS: ") ||
+                       StartsWith(tag.TagName, "→ Interop: "),
+                   "the saved file has an unexpected sub-directory entry: " + Describe(tag));
+}
+
+}  // namespace
+
+TCropOutputTags MakeCropOutputTags(const TTIFFTagList& tags, int width, int height, int samples, bool bigEndian)
+{
+    TCropOutputTags out;
+    out.ExtraTags = TCropTIFF::PrepareTagsForSaving(tags, height, samples, bigEndian, true, 100.0);
+    TTIFFTagList mainDirectory;
+    for (TIFDBlock& block : TCropTIFF::ExtractAllIFDBlocks(tags, mainDirectory)) {
+        static const std::map<std::string, std::uint16_t> kPointers = {{"EXIF", 34665}, {"GPS", 34853}, {"Interop", 40965}};
+        const auto pointer = kPointers.find(block.Prefix);
+        CHECK(pointer != kPointers.end(), "a block with the unknown prefix " + block.Prefix);
+        if (block.Prefix == "EXIF")
+            for (TTIFFTag& tag : block.Tags)
+                if (tag.TagID == kPixelXDimension || tag.TagID == kPixelYDimension)
+                    SetPixelDimension(tag, std::uint32_t(tag.TagID == kPixelXDimension ? width : height));
+        out.Nested.push_back({pointer->second, std::move(block.Tags)});
+    }
+    return out;
+}
+
+void FuzzLoad(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& path = Input().Write(data, size);
+    TLoaded image;
+    std::string refusal;
+    try {
+        if (!Load(path, image, refusal))
+            return;
+    } catch (const std::system_error& e) {
+        // Only an empty file cannot be mapped.
+        CHECK(size == 0, std::string("system error on a non-empty file: ") + e.what());
+        return;
+    }
+    CheckLoaded(image);
+}
+
+void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    const std::string& path = Input().Write(data, size);
+    TLoaded source;
+    std::string refusal;
+    if (!Load(path, source, refusal))
+        return;
+    CheckLoaded(source);
+
+    TOutputTags out = MakeCropOutputTags(source.Tags, source.Width, source.Height, source.Samples, source.BigEndian);
+    CheckPrepared(out.ExtraTags);
+    if (source.Pixels.size() > kRoundTripMaxSamples || PaddedBytes(out) > kRoundTripMaxPaddedBytes ||
+        HasUnbackedImageParameter(source.Tags))
+        return;
+
+    const std::string target = Output().File();
+    TCropTIFF writer;
+    try {
+        writer.SaveWordsAsTIFF(target, source.Width, source.Height, source.Samples, source.Pixels.span(),
+                               source.BigEndian, out.ExtraTags, out.Nested);
+    } catch (const ETIFFError& e) {
+        // The only refusal a loaded image can meet: no samples per pixel.
+        CHECK(source.Samples == 0, std::string("a loaded file could not be saved: ") + e.what());
+        return;
+    }
+    CHECK(source.Samples > 0, "an image without samples per pixel was saved");
+
+    TLoaded saved;
+    if (!Load(target, saved, refusal))
+        Fail("the saved file is refused: " + refusal);
+    CheckLoaded(saved);
+    CompareImages(source, saved, HasWidePhotometricType(data, size));
+    CompareTags(source, out, saved);
+}

@@ -1,0 +1,289 @@
+#include "HostileFiles.h"
+
+#include <algorithm>
+
+#include "HandTiff.h"
+
+namespace {
+
+using TEntries = std::vector<THandTiff::TEntry>;
+
+constexpr std::uint32_t kMillion = 1000000;
+
+// The entries of a one-sample 16-bit image whose strips are described by
+// the given entries.
+TEntries ImageEntries(THandTiff& t, std::uint16_t width, std::uint16_t height, std::uint16_t samples,
+                      THandTiff::TEntry offsets, THandTiff::TEntry counts)
+{
+    return {t.Short(256, width), t.Short(257, height), t.Short(258, 16), t.Short(259, 1),
+            offsets,             t.Short(277, samples), counts};
+}
+
+// A chunky image of 65535 x 16383 (just under the 2^30 sample limit)
+// backed by one strip of two bytes.
+std::vector<std::uint8_t> HugeImageShortStrip()
+{
+    THandTiff t(false);
+    const std::uint32_t strip = t.AppendZeros(2);
+    t.SetFirstIFD(t.Directory(ImageEntries(t, 65535, 16383, 1, t.Long(273, strip), t.Long(279, 2))));
+    return t.Bytes;
+}
+
+std::vector<std::uint8_t> OverLimit(std::uint16_t width, std::uint16_t height, std::uint16_t samples)
+{
+    THandTiff t(true);
+    const std::uint32_t strip = t.AppendZeros(2);
+    t.SetFirstIFD(t.Directory(ImageEntries(t, width, height, samples, t.Long(273, strip), t.Long(279, 2))));
+    return t.Bytes;
+}
+
+// Planar, three planes of 65535 x 5461, one strip per plane, each two bytes.
+std::vector<std::uint8_t> PlanarHugeShortStrips()
+{
+    THandTiff t(false);
+    const std::uint32_t strip = t.AppendZeros(2);
+    const std::uint32_t offsets = t.AppendLongs({strip, strip, strip});
+    const std::uint32_t counts = t.AppendLongs({2, 2, 2});
+    TEntries e = ImageEntries(t, 65535, 5461, 3, t.At(273, 4, 3, offsets), t.At(279, 4, 3, counts));
+    e.push_back(t.Short(278, 5461));
+    e.push_back(t.Short(284, 2));
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
+// A million strips of one sample each, all the same two bytes, for an
+// image one sample larger than they hold.
+std::vector<std::uint8_t> MillionStrips()
+{
+    THandTiff t(true);
+    const std::uint32_t strip = t.AppendZeros(2);
+    const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(kMillion, strip));
+    const std::uint32_t counts = t.AppendWords(std::vector<std::uint16_t>(kMillion, 2));
+    t.SetFirstIFD(t.Directory(ImageEntries(t, 1001, 999, 1, t.At(273, 4, kMillion, offsets), t.At(279, 3, kMillion, counts))));
+    return t.Bytes;
+}
+
+// One value over the array limit, the array itself not even present.
+std::vector<std::uint8_t> MillionAndOneOffsets()
+{
+    THandTiff t(false);
+    const std::uint32_t strip = t.AppendZeros(2);
+    t.SetFirstIFD(t.Directory(ImageEntries(t, 1, 1, 1, t.At(273, 4, kMillion + 1, strip), t.Long(279, 2))));
+    return t.Bytes;
+}
+
+// Every field type with the largest count, pointing into the file.
+std::vector<std::uint8_t> MaxCounts()
+{
+    THandTiff t(false);
+    const std::uint32_t strip = t.AppendZeros(2);
+    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
+    for (std::uint16_t type = 0; type <= 20; ++type)
+        e.push_back(t.At(std::uint16_t(40000 + type), type, 0xFFFFFFFF, 8));
+    e.push_back(t.At(700, 1, 0xFFFFFFFF, 8));     // XMP
+    e.push_back(t.At(34665, 4, 0xFFFFFFFF, 8));   // a pointer with a count
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
+// A megabyte of data and directories of 1000 entries whose values each
+// cover all of it, in the image directory and in EXIF, GPS and Interop.
+// Copying every value as stored would take 4000 x 1 MB.
+std::vector<std::uint8_t> FullDirectoriesOverWholeFile()
+{
+    THandTiff t(false);
+    const std::uint32_t data = t.AppendZeros(1 << 20);
+    for (std::uint32_t i = 0; i < (1u << 20); ++i)
+        t.Bytes[data + i] = std::uint8_t('A' + i % 26);
+    const std::uint32_t size = (1u << 20) - 2;
+    const std::uint32_t strip = data;
+    TEntries filler;
+    for (std::uint16_t i = 0; filler.size() < 1000; ++i)
+        filler.push_back(t.At(std::uint16_t(50000 + i), std::uint16_t(i % 2 ? 7 : 2), size, data));
+    const std::uint32_t nested = t.Directory(filler);
+    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
+    e.push_back(t.Long(34665, nested));
+    e.push_back(t.Long(34853, nested));
+    e.push_back(t.Long(40965, nested));
+    for (std::size_t i = 0; e.size() < 1000; ++i)
+        e.push_back(filler[i]);
+    std::stable_sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.Tag < b.Tag; });
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
+// A million SubIFD offsets, all to the same directory of 1000 entries.
+std::vector<std::uint8_t> MillionSubIFDs()
+{
+    THandTiff t(true);
+    TEntries filler;
+    for (std::uint16_t i = 0; i < 1000; ++i)
+        filler.push_back(t.Short(std::uint16_t(1000 + i), i));
+    const std::uint32_t nested = t.Directory(filler);
+    const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(kMillion, nested));
+    const std::uint32_t strip = t.AppendZeros(2);
+    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
+    e.push_back(t.At(330, 4, kMillion, offsets));
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
+// A million SubIFD offsets (one byte each) to one empty directory: no
+// entry ever reaches the list, so no cap on the list's length applies.
+std::vector<std::uint8_t> MillionEmptySubIFDs()
+{
+    THandTiff t(false);
+    const std::uint32_t empty = t.Directory({});
+    const std::uint32_t offsets = t.AppendZeros(kMillion);
+    std::fill(t.Bytes.begin() + offsets, t.Bytes.end(), std::uint8_t(empty));
+    const std::uint32_t strip = t.AppendZeros(2);
+    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
+    e.push_back(t.At(330, 1, kMillion, offsets));
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
+// 15000 SubIFD offsets (one byte each) to one directory of one entry: the
+// list stops growing at its cap, after some 10000 blocks, each put in
+// behind the SubIFDs entry. A 15 kB file.
+std::vector<std::uint8_t> ManySmallSubIFDs()
+{
+    THandTiff t(false);
+    const std::uint32_t one = t.Directory({t.Short(1000, 1)});
+    const std::uint32_t count = 15000;
+    const std::uint32_t offsets = t.AppendZeros(count);
+    std::fill(t.Bytes.begin() + offsets, t.Bytes.end(), std::uint8_t(one));
+    const std::uint32_t strip = t.AppendZeros(2);
+    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
+    e.push_back(t.At(330, 1, count, offsets));
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
+// EXIF points at IFD0, GPS at the EXIF directory which points at itself,
+// Interop at GPS, SubIFDs at all of them.
+std::vector<std::uint8_t> DirectoriesPointingAtEachOther()
+{
+    THandTiff t(false);
+    const std::uint32_t strip = t.AppendZeros(2);
+    // Directory positions are fixed before their contents are known.
+    const std::uint32_t ifd0 = 64, exif = 512, gps = 768, subifds = 1024;
+    t.AppendZeros(1100);
+    const THandTiff::TEntry self = t.Long(34665, exif);
+    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
+    e.push_back(t.At(330, 4, 4, subifds));
+    e.push_back(t.Long(34665, ifd0));
+    e.push_back(t.Long(34853, exif));
+    e.push_back(t.Long(40965, gps));
+    auto place = [&](std::uint32_t at, const TEntries& entries) {
+        THandTiff d(false);
+        d.Bytes.clear();
+        d.Directory(entries);
+        std::copy(d.Bytes.begin(), d.Bytes.end(), t.Bytes.begin() + at);
+    };
+    place(ifd0, e);
+    place(exif, {self, t.Long(34853, gps), t.Long(40965, ifd0)});
+    place(gps, {t.Long(34853, gps), t.Long(34665, exif)});
+    const std::uint32_t targets[] = {ifd0, exif, gps, ifd0};
+    for (std::uint32_t i = 0; i < 4; ++i)
+        t.Put32(subifds + 4 * i, targets[i]);
+    t.SetFirstIFD(ifd0);
+    return t.Bytes;
+}
+
+// 1000 ASCII and XMP entries, each a megabyte of text: the texts read at
+// most 1000 bytes each.
+std::vector<std::uint8_t> ThousandLongTexts()
+{
+    THandTiff t(true);
+    const std::uint32_t data = t.AppendZeros(1 << 20);
+    for (std::uint32_t i = 0; i < (1u << 20); ++i)
+        t.Bytes[data + i] = std::uint8_t(0xC0 + i % 64);  // Latin-1 letters, two UTF-8 bytes each
+    const std::uint32_t strip = t.AppendZeros(2);
+    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
+    e.push_back(t.At(700, 1, 1 << 20, data));
+    for (std::uint16_t i = 0; e.size() < 1000; ++i)
+        e.push_back(t.At(std::uint16_t(50000 + i), 2, 1 << 20, data));
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
+// A valid 1x1 image with one UNDEFINED entry that claims a gigabyte of
+// values lying past the end of the file. The reader keeps the entry with
+// an empty RawData; saved, the space is filled with zeros.
+std::vector<std::uint8_t> UnbackedHugeValue()
+{
+    THandTiff t(true);
+    const std::uint32_t strip = t.AppendZeros(2);
+    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
+    e.push_back(t.At(50000, 7, 1u << 30, 0x7FFFFF00));
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
+// Chunky 65535 x 16383: 16383 strips of one row (131070 bytes) hold
+// exactly its samples, all the same bytes. Shared strips are valid TIFF, so
+// this loads: two gigabytes from a file of a quarter megabyte. One strip
+// more is refused; a reader that filled the array before counting would
+// fill it first.
+std::vector<std::uint8_t> SharedStripsChunky(std::uint32_t n)
+{
+    THandTiff t(false);
+    const std::uint32_t strip = t.AppendZeros(65535 * 2);
+    const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(n, strip));
+    const std::uint32_t counts = t.AppendLongs(std::vector<std::uint32_t>(n, 65535 * 2));
+    t.SetFirstIFD(t.Directory(ImageEntries(t, 65535, 16383, 1, t.At(273, 4, n, offsets), t.At(279, 4, n, counts))));
+    return t.Bytes;
+}
+
+// Planar 65535 x 5461 x 3, one row per strip, every strip the same bytes:
+// the sample array and the interleaving copy both take two gigabytes.
+std::vector<std::uint8_t> SharedStripsPlanar()
+{
+    THandTiff t(false);
+    const std::uint32_t strip = t.AppendZeros(65535 * 2);
+    const std::uint32_t n = 5461 * 3;
+    const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(n, strip));
+    const std::uint32_t counts = t.AppendLongs(std::vector<std::uint32_t>(n, 65535 * 2));
+    TEntries e = ImageEntries(t, 65535, 5461, 3, t.At(273, 4, n, offsets), t.At(279, 4, n, counts));
+    e.push_back(t.Short(278, 1));
+    e.push_back(t.Short(284, 2));
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
+}  // namespace
+
+const std::vector<THostileCase>& HostileCases()
+{
+    static const std::vector<THostileCase> cases = {
+        {"huge-image-short-strip", "65535x16383 samples from a 2-byte strip", HugeImageShortStrip,
+         "Недостаточно данных в стрипах"},
+        {"over-sample-limit", "65535x16385, one sample over 2^30-1", [] { return OverLimit(65535, 16385, 1); },
+         "Изображение слишком большое"},
+        {"largest-claim", "65535x65535 pixels of 65535 samples", [] { return OverLimit(65535, 65535, 65535); },
+         "Изображение слишком большое"},
+        {"planar-huge-short-strips", "3 planes of 65535x5461 from 2-byte strips", PlanarHugeShortStrips,
+         "Несоответствие размера стрипа"},
+        {"million-strips", "1,000,000 strips of one sample for 999,999 samples", MillionStrips,
+         "Слишком много данных в стрипах"},
+        {"million-and-one-offsets", "StripOffsets with 1,000,001 values", MillionAndOneOffsets,
+         "Тег 273: подозрительно большой Count = 1000001"},
+        {"max-counts", "an entry of every type with count 2^32-1", MaxCounts, ""},
+        {"full-directories-over-file", "4 x 1000 entries each covering a 1 MB file", FullDirectoriesOverWholeFile, ""},
+        {"million-subifds", "1,000,000 SubIFD offsets to one 1000-entry directory", MillionSubIFDs, ""},
+        {"many-small-subifds", "15000 SubIFD offsets to one directory of one entry", ManySmallSubIFDs, ""},
+        {"million-empty-subifds", "1,000,000 SubIFD offsets to one empty directory", MillionEmptySubIFDs, ""},
+        {"directories-in-a-ring", "EXIF, GPS, Interop and SubIFDs pointing at each other", DirectoriesPointingAtEachOther,
+         ""},
+        {"thousand-long-texts", "1000 ASCII/XMP entries of 1 MB each", ThousandLongTexts, ""},
+        {"unbacked-huge-value", "a 1 GiB UNDEFINED value past the end of a tiny file", UnbackedHugeValue, "", false,
+         true},
+        {"shared-strips-one-too-many", "16384 copies of one 128 kB row for an image of 16383 rows",
+         [] { return SharedStripsChunky(16384); }, "Слишком много данных в стрипах"},
+        {"shared-strips-chunky", "2 GiB of samples from 16383 copies of one row", [] { return SharedStripsChunky(16383); },
+         "", true},
+        {"shared-strips-planar", "3 planes of 1 GiB from one shared row", SharedStripsPlanar, "", true},
+    };
+    return cases;
+}

@@ -1,0 +1,123 @@
+// The batch: the files opened or dropped, the output folder, and moving
+// through the list one step at a time or straight to any file.
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+
+#include "Dialogs.h"
+#include "Hints.h"
+#include "Unit1.h"
+
+namespace {
+
+// The folder of a path, with its trailing separator.
+QString FolderWithSeparator(const QString& path)
+{
+    QString folder = QFileInfo(path).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+}  // namespace
+
+void TForm1::BtnOpenClick()
+{
+    const QStringList files =
+        Dialogs().OpenFiles(this, FOpenDir, QStringLiteral("TIFF Files (*.tif *.tiff)"));
+    if (files.isEmpty())
+        return;
+    OpenFileList(files);
+}
+
+void TForm1::OpenFileList(const QStringList& files)
+{
+    // One job at a time: a batch arriving meanwhile is refused whole.
+    if (files.isEmpty() || IsBusy())
+        return;
+    FOpenDir = FolderWithSeparator(files.first());
+    SetHint(BtnOpen, FOpenDir);
+
+    FFileList.clear();
+    for (const QString& file : files)
+        FFileList.append(QFileInfo(file).absoluteFilePath());
+    FCurrentIndex = 0;
+    FInputFile = FFileList.first();
+    SetStatusText(QStringLiteral("Загрузка файла: ") + FInputFile);
+    DisplayTIFFAsync(FInputFile);
+
+    if (FOutputFolder.isEmpty())
+        FOutputFolder = FOpenDir;
+    FSaveFolderStart = FOutputFolder;
+    SetHint(BtnSaveFolder, FOutputFolder);
+    UpdateNavigationCaptions(0);
+}
+
+void TForm1::BtnSaveFolderClick()
+{
+    const QString folder = Dialogs().ChooseFolder(this, FSaveFolderStart);
+    if (folder.isEmpty())
+        return;
+    FOutputFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    FSaveFolderStart = FOutputFolder;
+    SetHint(BtnSaveFolder, FOutputFolder);
+}
+
+void TForm1::btnNextClick()
+{
+    if (!FFileList.isEmpty() && FCurrentIndex + 1 < FFileList.size())
+        GoToFile(FCurrentIndex + 1);
+}
+
+void TForm1::BtnPreviousClick()
+{
+    if (!FFileList.isEmpty() && FCurrentIndex - 1 >= 0)
+        GoToFile(FCurrentIndex - 1);
+}
+
+void TForm1::GoToFile(int Index)
+{
+    if (Index < 0 || Index >= FFileList.size() || IsBusy())
+        return;
+    SetBusyState(true);
+    FCurrentIndex = Index;
+    FInputFile = FFileList.at(Index);
+    SetStatusText(QStringLiteral("загрузка файла: ") + FInputFile);
+    DisplayTIFFAsync(FInputFile);
+    UpdateNavigationCaptions(Index);
+}
+
+void TForm1::UpdateNavigationCaptions(int Index)
+{
+    if (FFileList.size() > 1) {
+        btnNext->setText(QStringLiteral("Следующий (%1)").arg(FFileList.size() - Index - 1));
+        BtnPrevious->setText(QString::number(Index));
+    } else {
+        btnNext->setText(QStringLiteral("Следующий"));
+        BtnPrevious->setText(QString());
+    }
+}
+
+void TForm1::PopupMenu3Popup(QWidget* PopupComponent)
+{
+    PopupMenu3->clear();
+    const bool forward = PopupComponent == btnNext;
+    for (int i = 0; i < FFileList.size(); ++i) {
+        if (forward ? i <= FCurrentIndex : i >= FCurrentIndex)
+            continue;
+        // A menu reads "&" as the mark of a shortcut letter.
+        QString caption = QFileInfo(FFileList.at(i)).fileName();
+        QAction* item = PopupMenu3->addAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        item->setData(i);
+    }
+    if (FFileList.isEmpty())
+        PopupMenu3->addAction(QStringLiteral("(Нет файлов)"))->setEnabled(false);
+}
+
+void TForm1::JumpMenuItemClick(QAction* Item)
+{
+    bool isIndex = false;
+    const int index = Item->data().toInt(&isIndex);
+    if (isIndex && index >= 0 && index < FFileList.size())
+        GoToFile(index);
+}

@@ -1,0 +1,71 @@
+// The load job: a file is read and rendered on a worker thread, then shown
+// here in one step; a failure leaves the shown image as it was.
+#include <QTreeWidget>
+
+#include "Dialogs.h"
+#include "JobStarters.h"
+#include "OutOfMemoryText.h"
+#include "Unit1.h"
+
+void TForm1::DisplayTIFFAsync(const QString& FileName, const QString& DistFolder)
+{
+    // A caller that is busy already hands its state over: the buttons'
+    // saved states are put back and saved anew.
+    if (IsBusy())
+        SetBusyState(false);
+    SetBusyState(true);
+    StartLoadJob(
+        FJobHandOver, FileName.toStdString(), FPublishedAdjustments,
+        [this, FileName, DistFolder](TLoadResult& result) { LoadSucceeded(result, FileName, DistFolder); },
+        [this](const TJobFailure& failure) { LoadFailed(failure); });
+}
+
+void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const QString& distFolder)
+{
+    TLoadedImage image;
+    image.Words = std::move(result.Words);
+    image.Width = result.Width;
+    image.Height = result.Height;
+    image.Samples = result.Samples;
+    image.Photometric = result.Photometric;
+    image.IsBigEndian = result.IsBigEndian;
+    image.Bitmap = std::move(result.Bitmap);
+    image.Tags = std::move(result.Tags);
+    image.TagRows = std::move(result.TagRows);
+    image.FileName = fileName;
+    image.DistFolder = distFolder;
+    InstallLoadedImage(std::move(image));
+    // A track bar moved while the file loaded: its render worked on the old
+    // image and was dropped, so the new one is rendered again.
+    if (!(result.Adjustments == CurrentAdjustments()))
+        RequestRender();
+}
+
+void TForm1::LoadFailed(const TJobFailure& failure)
+{
+    // The shown image stays, and so does the file it came from: a crop must
+    // never take the failed file's name or byte order.
+    FInputFile = FShownFile;
+    Dialogs().ShowMessage(this, QString::fromStdString(failure.OutOfMemory ? OutOfMemoryText()
+                                                                             : LoadErrorText(failure)));
+    SetBusyState(false);
+    // The batch may have moved on to the failed file: the navigation
+    // buttons follow the list position, the others the image still shown.
+    UpdateButtons();
+}
+
+void TForm1::FillTagList(const std::vector<TTagListRow>& rows)
+{
+    ListView1->setUpdatesEnabled(false);
+    ListView1->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
+    for (const TTagListRow& row : rows) {
+        QStringList columns;
+        for (const std::string& text : row)
+            columns.append(QString::fromStdString(text));
+        items.append(new QTreeWidgetItem(columns));
+    }
+    ListView1->addTopLevelItems(items);
+    ListView1->setUpdatesEnabled(true);
+}

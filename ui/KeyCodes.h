@@ -1,0 +1,13 @@
+#pragma once
+// A Qt key event as the key pressed: letters by their place on the keyboard
+// under a non-Latin layout, Enter on the keypad as Enter.
+#include <Qt>
+
+#include "ArrowStep.h"
+#include "VirtualKeys.h"
+
+class QKeyEvent;
+
+TVirtualKey VirtualKeyOf(const QKeyEvent& event);
+TShiftState ShiftFromModifiers(Qt::KeyboardModifiers modifiers);
+Qt::KeyboardModifiers ModifiersFromShift(TShiftState shift);
