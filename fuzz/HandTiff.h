@@ -176,41 +176,41 @@ struct TSimpleImage {
 };
 
 // Sample s of pixel i is (i * 7 + s * 1000 + 1), so samples differ in both bytes.
-inline std::vector<std::uint8_t> MakeSimpleImage(const TSimpleImage& spec,
+inline std::vector<std::uint8_t> MakeSimpleImage(const TSimpleImage& image,
                                                  std::vector<THandTiff::TEntry> extra = {},
                                                  THandTiff* into = nullptr)
 {
-    THandTiff local(spec.BigEndian);
+    THandTiff local(image.BigEndian);
     THandTiff& t = into ? *into : local;
-    const std::uint32_t rows = spec.RowsPerStrip ? spec.RowsPerStrip : spec.Height;
-    const std::uint32_t stripsPerPlane = (spec.Height + rows - 1) / rows;
+    const std::uint32_t rows = image.RowsPerStrip ? image.RowsPerStrip : image.Height;
+    const std::uint32_t stripsPerPlane = (image.Height + rows - 1) / rows;
     std::vector<std::uint32_t> offsets, counts;
-    const int planes = spec.Planar == 2 ? spec.Samples : 1;
+    const int planes = image.Planar == 2 ? image.Samples : 1;
     for (int plane = 0; plane < planes; ++plane)
         for (std::uint32_t k = 0; k < stripsPerPlane; ++k) {
             const std::uint32_t firstRow = k * rows;
-            const std::uint32_t stripRows = std::min<std::uint32_t>(rows, spec.Height - firstRow);
+            const std::uint32_t stripRows = std::min<std::uint32_t>(rows, image.Height - firstRow);
             std::vector<std::uint16_t> words;
-            for (std::uint32_t i = firstRow * spec.Width; i < (firstRow + stripRows) * spec.Width; ++i) {
-                if (spec.Planar == 2)
+            for (std::uint32_t i = firstRow * image.Width; i < (firstRow + stripRows) * image.Width; ++i) {
+                if (image.Planar == 2)
                     words.push_back(std::uint16_t(i * 7 + plane * 1000 + 1));
                 else
-                    for (int s = 0; s < spec.Samples; ++s)
+                    for (int s = 0; s < image.Samples; ++s)
                         words.push_back(std::uint16_t(i * 7 + s * 1000 + 1));
             }
             offsets.push_back(t.AppendWords(words));
             counts.push_back(std::uint32_t(words.size() * 2));
         }
     std::vector<THandTiff::TEntry> entries = {
-        t.Short(256, spec.Width),
-        t.Short(257, spec.Height),
+        t.Short(256, image.Width),
+        t.Short(257, image.Height),
     };
-    if (spec.Samples == 1)
+    if (image.Samples == 1)
         entries.push_back(t.Short(258, 16));
     else
-        entries.push_back(t.At(258, 3, spec.Samples, t.AppendWords(std::vector<std::uint16_t>(spec.Samples, 16))));
+        entries.push_back(t.At(258, 3, image.Samples, t.AppendWords(std::vector<std::uint16_t>(image.Samples, 16))));
     entries.push_back(t.Short(259, 1));
-    entries.push_back(t.Short(262, spec.Samples >= 3 ? 2 : 1));
+    entries.push_back(t.Short(262, image.Samples >= 3 ? 2 : 1));
     if (offsets.size() == 1) {
         entries.push_back(t.Long(273, offsets[0]));
         entries.push_back(t.Long(279, counts[0]));
@@ -218,11 +218,11 @@ inline std::vector<std::uint8_t> MakeSimpleImage(const TSimpleImage& spec,
         entries.push_back(t.At(273, 4, std::uint32_t(offsets.size()), t.AppendLongs(offsets)));
         entries.push_back(t.At(279, 4, std::uint32_t(counts.size()), t.AppendLongs(counts)));
     }
-    entries.push_back(t.Short(277, spec.Samples));
-    if (spec.RowsPerStrip)
-        entries.push_back(t.Short(278, spec.RowsPerStrip));
-    if (spec.Planar != 1)
-        entries.push_back(t.Short(284, spec.Planar));
+    entries.push_back(t.Short(277, image.Samples));
+    if (image.RowsPerStrip)
+        entries.push_back(t.Short(278, image.RowsPerStrip));
+    if (image.Planar != 1)
+        entries.push_back(t.Short(284, image.Planar));
     entries.insert(entries.end(), extra.begin(), extra.end());
     std::stable_sort(entries.begin(), entries.end(),
                      [](const THandTiff::TEntry& a, const THandTiff::TEntry& b) { return a.Tag < b.Tag; });
