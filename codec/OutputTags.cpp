@@ -147,13 +147,54 @@ std::vector<std::uint8_t> CharacterCodes(const std::string& utf8)
 
 }  // namespace
 
+// An out-of-line entry whose values lay past the end of the source is not
+// safe either: its values are unknown.
 TTIFFTagList TCropTIFF::GetSafeTagsFromList(const TTIFFTagList& AllTags)
 {
     TTIFFTagList safe;
     for (const TTIFFTag& tag : AllTags)
-        if (IsInImageDirectory(tag) && !IsNeverCopied(tag.TagID) && (tag.IsInline || CarriesRawData(tag.DataType)))
+        if (IsInImageDirectory(tag) && !IsNeverCopied(tag.TagID) && (tag.IsInline || CarriesRawData(tag.DataType)) &&
+            IsWritable(tag))
             safe.push_back(tag);
     return safe;
+}
+
+namespace {
+
+TTIFFTag MakeBitsPerSampleEntry(int samplesPerPixel, bool isBigEndian)
+{
+    TTIFFTag tag;
+    tag.TagID = 258;
+    tag.TagName = GetTagDisplayName(258);
+    tag.DataType = kTypeShort;
+    tag.Count = static_cast<std::uint32_t>(samplesPerPixel);
+    tag.IsInline = samplesPerPixel <= 2;
+    for (int i = 0; tag.IsInline && i < samplesPerPixel; ++i)
+        tag.Value.SetWord(i, 16);
+    const std::array<std::uint8_t, 2> sixteen =
+        isBigEndian ? std::array<std::uint8_t, 2>{0, 16} : std::array<std::uint8_t, 2>{16, 0};
+    for (int i = 0; !tag.IsInline && i < samplesPerPixel; ++i)
+        tag.RawData.insert(tag.RawData.end(), sixteen.begin(), sixteen.end());
+    return tag;
+}
+
+}  // namespace
+
+void AddMissingImageDescription(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian)
+{
+    const auto given = [&](std::uint16_t tagId) {
+        return std::any_of(tags.begin(), tags.end(), [&](const TTIFFTag& tag) {
+            return tag.TagID == tagId && IsInImageDirectory(tag) && IsWritable(tag);
+        });
+    };
+    if (samplesPerPixel <= 0)
+        return;  // the writer refuses such an image anyway
+    if (!given(258))
+        tags.push_back(MakeBitsPerSampleEntry(samplesPerPixel, isBigEndian));
+    if (!given(259))
+        tags.push_back(MakeInlineEntry(259, kTypeShort, 1));
+    if (!given(277))
+        tags.push_back(MakeInlineEntry(277, kTypeShort, static_cast<std::uint32_t>(samplesPerPixel)));
 }
 
 // No caller; kept with its own looser rules: pointers and sub-directory
@@ -245,10 +286,12 @@ TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHei
     return tags;
 }
 
-TTIFFTagList TCropTIFF::PrepareTagsForSaving(const TTIFFTagList& OriginalTags, int NewHeight, int /*SamplesPerPixel*/,
-                                             bool /*IsBigEndian*/, bool PreserveOriginalOrientation,
+TTIFFTagList TCropTIFF::PrepareTagsForSaving(const TTIFFTagList& OriginalTags, int NewHeight, int SamplesPerPixel,
+                                             bool IsBigEndian, bool PreserveOriginalOrientation,
                                              double CropRemainingPercent)
 {
-    return PrepareTagsForSavingAt(OriginalTags, NewHeight, PreserveOriginalOrientation, CropRemainingPercent,
-                                  CurrentNoteTime());
+    TTIFFTagList tags = PrepareTagsForSavingAt(OriginalTags, NewHeight, PreserveOriginalOrientation,
+                                               CropRemainingPercent, CurrentNoteTime());
+    AddMissingImageDescription(tags, SamplesPerPixel, IsBigEndian);
+    return tags;
 }

@@ -26,3 +26,9 @@ std::string CombineProcessingNotes(const std::string& newNote, const std::string
 // PrepareTagsForSaving at a given time.
 TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHeight, bool preserveOriginalOrientation,
                                     double cropRemainingPercent, const TNoteTime& now);
+
+// Where the tags hold no BitsPerSample, Compression or SamplesPerPixel
+// entry that can be written as it stands (a damaged source's values lay
+// past its end), adds the writer's own: 16 bits, none, samplesPerPixel.
+// Without them the saved file could not be read back.
+void AddMissingImageDescription(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian);

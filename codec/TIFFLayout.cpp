@@ -32,7 +32,6 @@ std::uint64_t ValueBytesOf(const TTIFFTag& tag) { return std::uint64_t(tag.Count
 // of the file, so a stale IsInline flag cannot produce a misread field.
 bool FitsInline(const TTIFFTag& tag) { return ValueBytesOf(tag) <= 4; }
 
-bool IsWritable(const TTIFFTag& tag) { return FitsInline(tag) || CarriesRawData(tag.DataType); }
 
 TPlannedEntry PlanEntry(const TTIFFTag& tag)
 {
@@ -135,6 +134,14 @@ std::vector<TPlannedEntry> CollectNestedEntries(const TTIFFTagList& tags)
 }
 
 }  // namespace
+
+// An out-of-line entry whose values the source did not hold in full (they
+// lay past its end) is left out: writing it would state zeros, or
+// gigabytes of them, that the source never said.
+bool IsWritable(const TTIFFTag& tag)
+{
+    return FitsInline(tag) || (CarriesRawData(tag.DataType) && tag.RawData.size() >= ValueBytesOf(tag));
+}
 
 // BYTE, ASCII, SHORT, LONG, RATIONAL, UNDEFINED and SRATIONAL.
 bool CarriesRawData(std::uint8_t dataType)

@@ -41,6 +41,10 @@ struct TTIFFLayout {
 TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint64_t pixelBytes,
                            const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs);
 
+// True when the entry can go into a file as it stands: inline, or with all
+// of its out-of-line bytes in RawData.
+bool IsWritable(const TTIFFTag& tag);
+
 // True for the types whose bytes RawData carries: only these can be
 // written out of line.
 bool CarriesRawData(std::uint8_t dataType);

@@ -105,8 +105,7 @@ void WriteDirectory(TByteWriter& out, const TPlannedDirectory& directory)
     out.PutDWord(0);
 }
 
-// The values the directory's entries point to; where RawData is shorter
-// than the space the entry declares, the rest is 0.
+// The values the directory's entries point to.
 void WriteOutOfLineValues(TByteWriter& out, const TPlannedDirectory& directory)
 {
     for (const TPlannedEntry& entry : directory.Entries) {
@@ -114,7 +113,6 @@ void WriteOutOfLineValues(TByteWriter& out, const TPlannedDirectory& directory)
             continue;
         out.PadTo(entry.ValueOffset);
         out.PutBytes(entry.RawData);
-        out.PutZeros(entry.ValueBytes - entry.RawData.size());
     }
 }
 

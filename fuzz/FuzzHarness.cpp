@@ -228,9 +228,7 @@ std::vector<std::uint8_t> ValueOf(const TTIFFTag& tag, bool bigEndian)
 {
     const std::uint64_t bytes = ValueBytes(tag);
     if (bytes > 4) {
-        std::vector<std::uint8_t> value(tag.RawData);
-        value.resize(bytes, 0);  // the writer pads what the source did not hold
-        return value;
+        return tag.RawData;
     }
     // Back into file order, by the normalisation rules the reader applies.
     std::uint8_t field[4];
@@ -288,7 +286,11 @@ void ExpectSameEntries(std::vector<TEntryKey> expected, std::vector<TEntryKey> a
     Fail(where + ": entries differ after the round trip" + detail);
 }
 
-bool Writable(const TTIFFTag& tag) { return ValueBytes(tag) <= 4 || CarriesRawData(tag.DataType); }
+// Out-of-line values the source did not hold in full are not written.
+bool Writable(const TTIFFTag& tag)
+{
+    return ValueBytes(tag) <= 4 || (CarriesRawData(tag.DataType) && tag.RawData.size() == ValueBytes(tag));
+}
 
 constexpr std::uint16_t kPixelXDimension = 40962;
 constexpr std::uint16_t kPixelYDimension = 40963;
@@ -332,34 +334,14 @@ void CheckPrepared(const TTIFFTagList& extraTags)
     CHECK(notes == 1, "prepared tags carry " + std::to_string(notes) + " processing notes");
 }
 
-// An image parameter the reader took from the first value of an entry
-// whose other values lie past the end of the file (or past the copy
-// budget): the entry is carried with an empty RawData and saved as zeros,
-// so the saved file states another value, or none the reader accepts.
-// Known and reported; such inputs are not round-tripped.
-bool HasUnbackedImageParameter(const TTIFFTagList& tags)
+// True when the source's PhotometricInterpretation entry is out of line
+// with values past its end: the reader took the first value, the writer
+// leaves the entry out, and the saved file reads as the default.
+bool HasUnbackedPhotometric(const TTIFFTagList& tags)
 {
-    for (const TTIFFTag& tag : tags)
-        if (!IsNestedEntry(tag) && (tag.TagID == 258 || tag.TagID == 259 || tag.TagID == 262 || tag.TagID == 277) &&
-            !tag.IsInline && tag.RawData.size() < ValueBytes(tag))
-            return true;
-    return false;
-}
-
-// Declared bytes of out-of-line values that the source did not supply: the
-// writer fills them with zeros.
-std::uint64_t PaddedBytes(const TOutputTags& out)
-{
-    std::uint64_t padded = 0;
-    auto add = [&](const TTIFFTagList& tags) {
-        for (const TTIFFTag& tag : tags)
-            if (ValueBytes(tag) > 4 && CarriesRawData(tag.DataType))
-                padded += ValueBytes(tag) - std::min<std::uint64_t>(tag.RawData.size(), ValueBytes(tag));
-    };
-    add(out.ExtraTags);
-    for (const TNestedIFD& nested : out.Nested)
-        add(nested.Tags);
-    return padded;
+    return std::any_of(tags.begin(), tags.end(), [](const TTIFFTag& tag) {
+        return !IsNestedEntry(tag) && tag.TagID == 262 && !Writable(tag);
+    });
 }
 
 // True when the input's first directory has a PhotometricInterpretation
@@ -398,6 +380,30 @@ void CompareImages(const TLoaded& a, const TLoaded& b, bool photometricMayChange
            "samples changed");
 }
 
+// The description the writer adds where the prepared entries hold none it
+// can write: 16 bits, no compression, the samples per pixel it writes.
+void ExpectWriterDescription(const TTIFFTagList& extraTags, int samples, bool be, std::vector<TEntryKey>& expected)
+{
+    const auto given = [&](std::uint16_t id) {
+        return std::any_of(extraTags.begin(), extraTags.end(),
+                           [&](const TTIFFTag& tag) { return tag.TagID == id && Writable(tag); });
+    };
+    auto shorts = [&](std::uint16_t id, std::vector<std::uint16_t> values) {
+        std::vector<std::uint8_t> bytes;
+        for (std::uint16_t v : values) {
+            bytes.push_back(std::uint8_t(be ? v >> 8 : v));
+            bytes.push_back(std::uint8_t(be ? v : v >> 8));
+        }
+        expected.emplace_back(id, std::uint8_t(3), std::uint32_t(values.size()), bytes);
+    };
+    if (!given(258))
+        shorts(258, std::vector<std::uint16_t>(std::size_t(samples), 16));
+    if (!given(259))
+        shorts(259, {1});
+    if (!given(277))
+        shorts(277, {std::uint16_t(samples)});
+}
+
 void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& saved)
 {
     const bool be = source.BigEndian;
@@ -410,6 +416,7 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
     for (const TTIFFTag& tag : out.ExtraTags)
         if (Writable(tag))
             expected.push_back(KeyOf(tag, be));
+    ExpectWriterDescription(out.ExtraTags, source.Samples, be, expected);
     std::vector<std::uint16_t> pointers;
     for (const TNestedIFD& nested : out.Nested)
         if (std::find(pointers.begin(), pointers.end(), nested.PointerTagID) == pointers.end())
@@ -508,8 +515,7 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
 
     TOutputTags out = MakeCropOutputTags(source.Tags, source.Width, source.Height, source.Samples, source.BigEndian);
     CheckPrepared(out.ExtraTags);
-    if (source.Pixels.size() > kRoundTripMaxSamples || PaddedBytes(out) > kRoundTripMaxPaddedBytes ||
-        HasUnbackedImageParameter(source.Tags))
+    if (source.Pixels.size() > kRoundTripMaxSamples)
         return;
 
     const std::string target = Output().File();
@@ -528,6 +534,6 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
     if (!Load(target, saved, refusal))
         Fail("the saved file is refused: " + refusal);
     CheckLoaded(saved);
-    CompareImages(source, saved, HasWidePhotometricType(data, size));
+    CompareImages(source, saved, HasWidePhotometricType(data, size) || HasUnbackedPhotometric(source.Tags));
     CompareTags(source, out, saved);
 }

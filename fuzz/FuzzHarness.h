@@ -32,11 +32,6 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size);
 // strips, and saving it twice over would only measure the disk.
 constexpr std::uint64_t kRoundTripMaxSamples = 4u << 20;
 
-// Out-of-line values whose bytes the source did not hold are written as
-// zeros of their declared length; beyond this many such bytes the round
-// trip is skipped (see the note in FuzzHarness.cpp).
-constexpr std::uint64_t kRoundTripMaxPaddedBytes = 1u << 20;
-
 // The tag set the crop job writes for a loaded image saved whole: the
 // prepared image-directory entries and the rebuilt sub-directories, EXIF
 // stating the saved pixel size.

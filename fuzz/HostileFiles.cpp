@@ -210,7 +210,7 @@ std::vector<std::uint8_t> ThousandLongTexts()
 
 // A valid 1x1 image with one UNDEFINED entry that claims a gigabyte of
 // values lying past the end of the file. The reader keeps the entry with
-// an empty RawData; saved, the space is filled with zeros.
+// an empty RawData; a save leaves the entry out.
 std::vector<std::uint8_t> UnbackedHugeValue()
 {
     THandTiff t(true);

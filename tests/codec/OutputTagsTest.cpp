@@ -233,11 +233,35 @@ TEST(OutputTagsNote, TimeSeparatorFromRegionalSettings)
     EXPECT_EQ(NoteText(tags[0]), "Vellora v" + GetVersionText(true) + ", trimmed by 23.5% at 2025-03-07 09.05.02.041");
 }
 
-TEST(OutputTagsSet, EmptySourceGivesOnlyTheNote)
+// A file without these three cannot be read back: where the source gave
+// none that can be written, the saved file states what is written.
+TEST(OutputTagsSet, EmptySourceGivesTheNoteAndTheImageDescription)
 {
     TTIFFTagList main;
     EXPECT_TRUE(TCropTIFF::ExtractAllIFDBlocks({}, main).empty());
-    const TTIFFTagList tags = TCropTIFF::PrepareTagsForSaving({}, 10, 1, false, true, 100.0);
-    ASSERT_EQ(TagIds(tags), std::vector<std::uint16_t>{11});
+    const TTIFFTagList tags = TCropTIFF::PrepareTagsForSaving({}, 10, 3, true, true, 100.0);
+    ASSERT_EQ(TagIds(tags), (std::vector<std::uint16_t>{11, 258, 259, 277}));
     EXPECT_EQ(NoteText(tags[0]).rfind("Vellora v" + GetVersionText(true) + ", trimmed by 0.0% at ", 0), 0u);
+    EXPECT_EQ(tags[1].DataType, 3);
+    EXPECT_EQ(tags[1].Count, 3u);
+    EXPECT_EQ(tags[1].RawData, (TBytes{0, 16, 0, 16, 0, 16}));  // big-endian
+    EXPECT_EQ(tags[2].Value.AsDWORD, 1u);
+    EXPECT_EQ(tags[3].Value.AsDWORD, 3u);
+}
+
+// Values past the end of a damaged source are unknown: such an entry is not
+// copied, and the three the reader needs are stated anew.
+TEST(OutputTagsSet, EntriesWithValuesPastTheSourceAreDropped)
+{
+    TTIFFTag unbackedSamples = Entry(277, 3, 3, 0x7FFFFF00);
+    unbackedSamples.RawData.clear();
+    TTIFFTag unbackedNote = Entry(270, 2, 1u << 30, 0x7FFFFF00);
+    unbackedNote.RawData.clear();
+    const TTIFFTagList source = {Entry(258, 3, 1, 16), Entry(259, 3, 1, 1), unbackedNote, unbackedSamples};
+
+    const TTIFFTagList tags = TCropTIFF::PrepareTagsForSaving(source, 10, 1, false, true, 100.0);
+    ASSERT_EQ(TagIds(tags), (std::vector<std::uint16_t>{258, 259, 11, 277}));
+    EXPECT_EQ(tags[3].Count, 1u);
+    EXPECT_EQ(tags[3].Value.AsDWORD, 1u);
+    EXPECT_TRUE(TCropTIFF::GetSafeTagsFromList({unbackedNote}).empty());
 }

@@ -162,17 +162,20 @@ TEST(WriterLayout, EmptySubDirectoryIsCountAndLink)
     EXPECT_EQ(file.Bytes.size(), gpsOffset + 6u);
 }
 
-TEST(WriterLayout, RawDataIsPaddedOrCutToTheDeclaredSize)
+// Values the source did not hold in full are unknown: the entry is left
+// out rather than written as zeros. Extra bytes are cut.
+TEST(WriterLayout, ShortRawDataIsLeftOutLongRawDataCut)
 {
     TScratchFolder folder;
     const TTIFFTagList extra = {OutOfLineTag(50001, 4, 3, {9, 9, 9, 9}),  // 12 bytes declared, 4 given
-                                OutOfLineTag(50002, 1, 6, {1, 2, 3, 4, 5, 6, 7, 8})};
+                                OutOfLineTag(50002, 1, 6, {1, 2, 3, 4, 5, 6, 7, 8}),
+                                OutOfLineTag(50003, 7, 1u << 30, {})};  // a gigabyte past the source's end
     const TWrittenTIFF file = Save(folder, 1, 1, 1, {0}, false, extra);
 
-    const std::uint32_t first = file.Find(8, 50001).Field;
-    EXPECT_EQ(file.Slice(first, 12), (TBytes{9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(file.Find(8, 50002).Field, first + 12);
-    EXPECT_EQ(file.Bytes.size(), first + 12u + 6u);
+    EXPECT_EQ(file.TagsOf(8), (std::vector<std::uint16_t>{256, 257, 273, 279, 50002}));
+    const std::uint32_t second = file.Find(8, 50002).Field;
+    EXPECT_EQ(file.Slice(second, 6), (TBytes{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(file.Bytes.size(), second + 6u);
 }
 
 // Offsets of the source file must not reach the new one.

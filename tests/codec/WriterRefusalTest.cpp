@@ -47,7 +47,8 @@ std::vector<TTIFFTag> UndefinedOf(std::uint32_t count)
     TTIFFTag tag;
     tag.TagID = 50000;
     tag.DataType = 7;
-    tag.Count = count;  // no RawData: the space is written as zeros
+    tag.Count = count;
+    tag.RawData.assign(count, 0x5A);
     return {tag};
 }
 
