@@ -56,6 +56,15 @@ bool PathExists(const std::string& path)
     return stat(path.c_str(), &info) == 0;
 }
 
+// A file replaced in place keeps its permissions, as it would if it were
+// written into; the new file is ours, so only the permission bits carry over.
+void KeepPermissionsOf(const std::string& target, int fd)
+{
+    struct stat info;
+    if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        (void)fchmod(fd, info.st_mode & 0777);
+}
+
 }  // namespace
 
 ssize_t TFileSystemCalls::Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
@@ -81,6 +90,7 @@ TAtomicFile::TAtomicFile(const std::string& targetPath, TFileSystemCalls& calls)
         if (fd >= 0) {
             FDescriptor = fd;
             FTemporaryPath = std::move(candidate);
+            KeepPermissionsOf(FTargetPath, fd);
             return;
         }
         if (errno != EEXIST)

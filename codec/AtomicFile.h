@@ -23,7 +23,8 @@ TFileSystemCalls& DefaultFileSystemCalls();
 class TAtomicFile {
 public:
     // Creates the temporary file with the mode a plain create would give
-    // (0666 less the umask). Throws std::system_error with the OS message.
+    // (0666 less the umask), or the permissions of the file it replaces.
+    // Throws std::system_error with the OS message.
     explicit TAtomicFile(const std::string& targetPath, TFileSystemCalls& calls = DefaultFileSystemCalls());
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;

@@ -195,11 +195,18 @@ TEST(WriterAtomic, CompleteFileReplacesTargetFlushedOnlyWhenReplacing)
     const std::string path = folder.File("scan.tif");
     const mode_t previousMask = umask(027);
 
+    const auto modeOf = [&] {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    };
+
     TFaultyCalls createCalls;
     sample.Save(path, true, createCalls);
     EXPECT_EQ(createCalls.FsyncCalls, 0);
+    EXPECT_EQ(modeOf(), 0640u);  // what a plain create gives under this umask
 
-    chmod(path.c_str(), 0600);
+    chmod(path.c_str(), 0604);
     TFaultyCalls replaceCalls;
     sample.Save(path, true, replaceCalls);
     EXPECT_EQ(replaceCalls.FsyncCalls, 1);
@@ -207,9 +214,7 @@ TEST(WriterAtomic, CompleteFileReplacesTargetFlushedOnlyWhenReplacing)
 
     EXPECT_EQ(ReadFileBytes(path), reference);
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"scan.tif"});
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);  // what a plain create gives under this umask
+    EXPECT_EQ(modeOf(), 0604u);  // the replaced file's permissions, not the umask's
 }
 
 TEST(WriterAtomic, MissingFolderIsAnOSError)
