@@ -6,14 +6,20 @@
 // Input: scan-le.tif in $VELLORA_BENCH_DIR (default /var/tmp/vellora-bench),
 // made by scripts/make-bench-inputs.sh. Run with --benchmark_repetitions
 // for medians; the default repeats each case five times.
+//
+// For an outside yardstick the crop is also run as `vips crop` of the same
+// region of the same file, when the vips command (libvips-tools) is on the
+// PATH; that case is skipped otherwise.
 #include <QApplication>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,7 +33,7 @@
 
 namespace {
 
-constexpr TCropRect kFrame{400, 250, 8200, 5500};
+constexpr TCropRect kFrame{250, 200, 8500, 5600};
 constexpr int kGammaPosition = -10;
 const TAdjustments kAdjusted{20, 1.5, GammaFromTrackBar(kGammaPosition)};
 
@@ -229,6 +235,43 @@ void BM_CropSave_ToResultShown(benchmark::State& state)
         state.SkipWithError(("result not shown: " + scene.Error().toStdString()).c_str());
 }
 
+// The same region cut by a separate program, started as a command; the
+// output is a plain uncompressed TIFF like ours.
+bool HaveVips()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / "vips";
+        if (access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+void BM_CropSave_VipsCommand(benchmark::State& state)
+{
+    if (!HaveInput(state))
+        return;
+    if (!HaveVips()) {
+        state.SkipWithError("vips is not installed (libvips-tools)");
+        return;
+    }
+    QTemporaryDir out(QString::fromStdString(
+        (std::filesystem::path(InputFile()).parent_path() / "vellora-bench-out-XXXXXX").string()));
+    const std::string target = out.filePath(QStringLiteral("vips.tif")).toStdString();
+    const std::string command = "vips crop '" + InputFile() + "' '" + target + "' " + std::to_string(kFrame.X) + " " +
+                                std::to_string(kFrame.Y) + " " + std::to_string(kFrame.Width) + " " +
+                                std::to_string(kFrame.Height);
+    for (auto _ : state)
+        TimeOnce(state, [&] {
+            if (std::system(command.c_str()) != 0)
+                state.SkipWithError("vips crop failed");
+        });
+}
+
 // ---- A quarter turn: the new array and its bitmap, shown.
 
 void BM_Transform90_Work(benchmark::State& state)
@@ -304,6 +347,7 @@ BENCHMARK(BM_Open_Work)->Apply(Configure);
 BENCHMARK(BM_Open_ToShown)->Apply(Configure);
 BENCHMARK(BM_CropSave_Work)->Apply(Configure);
 BENCHMARK(BM_CropSave_ToResultShown)->Apply(Configure);
+BENCHMARK(BM_CropSave_VipsCommand)->Apply(Configure);
 BENCHMARK(BM_Transform90_Work)->Apply(Configure);
 BENCHMARK(BM_Transform90_ToShown)->Apply(Configure);
 BENCHMARK(BM_Adjustment_Work)->Apply(Configure);
