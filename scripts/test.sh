@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then the
-# core's tests again under ASan + UBSan, the threaded code's tests under TSan,
+# whole suite again under ASan + UBSan, the threaded code's tests under TSan,
 # and each fuzz target for a bounded time on a freshly generated seed corpus.
 # Any failure, sanitizer report or fuzz finding stops the script non-zero.
 #   VELLORA_FUZZ_SECONDS  time per fuzz target (default 60)
@@ -22,17 +22,18 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/cmake/lsan.supp:print_suppressions=0
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-stage "ASan + UBSan: the core's tests"
+stage "ASan + UBSan: the whole suite"
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan
 ctest --preset asan-ubsan
 
 # Only the programs whose code runs threads are built under TSan: the jobs
-# and the render worker, and the imaging operations that split rows.
-stage "TSan: jobs, render worker, parallel imaging"
+# and the render worker, the imaging operations that split rows, and the
+# window, of which only the job, render and batch tests run here.
+stage "TSan: jobs, render worker, parallel imaging, the window's jobs"
 cmake --preset tsan >/dev/null
 tsan_targets=()
-for target in jobs_tests imaging_tests; do
+for target in jobs_tests imaging_tests ui_tests; do
   if ninja -C build-tsan -t query "$target" >/dev/null 2>&1; then
     tsan_targets+=("$target")
   fi
@@ -40,6 +41,10 @@ done
 if [ ${#tsan_targets[@]} -gt 0 ]; then
   cmake --build --preset tsan --target "${tsan_targets[@]}"
   ctest --preset tsan
+  if [[ " ${tsan_targets[*]} " == *" ui_tests "* ]]; then
+    TSAN_OPTIONS=$TSAN_OPTIONS:ignore_noninstrumented_modules=1:suppressions=$root/cmake/tsan.supp \
+      ctest --preset tsan-window
+  fi
 else
   echo "no threaded test programs yet"
 fi

@@ -74,7 +74,7 @@ void JobsTest::OpenThroughDialog(const QStringList& files)
 
 bool JobsTest::WaitUntilIdle()
 {
-    return QTest::qWaitFor([this] { return !Form->IsBusy() && !Form->WorkerBusy(); }, 10000);
+    return QTest::qWaitFor([this] { return !Form->IsBusy() && !Form->WorkerBusy(); }, 60000);
 }
 
 QByteArray JobsTest::Bytes(const QString& path)
