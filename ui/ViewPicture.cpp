@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include "ParallelRows.h"
 #include "ViewReduction.h"
 
 QImage WrapBitmap(const TDisplayBitmap& bitmap)
@@ -20,6 +21,22 @@ QImage ReduceBitmap(const TDisplayBitmap& bitmap, QSize size)
         return picture;
     ReduceBgr24ToRgb32(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), picture.bits(),
                        size.width(), size.height(), std::size_t(picture.bytesPerLine()), 0, size.height());
+    return picture;
+}
+
+QImage SampleBitmap(const TDisplayBitmap& bitmap, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    if (picture.isNull())
+        return picture;
+    // Each read misses the cache, so the rows are shared among the cores.
+    const std::size_t touchedPerRow = std::size_t(size.width()) * 64;
+    std::uint8_t* const bits = picture.bits();
+    ParallelRows(std::size_t(size.height()), touchedPerRow, [&](std::size_t first, std::size_t end) {
+        SampleBgr24ToRgb32(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), bits,
+                           size.width(), size.height(), std::size_t(picture.bytesPerLine()), std::int32_t(first),
+                           std::int32_t(end));
+    });
     return picture;
 }
 
@@ -62,7 +79,9 @@ void TViewPicture::Draw(QPainter& painter, const TSharedBitmap& bitmap, const QR
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, FReduced);
     } else {
-        painter.drawImage(target, WrapBitmap(*bitmap));
+        // A new bitmap: scaling the whole of it here would stall the paint,
+        // so sampled pixels stand in until the averaged copy arrives.
+        painter.drawImage(target.topLeft(), SampleBitmap(*bitmap, size));
     }
 }
 

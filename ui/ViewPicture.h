@@ -18,6 +18,8 @@ QImage WrapBitmap(const TDisplayBitmap& bitmap);
 
 // The reduced copy of a bitmap at one size, as the worker returns it.
 QImage ReduceBitmap(const TDisplayBitmap& bitmap, QSize size);
+// The quick sampled stand-in at one size.
+QImage SampleBitmap(const TDisplayBitmap& bitmap, QSize size);
 
 class TViewPicture : public QObject {
     Q_OBJECT

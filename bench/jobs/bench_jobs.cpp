@@ -4,13 +4,15 @@
 // copies, installation in the window).
 //
 // Input: scan-le.tif in $VELLORA_BENCH_DIR (default /var/tmp/vellora-bench),
-// made by scripts/make-bench-inputs.sh. Run with --benchmark_repetitions
-// for medians; the default repeats each case five times.
+// made by scripts/make-bench-inputs.sh. Each case runs nine times and the
+// aggregates are reported: writing 285 MB a time meets the disk's
+// write-back, so single runs vary widely.
 //
 // For an outside yardstick the crop is also run as `vips crop` of the same
 // region of the same file, when the vips command (libvips-tools) is on the
 // PATH; that case is skipped otherwise.
 #include <QApplication>
+#include <QDir>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -106,12 +108,17 @@ public:
         while (Form->IsBusy() || Form->WorkerBusy())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    // The paint that starts the reduction may itself still be queued, so
+    // events and the pool are served in turn until both are quiet, as they
+    // are long before a user has placed the frame.
     void Settle()
     {
         WaitUntilIdle();
-        QCoreApplication::processEvents();
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        for (int round = 0; round < 3; ++round) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QThreadPool::globalInstance()->waitForDone();
+        }
     }
 
     void ShowSource(const QString& file)
@@ -119,6 +126,15 @@ public:
         Form->FInputFile = file;
         Form->DisplayTIFFAsync(file);
         Settle();
+    }
+
+    // Each crop writes a new file, as in a batch: replacing the last one
+    // would add the flush that guards a replaced file, timed apart.
+    void ClearOutput()
+    {
+        QDir output(FOutput.path());
+        for (const QString& name : output.entryList(QDir::Files | QDir::Hidden))
+            output.remove(name);
     }
 
     std::unique_ptr<TForm1> Form;
@@ -222,6 +238,7 @@ void BM_CropSave_ToResultShown(benchmark::State& state)
     TForm1& form = *scene.Form;
     const QString file = QString::fromStdString(InputFile());
     for (auto _ : state) {
+        scene.ClearOutput();
         scene.ShowSource(file);
         form.FFrameSizeInPixels = {kFrame.Width, kFrame.Height};
         form.FFramePosInPixels = {kFrame.X, kFrame.Y};
@@ -326,11 +343,14 @@ void BM_Adjustment_ToInstalled(benchmark::State& state)
     TScene& scene = Scene();
     TForm1& form = *scene.Form;
     scene.ShowSource(QString::fromStdString(InputFile()));
-    int step = 0;
     for (auto _ : state) {
         const TSharedBitmap before = form.FCachedBitmap;
+        // Each repetition enters anew, so the step is taken from the bar
+        // itself: an unchanged value would render nothing and wait for ever.
+        const int next = form.TrackBar1->value() == kAdjusted.Brightness ? kAdjusted.Brightness + 1
+                                                                          : kAdjusted.Brightness;
         TimeOnce(state, [&] {
-            form.TrackBar1->setValue(kAdjusted.Brightness + (++step % 2));
+            form.TrackBar1->setValue(next);
             while (form.FCachedBitmap == before || form.WorkerBusy())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         });
@@ -340,7 +360,9 @@ void BM_Adjustment_ToInstalled(benchmark::State& state)
 
 void Configure(benchmark::internal::Benchmark* b)
 {
-    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true);
+    // The least time shows the cost itself; the write-back only ever adds.
+    b->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 BENCHMARK(BM_Open_Work)->Apply(Configure);

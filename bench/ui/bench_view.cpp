@@ -93,17 +93,23 @@ void BM_ReduceForView(benchmark::State& state)
 }
 BENCHMARK(BM_ReduceForView)->Unit(benchmark::kMillisecond);
 
-void BM_PaintFromFullBitmap(benchmark::State& state)
+void BM_PaintBeforeTheReducedCopy(benchmark::State& state)
 {
-    // What a paint costs before the reduced copy is ready.
+    // What a paint costs before the reduced copy is ready: the sampled
+    // stand-in, against Qt scaling the whole bitmap in the paint.
     const TSharedBitmap bitmap = Scene().Bitmap;
     QImage target(1600, 1000, QImage::Format_RGB32);
+    const bool sampled = state.range(0) != 0;
     for (auto _ : state) {
         QPainter painter(&target);
-        painter.drawImage(QRect(50, 0, 1500, 1000), WrapBitmap(*bitmap));
+        if (sampled)
+            painter.drawImage(QPoint(50, 0), SampleBitmap(*bitmap, QSize(1500, 1000)));
+        else
+            painter.drawImage(QRect(50, 0, 1500, 1000), WrapBitmap(*bitmap));
     }
+    state.SetLabel(sampled ? "sampled stand-in" : "whole bitmap scaled by Qt");
 }
-BENCHMARK(BM_PaintFromFullBitmap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintBeforeTheReducedCopy)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -75,3 +75,18 @@ TEST(ViewReduction, UnevenBoxesCoverEverySourcePixelOnce)
     for (std::uint32_t pixel : Reduce(source, 2, 2))
         EXPECT_EQ(pixel, 0xFF5A5A5Au);
 }
+
+// The stand-in takes the pixel at each box's centre: 7 columns into 3 boxes
+// of 7/3 pixels have their centres at columns 1, 3 and 5.
+TEST(ViewReduction, SamplingTakesEachBoxsCentrePixel)
+{
+    TBitmap source(7, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x)
+            source.Set(x, y, std::uint8_t(x), std::uint8_t(y), std::uint8_t(10 * x + y));
+    std::vector<std::uint32_t> target(3 * 2, 0);
+    SampleBgr24ToRgb32(source.Bytes.data(), source.Width, source.Height, source.Stride,
+                       reinterpret_cast<std::uint8_t*>(target.data()), 3, 2, 3 * 4, 0, 2);
+    const auto pixel = [](int x, int y) { return 0xFF000000u | std::uint32_t(10 * x + y) << 16 | std::uint32_t(y) << 8 | std::uint32_t(x); };
+    EXPECT_EQ(target, (std::vector<std::uint32_t>{pixel(1, 1), pixel(3, 1), pixel(5, 1), pixel(1, 3), pixel(3, 3), pixel(5, 3)}));
+}

@@ -55,3 +55,24 @@ void ReduceBgr24ToRgb32(const std::uint8_t* source, std::int32_t sourceWidth, st
         }
     }
 }
+
+void SampleBgr24ToRgb32(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,
+                        std::size_t sourceStride, std::uint8_t* target, std::int32_t targetWidth,
+                        std::int32_t targetHeight, std::size_t targetStride, std::int32_t firstRow,
+                        std::int32_t endRow)
+{
+    const auto centre = [](std::int32_t i, std::int32_t sourceSize, std::int32_t targetSize) {
+        return static_cast<std::int32_t>((2 * std::int64_t(i) + 1) * sourceSize / (2 * std::int64_t(targetSize)));
+    };
+    std::vector<std::size_t> offsetOf(static_cast<std::size_t>(targetWidth));
+    for (std::int32_t x = 0; x < targetWidth; ++x)
+        offsetOf[x] = std::size_t(centre(x, sourceWidth, targetWidth)) * 3;
+    for (std::int32_t y = firstRow; y < endRow; ++y) {
+        const std::uint8_t* row = source + std::size_t(centre(y, sourceHeight, targetHeight)) * sourceStride;
+        auto* out = reinterpret_cast<std::uint32_t*>(target + std::size_t(y) * targetStride);
+        for (std::int32_t x = 0; x < targetWidth; ++x) {
+            const std::uint8_t* pixel = row + offsetOf[x];
+            out[x] = 0xFF000000u | (std::uint32_t(pixel[2]) << 16) | (std::uint32_t(pixel[1]) << 8) | pixel[0];
+        }
+    }
+}

@@ -14,3 +14,12 @@ void ReduceBgr24ToRgb32(const std::uint8_t* source, std::int32_t sourceWidth, st
                         std::size_t sourceStride, std::uint8_t* target, std::int32_t targetWidth,
                         std::int32_t targetHeight, std::size_t targetStride, std::int32_t firstRow,
                         std::int32_t endRow);
+
+// The quick stand-in shown until the reduced copy is ready: each target
+// pixel is the source pixel at the centre of its box. Same layouts and
+// limits as ReduceBgr24ToRgb32, rows [firstRow, endRow) of the target;
+// costs one read per target pixel.
+void SampleBgr24ToRgb32(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,
+                        std::size_t sourceStride, std::uint8_t* target, std::int32_t targetWidth,
+                        std::int32_t targetHeight, std::size_t targetStride, std::int32_t firstRow,
+                        std::int32_t endRow);
