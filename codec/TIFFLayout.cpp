@@ -32,7 +32,6 @@ std::uint64_t ValueBytesOf(const TTIFFTag& tag) { return std::uint64_t(tag.Count
 // of the file, so a stale IsInline flag cannot produce a misread field.
 bool FitsInline(const TTIFFTag& tag) { return ValueBytesOf(tag) <= 4; }
 
-
 TPlannedEntry PlanEntry(const TTIFFTag& tag)
 {
     TPlannedEntry entry;
