@@ -128,37 +128,32 @@ std::vector<std::uint8_t> MillionSubIFDs()
     return t.Bytes;
 }
 
-// A million SubIFD offsets (one byte each) to one empty directory: no
-// entry ever reaches the list, so no cap on the list's length applies.
-std::vector<std::uint8_t> MillionEmptySubIFDs()
+// A 1x1 image whose SubIFDs entry holds `count` BYTE offsets, all naming
+// one directory of SHORT entries of value 1 with the given tags.
+std::vector<std::uint8_t> SubIFDsToOneDirectory(const std::vector<std::uint16_t>& tags, std::uint32_t count)
 {
     THandTiff t(false);
-    const std::uint32_t empty = t.Directory({});
-    const std::uint32_t offsets = t.AppendZeros(kMillion);
-    std::fill(t.Bytes.begin() + offsets, t.Bytes.end(), std::uint8_t(empty));
-    const std::uint32_t strip = t.AppendZeros(2);
-    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(330, 1, kMillion, offsets));
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
-}
-
-// 15000 SubIFD offsets (one byte each) to one directory of one entry: the
-// list stops growing at its cap, after some 10000 blocks, each put in
-// behind the SubIFDs entry. A 15 kB file.
-std::vector<std::uint8_t> ManySmallSubIFDs()
-{
-    THandTiff t(false);
-    const std::uint32_t one = t.Directory({t.Short(1000, 1)});
-    const std::uint32_t count = 15000;
+    TEntries entries;
+    for (std::uint16_t tag : tags)
+        entries.push_back(t.Short(tag, 1));
+    const std::uint32_t target = t.Directory(entries);
     const std::uint32_t offsets = t.AppendZeros(count);
-    std::fill(t.Bytes.begin() + offsets, t.Bytes.end(), std::uint8_t(one));
+    std::fill(t.Bytes.begin() + offsets, t.Bytes.end(), std::uint8_t(target));
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
     e.push_back(t.At(330, 1, count, offsets));
     t.SetFirstIFD(t.Directory(e));
     return t.Bytes;
 }
+
+// A million SubIFD offsets (one byte each) to one empty directory: no
+// entry ever reaches the list, so no cap on the list's length applies.
+std::vector<std::uint8_t> MillionEmptySubIFDs() { return SubIFDsToOneDirectory({}, kMillion); }
+
+// 15000 SubIFD offsets (one byte each) to one directory of one entry: the
+// list stops growing at its cap, after some 10000 blocks, each put in
+// behind the SubIFDs entry. A 15 kB file.
+std::vector<std::uint8_t> ManySmallSubIFDs() { return SubIFDsToOneDirectory({1000}, 15000); }
 
 // EXIF points at IFD0, GPS at the EXIF directory which points at itself,
 // Interop at GPS, SubIFDs at all of them.
