@@ -86,7 +86,7 @@ public:
                          std::span<const std::uint16_t> PixelData, bool IsBigEndian,
                          const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs);
 
-    TTIFFTagList GetAllTags() const { return FAllTags; }
+    const TTIFFTagList& GetAllTags() const { return FAllTags; }
     TTIFFTagList GetSafeTagsForCopy() const;
     bool GetOriginalHadRowsPerStrip() const { return FOriginalHadRowsPerStrip; }
 

@@ -2,6 +2,8 @@
 // points to, and the checks that the image is one the loader can read.
 #include "TIFFReader.h"
 
+#include <unordered_map>
+
 #include "TIFFDisplayText.h"
 #include "TIFFTagUtils.h"
 
@@ -182,7 +184,7 @@ public:
 
     std::size_t Size() const { return FList.size(); }
 
-    void Insert(const TTIFFTagList& nested, const std::string& prefix, std::size_t entryIndex)
+    void Insert(TTIFFTagList&& nested, const std::string& prefix, std::size_t entryIndex)
     {
         // An empty block moves nothing; remembering it would make a table
         // of a million offsets to an empty directory cost a million squared.
@@ -194,8 +196,9 @@ public:
         for (const auto& [index, count] : FInserted)
             if (index < entryIndex)
                 position += count;
-        InsertNestedTags(FList, nested, prefix, position);
-        FInserted.emplace_back(entryIndex, nested.size());
+        const std::size_t inserted = nested.size();
+        InsertNestedTags(FList, std::move(nested), prefix, position);
+        FInserted.emplace_back(entryIndex, inserted);
     }
 
 private:
@@ -215,37 +218,66 @@ void FollowPointer(const TNestedPointer& pointer, const char* prefix, const TByt
     }
 }
 
+// The bytes a block took from the raw-data budget: its out-of-line values.
+std::uint64_t RawBytesCharged(const TTIFFTagList& block)
+{
+    std::uint64_t bytes = 0;
+    for (const TTIFFTag& tag : block)
+        if (!tag.IsInline)
+            bytes += tag.RawData.size();
+    return bytes;
+}
+
 // Each block goes right behind the SubIFDs entry, so they end up reversed.
 // The blocks are gathered first and spliced in with one insertion: one
 // insertion per block would move the rest of the list each time, and a
 // table of thousands of offsets would take minutes.
+// A table may name one directory many times. Its entries and texts are made
+// once and copied while the budget still holds the copy's values: reading
+// it again would then give exactly the copy.
 void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlockInserter& inserter,
                    std::uint64_t& rawDataBudget)
 {
+    struct TReadBlock {
+        std::size_t Index;        // into `blocks`
+        std::size_t PrefixBytes;  // of that block's prefix
+        std::uint64_t RawBytes;
+    };
+    std::unordered_map<std::uint32_t, TReadBlock> readBlocks;
     std::vector<TTIFFTagList> blocks;
     std::size_t entries = 0;
     for (std::size_t i = 0; i < state.SubIFDOffsets.size(); ++i) {
         const std::uint32_t offset = state.SubIFDOffsets[i];
         if (offset >= file.Size())
             continue;
-        try {
-            TTIFFTagList block = ReadNestedDirectory(file, offset, rawDataBudget);
-            if (inserter.Size() + entries + block.size() > kMaxFlatListEntries)
+        const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
+        TTIFFTagList block;
+        const auto seen = readBlocks.find(offset);
+        if (seen != readBlocks.end() && seen->second.RawBytes <= rawDataBudget) {
+            block = blocks[seen->second.Index];
+            rawDataBudget -= seen->second.RawBytes;
+            for (TTIFFTag& tag : block)
+                tag.TagName.replace(0, seen->second.PrefixBytes, prefix);
+        } else {
+            try {
+                block = ReadNestedDirectory(file, offset, rawDataBudget);
+            } catch (const Exception&) {
                 break;
-            const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
+            }
             for (TTIFFTag& tag : block)
                 tag.TagName.insert(0, prefix);
-            entries += block.size();
-            blocks.push_back(std::move(block));
-        } catch (const Exception&) {
-            break;
+            readBlocks[offset] = {blocks.size(), prefix.size(), RawBytesCharged(block)};
         }
+        if (inserter.Size() + entries + block.size() > kMaxFlatListEntries)
+            break;
+        entries += block.size();
+        blocks.push_back(std::move(block));
     }
     TTIFFTagList reversed;
     reversed.reserve(entries);
     for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
         std::move(block->begin(), block->end(), std::back_inserter(reversed));
-    inserter.Insert(reversed, "", state.SubIFDEntryIndex);
+    inserter.Insert(std::move(reversed), "", state.SubIFDEntryIndex);
 }
 
 void CheckRequiredParameters(const TParseState& state)
@@ -325,12 +357,13 @@ TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, 
     return tags;
 }
 
-void InsertNestedTags(TTIFFTagList& list, const TTIFFTagList& nested, const std::string& prefix,
+void InsertNestedTags(TTIFFTagList& list, TTIFFTagList&& nested, const std::string& prefix,
                       std::size_t pointerPosition)
 {
     if (nested.empty())
         return;
-    const auto at = list.insert(list.begin() + std::ptrdiff_t(pointerPosition) + 1, nested.begin(), nested.end());
+    const auto at = list.insert(list.begin() + std::ptrdiff_t(pointerPosition) + 1,
+                                std::make_move_iterator(nested.begin()), std::make_move_iterator(nested.end()));
     for (auto it = at; it != at + std::ptrdiff_t(nested.size()); ++it)
         it->TagName.insert(0, prefix);
 }

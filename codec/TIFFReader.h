@@ -59,7 +59,7 @@ TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std
 TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, std::uint64_t& rawDataBudget);
 
 // Puts `nested` behind the list entry at `pointerPosition`, prefixed.
-void InsertNestedTags(TTIFFTagList& list, const TTIFFTagList& nested, const std::string& prefix,
+void InsertNestedTags(TTIFFTagList& list, TTIFFTagList&& nested, const std::string& prefix,
                       std::size_t pointerPosition);
 
 std::uint32_t ReadScalarValue(const TRawEntry& entry, const TByteReader& file);

@@ -142,6 +142,53 @@ TEST(ReaderNested, RepeatedSubIFDOffsetsCannotMultiplyTheList)
     EXPECT_EQ(s.Tags.size(), 10u + 9 * 1000u);
 }
 
+// A directory named again is copied, not read again; the copies must still
+// take values in table order until the file's length is used up, exactly
+// as reading each one would.
+TEST(ReaderNested, RepeatedSubIFDsTakeValuesInTableOrderUntilTheFileLengthIsUsed)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        TTiffBytes b(bigEndian);
+        auto entries = GreyImageEntries(b);
+        b.Append(std::vector<std::uint8_t>(5000, 0));
+        const std::uint32_t blob = b.Append(std::vector<std::uint8_t>(1000, 7));
+        const std::uint32_t repeated =
+            b.AppendDirectory({b.Short(254, {1}), TTiffBytes::Raw(50000, tiffbytes::kUndefined, 1000, blob)});
+        const std::uint32_t other = b.AppendDirectory({b.Short(254, {2})});
+        std::vector<std::uint32_t> table(12, repeated);
+        table[3] = other;
+        entries = With(entries, b.Long(330, table));
+        const std::vector<std::uint8_t> bytes = b.Finish(entries);
+        const TFileStructure s = Parse(bytes);
+
+        std::uint64_t budget = bytes.size();
+        for (const TTIFFTag& tag : s.Tags)
+            if (!tag.IsInline && tag.TagName.rfind("→ ", 0) != 0)
+                budget -= tag.RawData.size();
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::string prefix = "→ SubIFD #" + std::to_string(i) + ": ";
+            std::vector<const TTIFFTag*> block;
+            for (const TTIFFTag& tag : s.Tags)
+                if (tag.TagName.rfind(prefix, 0) == 0)
+                    block.push_back(&tag);
+            if (i == 3) {
+                ASSERT_EQ(block.size(), 1u);
+                EXPECT_EQ(block[0]->Value.AsWords(0), 2);
+                continue;
+            }
+            ASSERT_EQ(block.size(), 2u);
+            EXPECT_EQ(block[0]->TagName, Named(254, prefix));
+            const bool fits = budget >= 1000;
+            EXPECT_EQ(block[1]->RawData, fits ? std::vector<std::uint8_t>(1000, 7) : std::vector<std::uint8_t>{});
+            if (fits)
+                budget -= 1000;
+        }
+        EXPECT_LT(budget, 1000u) << "the file's length should run out before the table does";
+    }
+}
+
 TEST(ReaderNested, ValuesSharedByManyEntriesAreCopiedOnlyUpToTheFileLength)
 {
     TTiffBytes b(false);
