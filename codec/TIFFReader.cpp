@@ -239,8 +239,8 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
                    std::uint64_t& rawDataBudget)
 {
     struct TReadBlock {
-        std::size_t Index;        // into `blocks`
-        std::size_t PrefixBytes;  // of that block's prefix
+        std::size_t Index;        // into `blocks`; unused for an empty one
+        std::size_t PrefixBytes;  // of that block's prefix; 0 for an empty one
         std::uint64_t RawBytes;
     };
     std::unordered_map<std::uint32_t, TReadBlock> readBlocks;
@@ -250,10 +250,12 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
         const std::uint32_t offset = state.SubIFDOffsets[i];
         if (offset >= file.Size())
             continue;
-        const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
         TTIFFTagList block;
         const auto seen = readBlocks.find(offset);
         if (seen != readBlocks.end() && seen->second.RawBytes <= rawDataBudget) {
+            if (seen->second.PrefixBytes == 0)
+                continue;
+            const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
             block = blocks[seen->second.Index];
             rawDataBudget -= seen->second.RawBytes;
             for (TTIFFTag& tag : block)
@@ -264,6 +266,13 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
             } catch (const Exception&) {
                 break;
             }
+            // A table of a million offsets to an empty directory must cost
+            // no more than the table.
+            if (block.empty()) {
+                readBlocks[offset] = {0, 0, 0};
+                continue;
+            }
+            const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
             for (TTIFFTag& tag : block)
                 tag.TagName.insert(0, prefix);
             readBlocks[offset] = {blocks.size(), prefix.size(), RawBytesCharged(block)};
