@@ -100,7 +100,8 @@ struct TLoaded {
     std::uint16_t Photometric = 0;
     bool BigEndian = false;
     TSampleArray Pixels;
-    TTIFFTagList Tags;
+    TCropTIFF Codec;  // holds the tag list, so a load costs no copy of it
+    const TTIFFTagList& Tags() const { return Codec.GetAllTags(); }
 };
 
 const char* const kNestedPrefix = "→ ";
@@ -196,18 +197,18 @@ void CheckLoaded(const TLoaded& image)
     CHECK(image.Pixels.size() == count, "sample array of " + std::to_string(image.Pixels.size()) +
                                              " samples for an image of " + std::to_string(count));
     std::size_t mainEntries = 0;
-    for (const TTIFFTag& tag : image.Tags) {
+    for (const TTIFFTag& tag : image.Tags()) {
         CheckTagRecord(tag);
         mainEntries += IsNestedEntry(tag) ? 0 : 1;
     }
     CHECK(mainEntries >= 1 && mainEntries <= 1000, "image directory of " + std::to_string(mainEntries) + " entries");
-    CHECK(image.Tags.size() <= kMaxListEntries, "a tag list of " + std::to_string(image.Tags.size()) + " entries");
+    CHECK(image.Tags().size() <= kMaxListEntries, "a tag list of " + std::to_string(image.Tags().size()) + " entries");
 }
 
 // Loads a file; a refusal comes back as false with the message.
 bool Load(const std::string& path, TLoaded& image, std::string& refusal)
 {
-    TCropTIFF codec;
+    TCropTIFF& codec = image.Codec;
     try {
         codec.LoadTIFFAsWords(path, image.Width, image.Height, image.Samples, image.Photometric, image.BigEndian,
                               image.Pixels);
@@ -217,7 +218,6 @@ bool Load(const std::string& path, TLoaded& image, std::string& refusal)
         CHECK(codec.GetAllTags().size() <= kMaxListEntries, "a refused file left a tag list over the cap");
         return false;
     }
-    image.Tags = codec.GetAllTags();
     return true;
 }
 
@@ -424,7 +424,7 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
 
     std::vector<TEntryKey> actual;
     std::map<std::uint16_t, int> pointerEntries;
-    for (const TTIFFTag& tag : saved.Tags) {
+    for (const TTIFFTag& tag : saved.Tags()) {
         if (IsNestedEntry(tag))
             continue;
         if (tag.TagID == 273 || tag.TagID == 279) {
@@ -454,12 +454,12 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
         for (const TTIFFTag& tag : nested.Tags)
             if (Writable(tag) && !IsDirectoryPointer(tag.TagID))
                 want.push_back(KeyOf(tag, be));
-        for (const TTIFFTag& tag : saved.Tags)
+        for (const TTIFFTag& tag : saved.Tags())
             if (StartsWith(tag.TagName, kPrefixes.at(pointer)))
                 got.push_back(KeyOf(tag, be));
         ExpectSameEntries(want, got, kPrefixes.at(pointer) + "directory");
     }
-    for (const TTIFFTag& tag : saved.Tags)
+    for (const TTIFFTag& tag : saved.Tags())
         if (IsNestedEntry(tag))
             CHECK(StartsWith(tag.TagName, "→ EXIF: ") || StartsWith(tag.TagName, "→ GPS: ") ||
                        StartsWith(tag.TagName, "→ Interop: "),
@@ -513,7 +513,7 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
         return;
     CheckLoaded(source);
 
-    TOutputTags out = MakeCropOutputTags(source.Tags, source.Width, source.Height, source.Samples, source.BigEndian);
+    TOutputTags out = MakeCropOutputTags(source.Tags(), source.Width, source.Height, source.Samples, source.BigEndian);
     CheckPrepared(out.ExtraTags);
     if (source.Pixels.size() > kRoundTripMaxSamples)
         return;
@@ -534,6 +534,6 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
     if (!Load(target, saved, refusal))
         Fail("the saved file is refused: " + refusal);
     CheckLoaded(saved);
-    CompareImages(source, saved, HasWidePhotometricType(data, size) || HasUnbackedPhotometric(source.Tags));
+    CompareImages(source, saved, HasWidePhotometricType(data, size) || HasUnbackedPhotometric(source.Tags()));
     CompareTags(source, out, saved);
 }
