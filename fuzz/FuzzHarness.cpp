@@ -119,6 +119,12 @@ bool IsValidUtf8(const std::string& text)
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
+        // Most texts are numbers: runs of ASCII go eight bytes at a time.
+        std::uint64_t word;
+        if (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0)) {
+            p += 8;
+            continue;
+        }
         const unsigned c = *p;
         int more;
         std::uint32_t code;
