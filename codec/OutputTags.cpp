@@ -216,11 +216,15 @@ std::vector<TIFDBlock> TCropTIFF::ExtractAllIFDBlocks(const TTIFFTagList& AllTag
     MainIFDTags.clear();
     std::copy_if(AllTags.begin(), AllTags.end(), std::back_inserter(MainIFDTags), IsInImageDirectory);
 
+    // The list holds one directory of each kind whatever number of entries
+    // pointed to it, and the writer writes one per kind: a block per entry
+    // would copy that directory up to a thousand times for nothing.
     std::vector<TIFDBlock> blocks;
     for (const TTIFFTag& pointer : MainIFDTags) {
         const auto kind = std::find_if(kBlockKinds.begin(), kBlockKinds.end(),
                                        [&](const TBlockKind& k) { return k.PointerTagID == pointer.TagID; });
-        if (kind == kBlockKinds.end())
+        if (kind == kBlockKinds.end() ||
+            std::any_of(blocks.begin(), blocks.end(), [&](const TIFDBlock& b) { return b.Prefix == kind->Prefix; }))
             continue;
         TIFDBlock block;
         block.OffsetInOriginal = pointer.Value.AsDWORD;

@@ -203,6 +203,28 @@ std::vector<std::uint8_t> ThousandLongTexts()
     return t.Bytes;
 }
 
+// An EXIF directory of 1000 kilobyte texts named by every free entry of
+// the image directory: the flat list holds the directory once, and a save
+// must not copy it once per pointer entry. Padded to a megabyte so the
+// texts' bytes are all read.
+std::vector<std::uint8_t> ManyExifPointers()
+{
+    THandTiff t(false);
+    const std::uint32_t text = t.AppendZeros(1000);
+    std::fill(t.Bytes.begin() + text, t.Bytes.end() - 1, std::uint8_t(0xE9));
+    TEntries exifEntries;
+    for (std::uint16_t i = 0; i < 1000; ++i)
+        exifEntries.push_back(t.At(std::uint16_t(1000 + i), 2, 1000, text));
+    const std::uint32_t exif = t.Directory(exifEntries);
+    t.AppendZeros(1 << 20);
+    const std::uint32_t strip = t.AppendZeros(2);
+    TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
+    while (e.size() < 1000)
+        e.push_back(t.Long(34665, exif));
+    t.SetFirstIFD(t.Directory(e));
+    return t.Bytes;
+}
+
 // A valid 1x1 image with one UNDEFINED entry that claims a gigabyte of
 // values lying past the end of the file. The reader keeps the entry with
 // an empty RawData; a save leaves the entry out.
@@ -271,6 +293,8 @@ const std::vector<THostileCase>& HostileCases()
         {"million-empty-subifds", "1,000,000 SubIFD offsets to one empty directory", MillionEmptySubIFDs, ""},
         {"directories-in-a-ring", "EXIF, GPS, Interop and SubIFDs pointing at each other", DirectoriesPointingAtEachOther,
          ""},
+        {"many-exif-pointers", "993 EXIF pointers to one directory of 1000 kB texts", ManyExifPointers, "", false,
+         true},
         {"thousand-long-texts", "1000 ASCII/XMP entries of 1 MB each", ThousandLongTexts, ""},
         {"unbacked-huge-value", "a 1 GiB UNDEFINED value past the end of a tiny file", UnbackedHugeValue, "", false,
          true},

@@ -222,6 +222,26 @@ TEST(OutputTagsSet, BlocksSplitBackOutOfTheFlatList)
     EXPECT_FALSE(TCropTIFF::HadTagInTags(flat, 274));
 }
 
+// The list holds one EXIF directory however many entries point to it; a
+// block per entry would copy it each time.
+TEST(OutputTagsSet, RepeatedPointersOpenOneBlockOfEachKind)
+{
+    TTIFFTagList flat = {Entry(34665, 4, 1, 1000), Entry(34853, 4, 1, 2000)};
+    for (std::uint32_t i = 0; i < 500; ++i)
+        flat.push_back(Entry(34665, 4, 1, 3000 + i));
+    flat.push_back(Entry(36867, 2, 20, 0x50, "→ EXIF: "));
+    flat.push_back(Entry(34853, 4, 1, 2000));
+    TTIFFTagList main;
+    const std::vector<TIFDBlock> blocks = TCropTIFF::ExtractAllIFDBlocks(flat, main);
+
+    EXPECT_EQ(main.size(), 503u);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].Prefix, "EXIF");
+    EXPECT_EQ(blocks[0].OffsetInOriginal, 1000u);
+    EXPECT_EQ(TagIds(blocks[0].Tags), (std::vector<std::uint16_t>{36867}));
+    EXPECT_EQ(blocks[1].Prefix, "GPS");
+}
+
 // The time separator is the user's; the share's decimal point is not.
 TEST(OutputTagsNote, TimeSeparatorFromRegionalSettings)
 {
