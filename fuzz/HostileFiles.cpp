@@ -203,7 +203,7 @@ std::vector<std::uint8_t> ThousandLongTexts()
     return t.Bytes;
 }
 
-// An EXIF directory of 1000 kilobyte texts named by every free entry of
+// An EXIF directory of 1000 texts of a kilobyte, named by every free entry of
 // the image directory: the flat list holds the directory once, and a save
 // must not copy it once per pointer entry. Padded to a megabyte so the
 // texts' bytes are all read.
@@ -293,7 +293,7 @@ const std::vector<THostileCase>& HostileCases()
         {"million-empty-subifds", "1,000,000 SubIFD offsets to one empty directory", MillionEmptySubIFDs, ""},
         {"directories-in-a-ring", "EXIF, GPS, Interop and SubIFDs pointing at each other", DirectoriesPointingAtEachOther,
          ""},
-        {"many-exif-pointers", "993 EXIF pointers to one directory of 1000 kB texts", ManyExifPointers, "", false,
+        {"many-exif-pointers", "993 EXIF pointers to one directory of 1000 one-kB texts", ManyExifPointers, "", false,
          true},
         {"thousand-long-texts", "1000 ASCII/XMP entries of 1 MB each", ThousandLongTexts, ""},
         {"unbacked-huge-value", "a 1 GiB UNDEFINED value past the end of a tiny file", UnbackedHugeValue, "", false,
