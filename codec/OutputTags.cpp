@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr std::uint8_t kTypeByte = 1;
 constexpr std::uint8_t kTypeAscii = 2;
 constexpr std::uint8_t kTypeShort = 3;
 constexpr std::uint8_t kTypeLong = 4;
@@ -178,23 +179,53 @@ TTIFFTag MakeBitsPerSampleEntry(int samplesPerPixel, bool isBigEndian)
     return tag;
 }
 
+// Whether an entry holds only `expected`, as an unsigned integer of any
+// width. Other types never agree: the writer's own entry replaces them.
+bool EveryValueIs(const TTIFFTag& tag, std::uint32_t expected, bool isBigEndian)
+{
+    const std::size_t size = GetDataTypeSize(tag.DataType);
+    if ((tag.DataType != kTypeByte && tag.DataType != kTypeShort && tag.DataType != kTypeLong) || tag.Count == 0)
+        return false;
+    const std::uint64_t bytes = std::uint64_t(tag.Count) * size;
+    if (tag.IsInline ? bytes > 4 : tag.RawData.size() != bytes)
+        return false;
+    for (std::size_t i = 0; i < tag.Count; ++i) {
+        std::uint32_t value = 0;
+        if (tag.IsInline) {
+            value = size == 1 ? tag.Value.AsBytes(int(i)) : size == 2 ? tag.Value.AsWords(int(i)) : tag.Value.AsDWORD;
+        } else {
+            for (std::size_t k = 0; k < size; ++k) {
+                const std::uint32_t byte = tag.RawData[i * size + k];
+                value |= byte << (8 * (isBigEndian ? size - 1 - k : k));
+            }
+        }
+        if (value != expected)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-void AddMissingImageDescription(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian)
+void DescribeWrittenSamples(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian)
 {
-    const auto given = [&](std::uint16_t tagId) {
-        return std::any_of(tags.begin(), tags.end(), [&](const TTIFFTag& tag) {
-            return tag.TagID == tagId && IsInImageDirectory(tag) && IsWritable(tag);
-        });
-    };
     if (samplesPerPixel <= 0)
         return;  // the writer refuses such an image anyway
-    if (!given(258))
-        tags.push_back(MakeBitsPerSampleEntry(samplesPerPixel, isBigEndian));
-    if (!given(259))
-        tags.push_back(MakeInlineEntry(259, kTypeShort, 1));
-    if (!given(277))
-        tags.push_back(MakeInlineEntry(277, kTypeShort, static_cast<std::uint32_t>(samplesPerPixel)));
+    struct TWritten {
+        std::uint16_t TagID;
+        std::uint32_t Value;
+    };
+    const std::array<TWritten, 3> written = {{{258, 16}, {259, 1}, {277, std::uint32_t(samplesPerPixel)}}};
+    for (const TWritten& w : written) {
+        std::erase_if(tags, [&](const TTIFFTag& tag) {
+            const bool agrees = IsWritable(tag) && EveryValueIs(tag, w.Value, isBigEndian);
+            return tag.TagID == w.TagID && IsInImageDirectory(tag) && !agrees;
+        });
+        if (FindInImageDirectory(tags, w.TagID) != nullptr)
+            continue;
+        tags.push_back(w.TagID == 258 ? MakeBitsPerSampleEntry(samplesPerPixel, isBigEndian)
+                                      : MakeInlineEntry(w.TagID, kTypeShort, w.Value));
+    }
 }
 
 // No caller; kept with its own looser rules: pointers and sub-directory
@@ -296,6 +327,6 @@ TTIFFTagList TCropTIFF::PrepareTagsForSaving(const TTIFFTagList& OriginalTags, i
 {
     TTIFFTagList tags = PrepareTagsForSavingAt(OriginalTags, NewHeight, PreserveOriginalOrientation,
                                                CropRemainingPercent, CurrentNoteTime());
-    AddMissingImageDescription(tags, SamplesPerPixel, IsBigEndian);
+    DescribeWrittenSamples(tags, SamplesPerPixel, IsBigEndian);
     return tags;
 }

@@ -27,8 +27,10 @@ std::string CombineProcessingNotes(const std::string& newNote, const std::string
 TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHeight, bool preserveOriginalOrientation,
                                     double cropRemainingPercent, const TNoteTime& now);
 
-// Where the tags hold no BitsPerSample, Compression or SamplesPerPixel
-// entry that can be written as it stands (a damaged source's values lay
-// past its end), adds the writer's own: 16 bits, none, samplesPerPixel.
-// Without them the saved file could not be read back.
-void AddMissingImageDescription(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian);
+// Makes the image directory's BitsPerSample, Compression and
+// SamplesPerPixel entries say what the writer writes: 16 bits, none,
+// samplesPerPixel. An entry that cannot be written as it stands or says
+// otherwise is dropped (a damaged source may repeat an entry, and the reader
+// took another one), and a missing one is added. Otherwise the saved file
+// could not be read back.
+void DescribeWrittenSamples(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian);

@@ -54,7 +54,7 @@ TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, bool noTags, std::int3
         for (const TTIFFTag& tag : tags)
             if (IsInImageDirectory(tag) && std::ranges::count(kSampleDescriptionTags, tag.TagID) > 0)
                 set.ExtraTags.push_back(tag);
-        AddMissingImageDescription(set.ExtraTags, samples, isBigEndian);
+        DescribeWrittenSamples(set.ExtraTags, samples, isBigEndian);
         return set;
     }
     set.ExtraTags = TCropTIFF::PrepareTagsForSaving(tags, frameHeight, samples, isBigEndian, originalOrientation,

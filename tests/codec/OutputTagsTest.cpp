@@ -1,6 +1,8 @@
 // Which tags a saved file keeps, which it gets anew, and the processing note.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "CropTIFFUnit.h"
 #include "OutputTags.h"
 #include "TIFFTagUtils.h"
@@ -284,4 +286,66 @@ TEST(OutputTagsSet, EntriesWithValuesPastTheSourceAreDropped)
     EXPECT_EQ(tags[3].Count, 1u);
     EXPECT_EQ(tags[3].Value.AsDWORD, 1u);
     EXPECT_TRUE(TCropTIFF::GetSafeTagsFromList({unbackedNote}).empty());
+}
+
+namespace {
+
+TTIFFTag OutOfLine(std::uint16_t tagId, std::uint8_t type, std::uint32_t count, TBytes values)
+{
+    TTIFFTag tag = Entry(tagId, type, count, 0x100);
+    tag.RawData = std::move(values);
+    return tag;
+}
+
+using TDescription = std::tuple<std::uint16_t, std::uint8_t, std::uint32_t, std::uint32_t, TBytes>;
+
+// The BitsPerSample, Compression and SamplesPerPixel entries of a list.
+std::vector<TDescription> SampleDescription(const TTIFFTagList& tags)
+{
+    std::vector<TDescription> found;
+    for (const TTIFFTag& tag : tags)
+        if (tag.TagID == 258 || tag.TagID == 259 || tag.TagID == 277)
+            found.emplace_back(tag.TagID, tag.DataType, tag.Count, tag.IsInline ? tag.Value.AsDWORD : 0,
+                               tag.IsInline ? TBytes{} : tag.RawData);
+    return found;
+}
+
+}  // namespace
+
+// The saved file must describe the samples it holds. A damaged source may
+// repeat an entry: the reader then took one value, and a copy of another
+// would make the saved file unreadable.
+TEST(OutputTagsSet, SampleDescriptionStatesWhatIsWritten)
+{
+    TTIFFTag unbackedSamples = Entry(277, 3, 50331649, 0x100);
+    unbackedSamples.RawData.clear();
+    struct TCase {
+        const char* Name;
+        TTIFFTagList Source;
+        int Samples;
+        bool BigEndian;
+        std::vector<TDescription> Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"repeated samples, the one read unbacked",
+         {Entry(258, 3, 1, 16), Entry(259, 3, 1, 1), Entry(277, 3, 1, 3), unbackedSamples}, 1, false,
+         {{258, 3, 1, 16, {}}, {259, 3, 1, 1, {}}, {277, 3, 1, 1, {}}}},
+        {"repeated samples, both written",
+         {Entry(277, 3, 1, 3), Entry(258, 3, 1, 16), Entry(259, 3, 1, 1), Entry(277, 3, 1, 1)}, 1, false,
+         {{258, 3, 1, 16, {}}, {259, 3, 1, 1, {}}, {277, 3, 1, 1, {}}}},
+        {"agreeing entries keep their type and count",
+         {OutOfLine(258, 3, 3, {0, 16, 0, 16, 0, 16}), Entry(259, 4, 1, 1), Entry(277, 4, 1, 3)}, 3, true,
+         {{258, 3, 3, 0, {0, 16, 0, 16, 0, 16}}, {259, 4, 1, 1, {}}, {277, 4, 1, 3, {}}}},
+        {"one value of eight bits and a compression are replaced",
+         {OutOfLine(258, 3, 3, {16, 0, 8, 0, 16, 0}), Entry(259, 3, 1, 5), Entry(277, 3, 1, 3)}, 3, false,
+         {{277, 3, 1, 3, {}}, {258, 3, 3, 0, {16, 0, 16, 0, 16, 0}}, {259, 3, 1, 1, {}}}},
+        {"a signed or rational entry never agrees",
+         {Entry(258, 3, 1, 16), Entry(259, 3, 1, 1), Entry(277, 8, 1, 1)}, 1, false,
+         {{258, 3, 1, 16, {}}, {259, 3, 1, 1, {}}, {277, 3, 1, 1, {}}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTIFFTagList tags = TCropTIFF::PrepareTagsForSaving(c.Source, 10, c.Samples, c.BigEndian, true, 100.0);
+        EXPECT_EQ(SampleDescription(tags), c.Expected);
+    }
 }
