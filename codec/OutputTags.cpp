@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "ByteReader.h"
 #include "OutputTags.h"
 #include "TIFFLayout.h"
 #include "TIFFTagUtils.h"
@@ -194,10 +195,8 @@ bool EveryValueIs(const TTIFFTag& tag, std::uint32_t expected, bool isBigEndian)
         if (tag.IsInline) {
             value = size == 1 ? tag.Value.AsBytes(int(i)) : size == 2 ? tag.Value.AsWords(int(i)) : tag.Value.AsDWORD;
         } else {
-            for (std::size_t k = 0; k < size; ++k) {
-                const std::uint32_t byte = tag.RawData[i * size + k];
-                value |= byte << (8 * (isBigEndian ? size - 1 - k : k));
-            }
+            const std::uint8_t* at = tag.RawData.data() + i * size;
+            value = size == 1 ? *at : size == 2 ? LoadWord(at, isBigEndian) : LoadCardinal(at, isBigEndian);
         }
         if (value != expected)
             return false;
