@@ -217,8 +217,8 @@ void DescribeWrittenSamples(TTIFFTagList& tags, int samplesPerPixel, bool isBigE
     const std::array<TWritten, 3> written = {{{258, 16}, {259, 1}, {277, std::uint32_t(samplesPerPixel)}}};
     for (const TWritten& w : written) {
         std::erase_if(tags, [&](const TTIFFTag& tag) {
-            const bool agrees = IsWritable(tag) && EveryValueIs(tag, w.Value, isBigEndian);
-            return tag.TagID == w.TagID && IsInImageDirectory(tag) && !agrees;
+            return tag.TagID == w.TagID && IsInImageDirectory(tag) &&
+                   !(IsWritable(tag) && EveryValueIs(tag, w.Value, isBigEndian));
         });
         if (FindInImageDirectory(tags, w.TagID) != nullptr)
             continue;
