@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -17,6 +18,8 @@ std::atomic<bool> ReadingAhead{false};
 constexpr int kIoprioWhoProcess = 1;
 constexpr int kIoprioClassIdle = 3;
 constexpr int kIoprioClassShift = 13;
+
+constexpr off_t kPiece = 128 * 1024;
 
 // Every step may fail (a container may forbid it); the read ahead then just
 // runs at the normal priority of a background thread.
@@ -44,8 +47,14 @@ void ReadAheadFile(const std::string& fileName) noexcept
     const int file = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return;
-    // Length 0: to the end of the file. The kernel queues the reads and returns.
-    ::posix_fadvise(file, 0, 0, POSIX_FADV_WILLNEED);
+    struct stat status {};
+    if (::fstat(file, &status) == 0) {
+        // One request reads no more than the device's read-ahead window (often
+        // 128 KiB), whatever length it names, so the file is asked for piece by
+        // piece; each call queues its reads and returns.
+        for (off_t offset = 0; offset < status.st_size; offset += kPiece)
+            ::posix_fadvise(file, offset, kPiece, POSIX_FADV_WILLNEED);
+    }
     ::close(file);
 }
 

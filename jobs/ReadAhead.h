@@ -8,7 +8,8 @@
 // -1), or -1 when there is none: the end of the batch, or a batch of one.
 int ScanToReadAhead(int fileCount, int currentIndex, int direction);
 
-// Asks the system to read the whole file into the page cache. Never fails
+// Asks the system to read the whole file into the page cache and returns
+// once the reads are queued, usually before they are done. Never fails
 // aloud: a file that cannot be opened is simply not read ahead.
 void ReadAheadFile(const std::string& fileName) noexcept;
 

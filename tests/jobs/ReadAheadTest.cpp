@@ -51,7 +51,8 @@ bool FullyResident(const std::string& path)
 TEST(ReadAheadFile, BringsAnEvictedFileIntoThePageCacheAndPassesOverAMissingOne)
 {
     TTempFolder folder;
-    const std::string path = folder.WriteFile("scan.tif", std::string(4 << 20, 'x'));
+    // Larger than a device's read-ahead window: a single request would bring in only its start.
+    const std::string path = folder.WriteFile("scan.tif", std::string(24 << 20, 'x'));
     const int file = ::open(path.c_str(), O_RDONLY);
     ::fdatasync(file);
     ::posix_fadvise(file, 0, 0, POSIX_FADV_DONTNEED);
