@@ -1,15 +1,28 @@
 #include "JobStarters.h"
 
 void StartLoadJob(std::shared_ptr<TUiHandOver> ui, std::string fileName,
-                  std::shared_ptr<const TPublishedAdjustments> adjustments,
+                  std::shared_ptr<const TPublishedAdjustments> adjustments, TFilmFrameSearch search,
                   std::function<void(TLoadResult&)> onLoaded, TFailureStep onFailed)
 {
     StartJob<TLoadResult>(
         std::move(ui), EJobEnd::MayAbandon,
-        [fileName = std::move(fileName), adjustments = std::move(adjustments)] {
-            return LoadImageFile(fileName, *adjustments);
+        [fileName = std::move(fileName), adjustments = std::move(adjustments), search = std::move(search)] {
+            return LoadImageFile(fileName, *adjustments, search);
         },
         std::move(onLoaded), std::move(onFailed));
+}
+
+void StartFilmFrameJob(std::shared_ptr<TUiHandOver> ui, TFilmFrameSearch search, TSharedSamples samples,
+                       std::int32_t width, std::int32_t height, std::int32_t samplesPerPixel,
+                       std::uint16_t photometric, std::function<void(TFilmFrame&)> onSearched,
+                       TFailureStep onFailed)
+{
+    StartJob<TFilmFrame>(
+        std::move(ui), EJobEnd::MayAbandon,
+        [search = std::move(search), samples = std::move(samples), width, height, samplesPerPixel, photometric] {
+            return SearchFilmFrame(search, *samples, width, height, samplesPerPixel, photometric);
+        },
+        std::move(onSearched), std::move(onFailed));
 }
 
 void StartCropSaveJob(std::shared_ptr<TUiHandOver> ui, TCropSaveRequest request,

@@ -8,13 +8,21 @@
 #include "Adjustments.h"
 #include "BackgroundJob.h"
 #include "CropSaveWork.h"
+#include "FilmFrameSearch.h"
 #include "LoadWork.h"
 #include "TransformWork.h"
 
 // May be abandoned when the window closes.
 void StartLoadJob(std::shared_ptr<TUiHandOver> ui, std::string fileName,
-                  std::shared_ptr<const TPublishedAdjustments> adjustments,
+                  std::shared_ptr<const TPublishedAdjustments> adjustments, TFilmFrameSearch search,
                   std::function<void(TLoadResult&)> onLoaded, TFailureStep onFailed);
+
+// Looks for the film frame on the shown image, which it keeps alive meanwhile.
+// May be abandoned when the window closes.
+void StartFilmFrameJob(std::shared_ptr<TUiHandOver> ui, TFilmFrameSearch search, TSharedSamples samples,
+                       std::int32_t width, std::int32_t height, std::int32_t samplesPerPixel,
+                       std::uint16_t photometric, std::function<void(TFilmFrame&)> onSearched,
+                       TFailureStep onFailed);
 
 // Always runs to its end, even when the window closes meanwhile.
 void StartCropSaveJob(std::shared_ptr<TUiHandOver> ui, TCropSaveRequest request,

@@ -2,7 +2,8 @@
 
 #include "DisplayRender.h"
 
-TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustments& adjustments)
+TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustments& adjustments,
+                          const TFilmFrameSearch& search)
 {
     TLoadResult result;
     {
@@ -18,5 +19,8 @@ TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustmen
                                    result.Photometric, result.Adjustments.Brightness, result.Adjustments.SContrast,
                                    result.Adjustments.Gamma);
     result.TagRows = BuildTagListRows(result.Tags, result.IsBigEndian);
+    if (search.Wanted)
+        result.FilmFrame = SearchFilmFrame(search, *result.Words, result.Width, result.Height, result.Samples,
+                                           result.Photometric);
     return result;
 }

@@ -2,12 +2,14 @@
 // The background part of loading a file: samples, tags and the first
 // display bitmap, as one value that the window installs whole.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Adjustments.h"
 #include "CropTIFFUnit.h"
 #include "DisplayBitmap.h"
+#include "FilmFrameSearch.h"
 #include "SampleArray.h"
 #include "TagListRows.h"
 
@@ -20,8 +22,11 @@ struct TLoadResult {
     std::vector<TTagListRow> TagRows;  // the tag panel's rows, header first
     TAdjustments Adjustments;          // what the bitmap was rendered with
     TSharedBitmap Bitmap;
+    std::optional<TFilmFrame> FilmFrame;  // only when a search was wanted
 };
 
 // Reads the file, then takes the adjustments as they are at that moment and
-// renders. Throws what the reader or the renderer throws.
-TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustments& adjustments);
+// renders; then looks for the film frame when asked. Throws what the reader,
+// the renderer or the finder throws.
+TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustments& adjustments,
+                          const TFilmFrameSearch& search = {});

@@ -67,7 +67,8 @@ void TForm1::UpdateButtons()
     btnNext->setEnabled(haveFiles && FCurrentIndex < FFileList.size() - 1);
     const bool imageShown = FCachedBitmap != nullptr;
     for (QWidget* control : std::initializer_list<QWidget*>{BtnSave, btnTags, BtnRotLeft, BtnRotRight, BtnRotate,
-                                                             BtnFlip, BtnInvert, TrackBar1, TrackBar2, TrackBar3})
+                                                             BtnFlip, BtnInvert, BtnFindFrame, TrackBar1, TrackBar2,
+                                                             TrackBar3})
         control->setEnabled(imageShown);
 }
 

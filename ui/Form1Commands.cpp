@@ -13,7 +13,7 @@
 void TForm1::BuildCommands()
 {
     QAction** members[] = {&Tags,   &Crop,   &Previous, &Next,         &RotLeft,  &RotRight, &Rotate, &Mirror,
-                           &Invert, &Help,   &PreviousPgUp, &NextPgDn, &OnlySave, &Escape,   &Reload};
+                           &Invert, &Help,   &PreviousPgUp, &NextPgDn, &OnlySave, &Escape,   &Reload, &FindFrame};
     static_assert(std::size(members) == kCommands.size());
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
         const TCommandInfo& info = kCommands[i];
@@ -77,6 +77,9 @@ void TForm1::RunCommand(TCommand command, QAction* action)
         break;
     case TCommand::Reload:
         ReloadExecute();
+        break;
+    case TCommand::FindFrame:
+        ClickIfEnabled(BtnFindFrame);
         break;
     }
 }

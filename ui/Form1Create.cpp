@@ -12,6 +12,7 @@
 #include "ActivityIndicator.h"
 #include "ColorBox.h"
 #include "Dialogs.h"
+#include "ReadAhead.h"
 #include "SpinEdit.h"
 #include "StatusBar.h"
 #include "TIFFTagUtils.h"
@@ -25,7 +26,10 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
       FDialogs(options.Dialogs ? std::move(options.Dialogs) : std::shared_ptr<TDialogs>(MakeQtDialogs())),
       FSettingsFolder(options.SettingsFolder.isEmpty() ? QCoreApplication::applicationDirPath()
                                                        : options.SettingsFolder),
-      FRender(std::move(options.Render))
+      FRender(std::move(options.Render)),
+      FFindFilmFrame(std::move(options.FindFrame)),
+      FReadAhead(options.ReadAhead ? std::move(options.ReadAhead)
+                                   : [](const std::string& fileName) { ReadAheadInBackground(fileName); })
 {
     FormCreate();
 }

@@ -42,6 +42,7 @@ void TForm1::OpenFileList(const QStringList& files)
     for (const QString& file : files)
         FFileList.append(QFileInfo(file).absoluteFilePath());
     FCurrentIndex = 0;
+    FTravelDirection = 1;
     FInputFile = FFileList.first();
     SetStatusText(QStringLiteral("Загрузка файла: ") + FInputFile);
     DisplayTIFFAsync(FInputFile);
@@ -80,6 +81,8 @@ void TForm1::GoToFile(int Index)
     if (Index < 0 || Index >= FFileList.size() || IsBusy())
         return;
     SetBusyState(true);
+    if (Index != FCurrentIndex)
+        FTravelDirection = Index > FCurrentIndex ? 1 : -1;
     FCurrentIndex = Index;
     FInputFile = FFileList.at(Index);
     SetStatusText(QStringLiteral("загрузка файла: ") + FInputFile);

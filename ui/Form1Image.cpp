@@ -9,6 +9,7 @@ void TForm1::ReleaseImage(bool releaseTags)
 {
     FCachedBitmap.reset();
     FOriginalWords.reset();
+    FFilmFrameNote.clear();
     if (releaseTags)
         CurrentTags.clear();
     std::this_thread::yield();

@@ -31,6 +31,7 @@ void TForm1::ConnectJobHandlers()
     connect(BtnSaveFolder, &QPushButton::clicked, this, &TForm1::BtnSaveFolderClick);
     connect(btnNext, &QPushButton::clicked, this, &TForm1::btnNextClick);
     connect(BtnPrevious, &QPushButton::clicked, this, &TForm1::BtnPreviousClick);
+    connect(BtnFindFrame, &QPushButton::clicked, this, &TForm1::BtnFindFrameClick);
     const std::pair<QPushButton*, TTransformType> transforms[] = {
         {BtnRotRight, tt90CW}, {BtnRotLeft, tt90CCW}, {BtnRotate, tt180}, {BtnFlip, ttFlipH}, {BtnInvert, ttInvert},
     };

@@ -92,6 +92,9 @@ void TForm1::ApplyPlainKey(TPlainKeyEffect effect)
     case TPlainKeyEffect::ClickInvert:
         ClickIfEnabled(BtnInvert);
         break;
+    case TPlainKeyEffect::ClickFindFrame:
+        ClickIfEnabled(BtnFindFrame);
+        break;
     }
 }
 

@@ -103,7 +103,7 @@ void TForm1::BuildCropPage()
     lblApproximate = PlaceLabel(placed, 90, 217, QStringLiteral("≈"));
     lblApproximate->hide();
     lblAspectRatio = PlaceLabel(placed, 100, 219, QString());
-    lblAspectRatio->setFixedWidth(68);
+    lblAspectRatio->setFixedWidth(45);
 
     BtnOpen = PlaceButton(placed, 3, 11, 134, 25, QStringLiteral("Открыть TIFF"), iiOpen,
                           QStringLiteral("Выберите файлы"));
@@ -144,6 +144,10 @@ void TForm1::BuildCropPage()
     SpEdHeight->SetValue(6000);
     SetHint(SpEdHeight, QStringLiteral("Высотра рамки"));
 
+    BtnFindFrame = PlaceButton(placed, 147, 214, 22, 25, QString(), iiFindFrame,
+                               HotkeyHint("Найти кадр плёнки и поставить рамку\r\nв его центр (размер рамки не меняется)",
+                                          "Ctrl+F", "F"));
+
     BtnSave = PlaceButton(placed, 3, 252, 166, 25, QStringLiteral("Обрезать и cохранить"), iiSave,
                           QString::fromUtf8(kSaveHint));
     BtnPrevious = PlaceButton(placed, 4, 283, 42, 25, QString(), iiPrevious,
@@ -177,7 +181,7 @@ void TForm1::BuildCropPage()
         {BtnFlip, "BtnFlip"},       {BtnInvert, "BtnInvert"},     {Label1, "Label1"},
         {ComboBox1, "ComboBox1"},   {lblWidth, "lblWidth"},       {BitBtn2, "BitBtn2"},
         {BtnLockRatio, "BtnLockRatio"}, {SpEdWidth, "SpEdWidth"}, {lblHeight, "lblHeight"},
-        {SpEdHeight, "SpEdHeight"}, {Label9, "Label9"},           {lblApproximate, "lblApproximate"},
+        {SpEdHeight, "SpEdHeight"}, {BtnFindFrame, "BtnFindFrame"}, {Label9, "Label9"},           {lblApproximate, "lblApproximate"},
         {lblAspectRatio, "lblAspectRatio"}, {BtnSave, "BtnSave"}, {BtnPrevious, "BtnPrevious"},
         {btnNext, "btnNext"},       {ActivityIndicator1, "ActivityIndicator1"},
         {Label14, "Label14"},       {TrackBar1, "TrackBar1"},     {Label4, "Label4"},

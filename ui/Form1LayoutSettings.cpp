@@ -67,7 +67,11 @@ void TForm1::BuildSettingsPage()
                               "Файл TIFF может содержать много ненужных тегов.\r\nоставшихся от предыдущих обработок.\r\n"
                               "Опция позволяет их обрезать,\r\nоставив только необходимый минимум.");
 
-    GroupBox2 = PlaceGroup(page, 84, 79, "Тип фокусной рамки:");
+    chkFindFrame = PlaceCheckBox(page, 4, 80, "Ставить рамку\r\nна кадр плёнки", false,
+                                 "При загрузке снимка из списка рамка ставится\r\nна найденный кадр плёнки, а не в центр;\r\n"
+                                 "её размер не меняется.\r\nЕсли край кадра не выделяется, рамка остаётся в центре.");
+
+    GroupBox2 = PlaceGroup(page, 120, 79, "Тип фокусной рамки:");
     // The number labels end at the group's right edge; the controls of the row line up before them.
     const int numberWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("100")) + 1;
     const int numberLeft = kBlockWidth - 4 - numberWidth;
@@ -98,7 +102,7 @@ void TForm1::BuildSettingsPage()
     lblUpDnBlank->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetHint(lblUpDnBlank, QStringLiteral("Расстояние между штрихами\r\nфокусной обрезной рамки"));
 
-    GroupBox3 = PlaceGroup(page, 166, 336, "Горячие клавиши:");
+    GroupBox3 = PlaceGroup(page, 202, 336, "Горячие клавиши:");
     Label7 = PlaceLabel(GroupBox3, 6, 18, QStringLiteral("Обрезка:"));
     Chk_CtrlEnter = PlaceCheckBox(GroupBox3, 4, 33, "Ctrl+Enter", true, "Действует всегда");
     Chk_Space = PlaceCheckBox(GroupBox3, 94, 33, "Пробел", true, "Действует при фокусе на изображении");
@@ -137,6 +141,7 @@ void TForm1::BuildSettingsPage()
     const std::pair<QWidget*, const char*> names[] = {
         {GroupBox1, "GroupBox1"},   {EdPrefix, "EdPrefix"},       {Label2, "Label2"},
         {EdPostfix, "EdPostfix"},   {Label3, "Label3"},           {chkNoTags, "chkNoTags"},
+        {chkFindFrame, "chkFindFrame"},
         {GroupBox2, "GroupBox2"},   {Label5, "Label5"},           {ColorBox1, "ColorBox1"},
         {ColorBox2, "ColorBox2"},   {lblUpDnDash, "lblUpDnDash"}, {UpDnDash, "UpDnDash"},
         {Label6, "Label6"},         {lblUpDnBlank, "lblUpDnBlank"}, {UpDnBlank, "UpDnBlank"},

@@ -1,10 +1,12 @@
 // The load job: a file is read and rendered on a worker thread, then shown
 // here in one step; a failure leaves the shown image as it was.
+#include <QCheckBox>
 #include <QTreeWidget>
 
 #include "Dialogs.h"
 #include "JobStarters.h"
 #include "OutOfMemoryText.h"
+#include "SpinEdit.h"
 #include "Unit1.h"
 
 void TForm1::DisplayTIFFAsync(const QString& FileName, const QString& DistFolder)
@@ -14,8 +16,13 @@ void TForm1::DisplayTIFFAsync(const QString& FileName, const QString& DistFolder
     if (IsBusy())
         SetBusyState(false);
     SetBusyState(true);
+    // Only a scan from the batch: the saved result shown after a crop is already cut.
+    TFilmFrameSearch search;
+    search.Wanted = chkFindFrame->isChecked() && DistFolder.isEmpty();
+    search.FrameSize = {SpEdWidth->Value(), SpEdHeight->Value()};
+    search.Finder = FFindFilmFrame;
     StartLoadJob(
-        FJobHandOver, FileName.toStdString(), FPublishedAdjustments,
+        FJobHandOver, FileName.toStdString(), FPublishedAdjustments, std::move(search),
         [this, FileName, DistFolder](TLoadResult& result) { LoadSucceeded(result, FileName, DistFolder); },
         [this](const TJobFailure& failure) { LoadFailed(failure); });
 }
@@ -35,6 +42,10 @@ void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const Q
     image.FileName = fileName;
     image.DistFolder = distFolder;
     InstallLoadedImage(std::move(image));
+    if (result.FilmFrame)
+        PlaceFrameOnFilmFrame(*result.FilmFrame);
+    if (distFolder.isEmpty())
+        ReadAheadNextScan();
     // A track bar moved while the file loaded: its render worked on the old
     // image and was dropped, so the new one is rendered again.
     if (!(result.Adjustments == CurrentAdjustments()))

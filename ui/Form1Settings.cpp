@@ -80,6 +80,7 @@ void TForm1::LoadSettings()
     EdPrefix->setText(QString::fromStdString(settings.Prefix));
     EdPostfix->setText(QString::fromStdString(settings.Postfix));
     chkNoTags->setChecked(settings.NoTags);
+    chkFindFrame->setChecked(settings.FindFilmFrame);
 
     ColorBox1->SetSelected(ToQColor(settings.FrameColor1));
     ColorBox2->SetSelected(ToQColor(settings.FrameColor2));
@@ -128,6 +129,7 @@ void TForm1::SaveSettings()
     settings.Prefix = EdPrefix->text().toStdString();
     settings.Postfix = EdPostfix->text().toStdString();
     settings.NoTags = chkNoTags->isChecked();
+    settings.FindFilmFrame = chkFindFrame->isChecked();
     settings.FrameColor1 = ToColour(ColorBox1->Selected());
     settings.FrameColor2 = ToColour(ColorBox2->Selected());
     settings.FrameDash = UpDnDash->Position();

@@ -99,5 +99,11 @@ void TForm1::UpdateStatusText()
         text = FilePositionStatusText(FCurrentIndex, int(FFileList.size()),
                                       QFileInfo(FInputFile).fileName().toStdString());
     }
+    const bool frameWhereSearchLeftIt =
+        FFramePosInPixels == FFilmFrameNotePos && FFrameSizeInPixels == FFilmFrameNoteSize;
+    if (!FFilmFrameNote.isEmpty() && frameWhereSearchLeftIt) {
+        SetStatusText(FFilmFrameNote + QStringLiteral(".    ") + QString::fromStdString(text));
+        return;
+    }
     SetStatusText(QString::fromStdString(text));
 }

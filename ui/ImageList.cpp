@@ -5,10 +5,10 @@
 
 QIcon ImageListIcon(int index)
 {
-    static const std::array<const char*, 13> files = {
+    static const std::array<const char*, 14> files = {
         "00-locked",      "01-unlocked",     "02-open",        "03-save-folder", "04-crop-save",
         "05-previous",    "06-next",         "07-tags",        "08-rotate-left", "09-rotate-right",
-        "10-rotate-180",  "11-mirror",       "12-invert",
+        "10-rotate-180",  "11-mirror",       "12-invert",      "13-find-frame",
     };
     if (index < 0 || index >= int(files.size()))
         return {};

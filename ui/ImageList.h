@@ -16,6 +16,7 @@ enum TImageIndex {
     iiRotate = 10,
     iiFlip = 11,
     iiInvert = 12,
+    iiFindFrame = 13,
 };
 
 QIcon ImageListIcon(int index);

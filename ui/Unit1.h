@@ -15,6 +15,7 @@
 #include "ArrowStep.h"
 #include "CropTIFFUnit.h"
 #include "DisplayBitmap.h"
+#include "FilmFrameSearch.h"
 #include "HelpViewer.h"
 #include "ImageTransform.h"
 #include "KeyCommands.h"
@@ -103,6 +104,10 @@ struct TForm1Options {
     std::shared_ptr<TDialogs> Dialogs;
     // What the render worker renders with; null: RenderImage.
     TRenderFunction Render;
+    // Looks for the film frame; null: FindFilmFrame.
+    TFilmFrameFinder FindFrame;
+    // Reads the next scan ahead; null: ReadAheadInBackground.
+    std::function<void(const std::string& fileName)> ReadAhead;
 };
 
 class TForm1 : public QWidget {
@@ -160,6 +165,12 @@ public:
     void SyncTemplateSelection();
     void FitFrameToImage();
     void ShowAspectRatio();
+
+    // ---- The film frame and the next scan (Form1FilmFrame.cpp)
+    void BtnFindFrameClick();
+    // Declined on load, the frame stays centred; declined on demand, it stays where the user put it.
+    void PlaceFrameOnFilmFrame(const TFilmFrame& found);
+    void ReadAheadNextScan();
 
     // ---- The frame's colours, dash and gap (Form1FrameLook.cpp)
     void ColorBox1Change();
@@ -263,6 +274,7 @@ public:
     TSpinEdit* SpEdWidth = nullptr;
     QLabel* lblHeight = nullptr;
     TSpinEdit* SpEdHeight = nullptr;
+    QPushButton* BtnFindFrame = nullptr;
     QLabel* Label9 = nullptr;
     QLabel* lblApproximate = nullptr;
     QLabel* lblAspectRatio = nullptr;
@@ -285,6 +297,7 @@ public:
     QLineEdit* EdPostfix = nullptr;
     QLabel* Label3 = nullptr;
     QCheckBox* chkNoTags = nullptr;
+    QCheckBox* chkFindFrame = nullptr;  // "Ставить рамку на кадр плёнки"
     QGroupBox* GroupBox2 = nullptr;
     QLabel* Label5 = nullptr;
     TColorBox* ColorBox1 = nullptr;
@@ -331,6 +344,7 @@ public:
     QAction* OnlySave = nullptr;
     QAction* Escape = nullptr;
     QAction* Reload = nullptr;
+    QAction* FindFrame = nullptr;
 
     // ---- Context menus of the tag list and of the track bars
     QMenu* PopupMenu1 = nullptr;
@@ -348,6 +362,7 @@ public:
     QString FCroppedFile;
     QStringList FFileList;
     int FCurrentIndex = -1;
+    int FTravelDirection = 1;  // +1 forward through the batch, -1 back
     bool FImageHasFocus = false;
     TButtonEnabledState ButtonEnabledState;
 
@@ -367,6 +382,10 @@ public:
 
     TPoint FFrameSizeInPixels;
     TPoint FFramePosInPixels;
+    // What the last film-frame search did; the status bar tells it while the
+    // frame stays where that search left it.
+    QString FFilmFrameNote;
+    TPoint FFilmFrameNotePos, FFilmFrameNoteSize;
     double FCurrentScale = 0;
     bool FDragging = false;
     TPoint FDragOffset;
@@ -467,6 +486,9 @@ private:
     std::shared_ptr<TPublishedAdjustments> FPublishedAdjustments;
     std::unique_ptr<TRenderWorker> FRenderWorker;
     TRenderFunction FRender;  // null: RenderImage
+    TFilmFrameFinder FFindFilmFrame;
+    std::function<void(const std::string&)> FReadAhead;
+    bool FSearchingFilmFrame = false;
     // The file whose image is shown; a failed load goes back to it.
     QString FShownFile;
 };

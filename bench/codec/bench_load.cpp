@@ -12,15 +12,10 @@
 #include <fstream>
 #include <string>
 
+#include "../BenchInputs.h"
 #include "CropTIFFUnit.h"
 
 namespace {
-
-std::string InputPath(const char* name)
-{
-    const char* folder = std::getenv("VELLORA_BENCH_DIR");
-    return std::string(folder ? folder : "/var/tmp/vellora-bench") + "/" + name;
-}
 
 bool InputExists(benchmark::State& state, const std::string& path)
 {
@@ -28,17 +23,6 @@ bool InputExists(benchmark::State& state, const std::string& path)
         return true;
     state.SkipWithError(("missing " + path + ": run scripts/make-bench-inputs.sh").c_str());
     return false;
-}
-
-TSampleArray LoadFile(const std::string& path)
-{
-    TCropTIFF reader;
-    int width, height, samplesPerPixel;
-    std::uint16_t photometric;
-    bool bigEndian;
-    TSampleArray samples;
-    reader.LoadTIFFAsWords(path, width, height, samplesPerPixel, photometric, bigEndian, samples);
-    return samples;
 }
 
 void Load(benchmark::State& state, const char* name)

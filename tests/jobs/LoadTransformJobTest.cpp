@@ -34,7 +34,7 @@ TEST_F(LoadAndTransformJobs, LoadDeliversSamplesTagsRowsAndABitmapWithTheCurrent
 
     std::optional<TLoadResult> loaded;
     StartLoadJob(
-        FUi, file, FAdjustments, [&](TLoadResult& result) { loaded = std::move(result); },
+        FUi, file, FAdjustments, {}, [&](TLoadResult& result) { loaded = std::move(result); },
         [](const TJobFailure& f) { ADD_FAILURE() << f.KindName << ": " << f.Message; });
     ASSERT_TRUE(ProcessEventsUntil([&] { return loaded.has_value(); }));
 
@@ -48,6 +48,46 @@ TEST_F(LoadAndTransformJobs, LoadDeliversSamplesTagsRowsAndABitmapWithTheCurrent
     ASSERT_FALSE(loaded->TagRows.empty());
     EXPECT_EQ(loaded->TagRows[0][0], TagSummaryText(loaded->Tags.size(), true));
     EXPECT_GE(loaded->TagRows.size(), loaded->Tags.size() + 1);
+    EXPECT_FALSE(loaded->FilmFrame) << "no search was asked for";
+}
+
+TEST_F(LoadAndTransformJobs, ALoadAsksTheFinderWithTheFrameTurnedToTheImage)
+{
+    TTestTiffLayout layout;
+    layout.Width = 2;
+    layout.Height = 3;
+    layout.Samples = 3;
+    layout.Words = NumberedWords(18);
+    const std::string file = FTemp.WriteFile("upright.tif", MakeTestTiff(layout));
+    TPoint askedSize;
+    std::vector<std::uint16_t> seen;
+    TFilmFrameSearch search;
+    search.Wanted = true;
+    search.FrameSize = {30, 20};
+    search.Finder = [&](std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
+                        std::int32_t samplesPerPixel, std::uint16_t, TPoint frameSize) {
+        EXPECT_EQ(width, 2);
+        EXPECT_EQ(height, 3);
+        EXPECT_EQ(samplesPerPixel, 3);
+        seen.assign(samples.begin(), samples.end());
+        askedSize = frameSize;
+        TFilmFrame found;
+        found.Found = true;
+        found.Width = 1;
+        return found;
+    };
+
+    std::optional<TLoadResult> loaded;
+    StartLoadJob(
+        FUi, file, FAdjustments, search, [&](TLoadResult& result) { loaded = std::move(result); },
+        [](const TJobFailure& f) { ADD_FAILURE() << f.KindName << ": " << f.Message; });
+    ASSERT_TRUE(ProcessEventsUntil([&] { return loaded.has_value(); }));
+
+    EXPECT_EQ(askedSize, (TPoint{20, 30}));
+    EXPECT_EQ(seen, layout.Words);
+    ASSERT_TRUE(loaded->FilmFrame);
+    EXPECT_TRUE(loaded->FilmFrame->Found);
+    EXPECT_EQ(loaded->FilmFrame->Width, 1);
 }
 
 TEST_F(LoadAndTransformJobs, RefusedOrMissingFilesEndInTheLoadError)
@@ -67,7 +107,7 @@ TEST_F(LoadAndTransformJobs, RefusedOrMissingFilesEndInTheLoadError)
     for (const TCase& c : cases) {
         std::optional<TJobFailure> failure;
         StartLoadJob(
-            FUi, c.File, FAdjustments, [](TLoadResult&) { ADD_FAILURE() << "loaded"; },
+            FUi, c.File, FAdjustments, {}, [](TLoadResult&) { ADD_FAILURE() << "loaded"; },
             [&](const TJobFailure& f) { failure = f; });
         ASSERT_TRUE(ProcessEventsUntil([&] { return failure.has_value(); }));
         EXPECT_EQ(LoadErrorText(*failure).rfind(std::string("Ошибка при загрузке файла:\r\n") + c.Kind + ": ", 0), 0u)

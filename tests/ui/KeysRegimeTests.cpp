@@ -26,7 +26,7 @@ TEST_F(KeysRegimeTest, PlainLettersOnTheFocusedImageNeedTheNoModifierSwitch)
         {Qt::Key_C, form.BtnSave},     {Qt::Key_A, form.BtnPrevious}, {Qt::Key_D, form.btnNext},
         {Qt::Key_L, form.BtnRotLeft},  {Qt::Key_R, form.BtnRotRight}, {Qt::Key_O, form.BtnRotate},
         {Qt::Key_M, form.BtnFlip},     {Qt::Key_I, form.BtnInvert},   {Qt::Key_T, form.btnTags},
-        {Qt::Key_Return, form.BtnSave}, {Qt::Key_Enter, form.BtnSave},
+        {Qt::Key_F, form.BtnFindFrame}, {Qt::Key_Return, form.BtnSave}, {Qt::Key_Enter, form.BtnSave},
     };
     for (const auto& [key, button] : letters) {
         ASSERT_TRUE(form.FImageHasFocus);
@@ -115,6 +115,7 @@ TEST_F(KeysRegimeTest, CtrlShortcutsWorkWhateverHasTheFocus)
     const std::pair<Qt::Key, QPushButton*> shortcuts[] = {
         {Qt::Key_L, form.BtnRotLeft}, {Qt::Key_R, form.BtnRotRight}, {Qt::Key_O, form.BtnRotate},
         {Qt::Key_M, form.BtnFlip},    {Qt::Key_I, form.BtnInvert},   {Qt::Key_T, form.btnTags},
+        {Qt::Key_F, form.BtnFindFrame},
     };
     for (QWidget* focus : {static_cast<QWidget*>(form.ImageViewer), static_cast<QWidget*>(form.EdPostfix)}) {
         focus->setFocus();

@@ -58,6 +58,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     form.Chk_NoModif->setChecked(true);
     form.Chk_Space->setChecked(false);
     form.chkNoTags->setChecked(true);
+    form.chkFindFrame->setChecked(true);
     form.SetRatioLock(1);
     form.SpEdWidth->SetValue(4535);
     form.SpEdHeight->SetValue(3024);
@@ -73,6 +74,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     EXPECT_TRUE(ini.contains("FrameColor1=$001EC80A"));
     EXPECT_TRUE(ini.contains("ListViewHeight=250"));
     EXPECT_TRUE(ini.contains("Maximized=1"));
+    EXPECT_TRUE(ini.contains("FindFilmFrame=1"));
 
     TForm1& again = OpenWindow();
     EXPECT_EQ(again.EdPrefix->text(), QStringLiteral("  кадр "));
@@ -85,6 +87,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     EXPECT_TRUE(again.Chk_NoModif->isChecked());
     EXPECT_FALSE(again.Chk_Space->isChecked());
     EXPECT_TRUE(again.chkNoTags->isChecked());
+    EXPECT_TRUE(again.chkFindFrame->isChecked());
     EXPECT_EQ(again.RatioLockState, 1);
     EXPECT_EQ(again.SpEdWidth->Value(), 4535);
     EXPECT_EQ(again.SpEdHeight->Value(), 3024);

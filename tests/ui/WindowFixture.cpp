@@ -41,6 +41,8 @@ TForm1& WindowTest::OpenWindow()
     options.SettingsFolder = Folder.path();
     options.Dialogs = Dialogs;
     options.Render = Render;
+    options.FindFrame = FindFrame;
+    options.ReadAhead = ReadAhead;
     Form = std::make_unique<TForm1>(options);
     Form->show();
     Form->activateWindow();

@@ -26,7 +26,7 @@ TEST(KeyCommands, EveryCommandHasItsKeysWithTheDefaultSwitches)
         {ssCtrl, 'I', TCommand::Invert},       {0, vkF1, TCommand::Help},
         {0, vkPrior, TCommand::PreviousPgUp},  {0, vkNext, TCommand::NextPgDn},
         {ssCtrl, 'S', TCommand::OnlySave},     {0, vkEscape, TCommand::Escape},
-        {0, vkF12, TCommand::Reload},
+        {0, vkF12, TCommand::Reload},          {ssCtrl, 'F', TCommand::FindFrame},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CommandOf(c.shift, c.key), c.command) << c.key;

@@ -27,7 +27,8 @@ TEST(PlainKeys, LettersActOnlyWithTheSwitchAndTheImageFocused)
         {'T', TPlainKeyEffect::ClickTags},     {'L', TPlainKeyEffect::ClickRotLeft},
         {'R', TPlainKeyEffect::ClickRotRight}, {'O', TPlainKeyEffect::ClickRotate},
         {'M', TPlainKeyEffect::ClickFlip},     {'I', TPlainKeyEffect::ClickInvert},
-        {vkReturn, TPlainKeyEffect::ClickSave}, {'X', TPlainKeyEffect::None},
+        {'F', TPlainKeyEffect::ClickFindFrame}, {vkReturn, TPlainKeyEffect::ClickSave},
+        {'X', TPlainKeyEffect::None},
     };
     for (const Case& c : letters) {
         EXPECT_EQ(PlainKeyEffect(c.key, Focused(true)), c.effect) << c.key;

@@ -74,6 +74,7 @@ TEST_F(SettingsFilesTest, EverythingSurvivesASaveAndALoad)
     s.Prefix = "  [x] ";
     s.Postfix = " end ";
     s.NoTags = true;
+    s.FindFilmFrame = true;
     s.FrameColor1 = MakeColour(12, 34, 56);
     s.FrameColor2 = MakeColour(255, 128, 0);
     s.FrameDash = 7;
@@ -108,6 +109,7 @@ TEST_F(SettingsFilesTest, EverythingSurvivesASaveAndALoad)
     EXPECT_EQ(back.Prefix, "  [x] ");
     EXPECT_EQ(back.Postfix, " end ");
     EXPECT_TRUE(back.NoTags);
+    EXPECT_TRUE(back.FindFilmFrame);
     EXPECT_EQ(back.FrameColor1, MakeColour(12, 34, 56));
     EXPECT_EQ(back.FrameColor2, MakeColour(255, 128, 0));
     EXPECT_EQ(back.FrameDash, 7);

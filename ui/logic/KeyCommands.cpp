@@ -40,6 +40,8 @@ std::vector<TKeyStroke> CommandKeys(TCommand command, const THotkeySwitches& swi
         return {{0, vkEscape}};
     case TCommand::Reload:
         return {{0, vkF12}};
+    case TCommand::FindFrame:
+        return {{ssCtrl, 'F'}};
     }
     return {};
 }

@@ -26,6 +26,7 @@ enum class TCommand {
     OnlySave,
     Escape,
     Reload,
+    FindFrame,
 };
 
 struct TCommandInfo {
@@ -34,7 +35,7 @@ struct TCommandInfo {
     std::string_view Category;  // empty for none
 };
 
-inline constexpr std::array<TCommandInfo, 15> kCommands{{
+inline constexpr std::array<TCommandInfo, 16> kCommands{{
     {TCommand::Tags, "Tags", "Tags"},
     {TCommand::Crop, "Crop", "ExtremalAlt"},
     {TCommand::Previous, "Previous", "ExtremalAlt"},
@@ -50,6 +51,7 @@ inline constexpr std::array<TCommandInfo, 15> kCommands{{
     {TCommand::OnlySave, "OnlySave", "ExtremalAlt"},
     {TCommand::Escape, "Escape", ""},
     {TCommand::Reload, "Reload", ""},
+    {TCommand::FindFrame, "FindFrame", ""},
 }};
 
 struct TKeyStroke {

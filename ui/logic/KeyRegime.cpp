@@ -33,6 +33,8 @@ TPlainKeyEffect PlainKeyEffect(TVirtualKey key, const TPlainKeyContext& context)
         return TPlainKeyEffect::ClickFlip;
     case 'I':
         return TPlainKeyEffect::ClickInvert;
+    case 'F':
+        return TPlainKeyEffect::ClickFindFrame;
     default:
         return TPlainKeyEffect::None;
     }

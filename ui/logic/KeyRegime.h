@@ -20,6 +20,7 @@ enum class TPlainKeyEffect {
     ClickRotate,
     ClickFlip,
     ClickInvert,
+    ClickFindFrame,
 };
 
 struct TPlainKeyContext {

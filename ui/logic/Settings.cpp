@@ -55,6 +55,7 @@ void ReadFrame(const TIniDocument& ini, TSettings& s)
     s.FrameWidth = ReadClamped(ini, "UI", "Width", d.FrameWidth, 1, kLargestInteger);
     s.FrameHeight = ReadClamped(ini, "UI", "Height", d.FrameHeight, 1, kLargestInteger);
     s.NoTags = ini.ReadBool("UI", "Tags", d.NoTags);
+    s.FindFilmFrame = ini.ReadBool("UI", "FindFilmFrame", d.FindFilmFrame);
     s.FrameColor1 = ReadColour(ini, "FrameColor1", d.FrameColor1);
     s.FrameColor2 = ReadColour(ini, "FrameColor2", d.FrameColor2);
     s.FrameDash = ReadClamped(ini, "UI", "FrameDash", d.FrameDash, 1, 100);
@@ -125,6 +126,7 @@ void WriteSettings(TIniDocument& ini, const TSettings& s)
     ini.WriteString("UI", "FrameColor2", ColourToText(s.FrameColor2));
     ini.WriteInteger("UI", "FrameDash", s.FrameDash);
     ini.WriteInteger("UI", "FrameBlank", s.FrameBlank);
+    ini.WriteBool("UI", "FindFilmFrame", s.FindFilmFrame);
 
     ini.WriteBool("HotKey", "Trim_Space", s.TrimSpace);
     ini.WriteBool("HotKey", "Trim_CtrlEnter", s.TrimCtrlEnter);

@@ -24,6 +24,7 @@ struct TSettings {
     std::int32_t FrameWidth = 1650;      // SpEdWidth, at least 1
     std::int32_t FrameHeight = 1100;     // SpEdHeight, at least 1
     bool NoTags = false;                 // chkNoTags
+    bool FindFilmFrame = false;          // chkFindFrame: a scan from the batch gets the frame on its film frame
     TColour FrameColor1 = MakeColour(255, 255, 0);
     TColour FrameColor2 = MakeColour(0, 0, 0);
     std::int32_t FrameDash = 36;         // UpDnDash, 1 to 100
