@@ -13,6 +13,7 @@
 #include "ColorBox.h"
 #include "Dialogs.h"
 #include "SpinEdit.h"
+#include "Startup.h"
 #include "StatusBar.h"
 #include "TIFFTagUtils.h"
 #include "Unit1.h"
@@ -23,8 +24,7 @@ TTIFFTagList CurrentTags;
 TForm1::TForm1(TForm1Options options, QWidget* parent)
     : QWidget(parent),
       FDialogs(options.Dialogs ? std::move(options.Dialogs) : std::shared_ptr<TDialogs>(MakeQtDialogs())),
-      FSettingsFolder(options.SettingsFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                       : options.SettingsFolder),
+      FSettingsFolder(options.SettingsFolder.isEmpty() ? ProgramSettingsFolder() : options.SettingsFolder),
       FRender(std::move(options.Render))
 {
     FormCreate();

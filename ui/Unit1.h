@@ -97,7 +97,7 @@ struct TButtonEnabledState {
 
 // How the window is set up; the defaults are the program's.
 struct TForm1Options {
-    // Where "Vellora.ini" and "VelloraFrames.txt" live; empty: the executable's folder.
+    // Where "Vellora.ini" and "VelloraFrames.txt" live; empty: ProgramSettingsFolder().
     QString SettingsFolder;
     // Answers every modal dialog; null: the Qt dialogs.
     std::shared_ptr<TDialogs> Dialogs;
