@@ -402,6 +402,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool HandleFileDrag(QObject* watched, QEvent* event);
 
 private:
     // Creation and destruction, in the order the window needs them (Form1Create.cpp).
