@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -43,7 +44,9 @@ bool InitialiseApplication(QApplication& app)
 {
     // The configuration folder's name, and the desktop entry that gives the window its icon.
     QApplication::setApplicationName(QStringLiteral("vellora"));
-    QApplication::setDesktopFileName(QString::fromUtf8(kDesktopId.data(), qsizetype(kDesktopId.size())));
+    const QString desktopId = QString::fromUtf8(kDesktopId.data(), qsizetype(kDesktopId.size()));
+    QApplication::setDesktopFileName(desktopId);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/%1.svg").arg(desktopId)));
     LoadToolkitTranslations(app);
     const bool themed = ApplyCharcoalTheme(app);
     app.setFont(WindowFont());
