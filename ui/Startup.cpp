@@ -42,7 +42,7 @@ void LoadToolkitTranslations(QApplication& app)
 
 bool InitialiseApplication(QApplication& app)
 {
-    // The configuration folder's name, and the desktop entry that gives the window its icon.
+    // The name gives the configuration folder; the desktop entry ties the window to its menu item.
     QApplication::setApplicationName(QStringLiteral("vellora"));
     const QString desktopId = QString::fromUtf8(kDesktopId.data(), qsizetype(kDesktopId.size()));
     QApplication::setDesktopFileName(desktopId);
