@@ -12,7 +12,7 @@ struct TToolkitOption {
 };
 
 // The options the toolkit reads from the command line itself.
-constexpr std::array<TToolkitOption, 16> kToolkitOptions{{
+constexpr std::array<TToolkitOption, 20> kToolkitOptions{{
     {"platform", true},
     {"platformpluginpath", true},
     {"platformtheme", true},
@@ -24,6 +24,10 @@ constexpr std::array<TToolkitOption, 16> kToolkitOptions{{
     {"stylesheet", true},
     {"session", true},
     {"display", true},
+    {"name", true},
+    {"visual", true},
+    {"geometry", true},
+    {"title", true},
     {"reverse", false},
     {"widgetcount", false},
     {"nograb", false},
