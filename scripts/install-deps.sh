@@ -9,7 +9,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libtiff-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core fonts-dejavu-extra xvfb xauth
+  fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what is missing, builds the program alone and starts it; any
+# arguments go to the program (files to open as a batch).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
-if [ -x "$root/build/ui/vellora" ]; then
-  exec "$root/build/ui/vellora"
-fi
-echo "Собрано; окно программы ещё не готово."
+"$root/scripts/release-build.sh" "$root/build-release"
+exec "$root/build-release/ui/vellora" "$@"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then the
+# program on a real X server, the Debian package and its checks; then the
 # whole suite again under ASan + UBSan, the threaded code's tests under TSan,
 # and each fuzz target for a bounded time on a freshly generated seed corpus.
 # Any failure, sanitizer report or fuzz finding stops the script non-zero.
@@ -14,6 +15,20 @@ ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 cd "$root"
 started=$SECONDS
 stage() { echo; echo "== $* (at $((SECONDS - started)) s)"; }
+
+stage "The program on a real X server"
+timeout -k 10 300 "$root/scripts/smoke-test.sh" "$root/build"
+
+stage "The Debian package"
+packages=$(mktemp -d /var/tmp/vellora-package.XXXXXX)
+"$root/scripts/package.sh" "$packages" "$root/build" >/dev/null
+deb=$(ls "$packages"/vellora_*.deb)
+dpkg-deb -I "$deb"
+dpkg-deb -c "$deb"
+dpkg-deb -x "$deb" "$packages/root"
+desktop-file-validate "$packages"/root/usr/share/applications/*.desktop
+appstreamcli validate --no-net --explain "$packages"/root/usr/share/metainfo/*.xml
+rm -rf "$packages"
 
 # The same options as the test presets, also for the test discovery that
 # runs the instrumented test programs during the build.

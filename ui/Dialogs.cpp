@@ -5,13 +5,15 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "Startup.h"
+
 namespace {
 
 class TQtDialogs final : public TDialogs {
 public:
     void ShowMessage(QWidget* parent, const QString& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok, parent);
         box.exec();
     }
 

@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "ReadAhead.h"
 #include "SpinEdit.h"
+#include "Startup.h"
 #include "StatusBar.h"
 #include "TIFFTagUtils.h"
 #include "Unit1.h"
@@ -24,8 +25,7 @@ TTIFFTagList CurrentTags;
 TForm1::TForm1(TForm1Options options, QWidget* parent)
     : QWidget(parent),
       FDialogs(options.Dialogs ? std::move(options.Dialogs) : std::shared_ptr<TDialogs>(MakeQtDialogs())),
-      FSettingsFolder(options.SettingsFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                       : options.SettingsFolder),
+      FSettingsFolder(options.SettingsFolder.isEmpty() ? ProgramSettingsFolder() : options.SettingsFolder),
       FRender(std::move(options.Render)),
       FFindFilmFrame(std::move(options.FindFrame)),
       FReadAhead(options.ReadAhead ? std::move(options.ReadAhead)

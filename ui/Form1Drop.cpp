@@ -45,3 +45,24 @@ void TForm1::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     OpenFileList(files);
 }
+
+bool TForm1::HandleFileDrag(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    if (watched == this || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    // The edit fields would insert a dropped file's path as text; files start the
+    // batch wherever they land, while a drag of text keeps its usual way.
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (LocalFiles(drop->mimeData()).isEmpty())
+        return false;
+    if (type == QEvent::DragEnter)
+        dragEnterEvent(static_cast<QDragEnterEvent*>(drop));
+    else if (type == QEvent::DragMove)
+        dragMoveEvent(static_cast<QDragMoveEvent*>(drop));
+    else
+        dropEvent(drop);
+    return true;
+}

@@ -32,7 +32,7 @@ TShiftState FlagOfModifierKey(int key)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    return HandleAppMessage(watched, event) || QWidget::eventFilter(watched, event);
+    return HandleFileDrag(watched, event) || HandleAppMessage(watched, event) || QWidget::eventFilter(watched, event);
 }
 
 bool TForm1::HandleAppMessage(QObject* watched, QEvent* event)

@@ -147,6 +147,9 @@ void TForm1::SaveSettings()
 
     // A failed write must not pass silently: the next start would lose the changes.
     try {
+        // An installed program's folder in the user's configuration appears on first need.
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
         SaveFrameTemplates(folder, templates);
         SaveSettingsFile(folder, settings);
     } catch (const std::exception& error) {

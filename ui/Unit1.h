@@ -98,7 +98,7 @@ struct TButtonEnabledState {
 
 // How the window is set up; the defaults are the program's.
 struct TForm1Options {
-    // Where "Vellora.ini" and "VelloraFrames.txt" live; empty: the executable's folder.
+    // Where "Vellora.ini" and "VelloraFrames.txt" live; empty: ProgramSettingsFolder().
     QString SettingsFolder;
     // Answers every modal dialog; null: the Qt dialogs.
     std::shared_ptr<TDialogs> Dialogs;
@@ -421,6 +421,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool HandleFileDrag(QObject* watched, QEvent* event);
 
 private:
     // Creation and destruction, in the order the window needs them (Form1Create.cpp).

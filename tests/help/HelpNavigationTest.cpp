@@ -64,7 +64,7 @@ TEST(HelpNavigation, WebLinkGoesToTheSystemBrowserAndHelpStaysOnItsPage)
     EXPECT_TRUE(viewer->IsShown());
 }
 
-TEST(HelpNavigation, OnlyWebAddressesLeaveAndOnlyPagesAreShown)
+TEST(HelpNavigation, OnlyWebAndMailAddressesLeaveAndOnlyPagesAreShown)
 {
     struct TCase {
         const char* address;
@@ -75,7 +75,9 @@ TEST(HelpNavigation, OnlyWebAddressesLeaveAndOnlyPagesAreShown)
         {"http://example.org/a", true, "INDEX"},
         {"HTTPS://example.org/b", true, "INDEX"},
         {"qrc:/help/ABOUT", false, "ABOUT"},
-        {"mailto:someone@example.org?body=http://example.org", false, "INDEX"},
+        {"mailto:someone@example.org?subject=%D0%92", true, "INDEX"},
+        {"MAILTO:someone@example.org", true, "INDEX"},
+        {"mailto:?body=https://example.org", false, "INDEX"},
         {"file:///etc/passwd", false, "INDEX"},
         {"javascript:alert(1)//https://example.org", false, "INDEX"},
         {"ftp://example.org/", false, "INDEX"},

@@ -122,7 +122,9 @@ TEST(HelpBuildFacts, AddressesAppearOnlyWhenTheBuildSetsThem)
         {"none", "", "", false, false, {}},
         {"web page", "https://vellora.example/", "", true, false, {"https://vellora.example/"}},
         {"not a web address", "ftp://vellora.example/", "", false, false, {}},
-        {"mail address as text", "", "team@vellora.example", false, true, {}},
+        {"mail address", "", "team@vellora.example", false, true, {"mailto:team@vellora.example"}},
+        {"other text", "", "Анна, ул. Морская 1", false, true, {}},
+        {"mail page as web page", "mailto:team@vellora.example", "", false, false, {}},
         {"feedback page", "", "https://vellora.example/feedback", false, true, {"https://vellora.example/feedback"}},
     };
     for (const TCase& c : cases) {

@@ -3,6 +3,7 @@
 // folder, and reloading the source after a crop.
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -34,8 +35,8 @@ QStringList MenuCaptions(TForm1& form, QWidget* button)
     return captions;
 }
 
-// True when the window took the drag.
-bool Drop(TForm1& form, const QStringList& files)
+// True when the window took the drag; the files land on the target, the window or one of its controls.
+bool Drop(QWidget& target, const QStringList& files)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -44,9 +45,9 @@ bool Drop(TForm1& form, const QStringList& files)
     data.setUrls(urls);
     // As the platform delivers a drop: entered, then dropped.
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &enter);
+    QCoreApplication::sendEvent(&target, &enter);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&form, &drop);
+    QCoreApplication::sendEvent(&target, &drop);
     return enter.isAccepted();
 }
 
@@ -126,6 +127,23 @@ TEST_F(BatchTest, ASingleFileAndADropOfThreeAfterFive)
     EXPECT_EQ(form.FOpenDir, ScanPath(QStringLiteral("dropped/")));
     EXPECT_EQ(Hint(form.BtnOpen), form.FOpenDir);
     EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral("a1.tif")));
+}
+
+TEST_F(BatchTest, FilesDroppedOnAnEditFieldStartTheBatchInsteadOfBecomingItsText)
+{
+    const QStringList five = WriteFive();
+    TForm1& form = OpenWindow();
+    const std::pair<QLineEdit*, QStringList> drops[] = {{form.EdPrefix, {five[2], five[3]}},
+                                                        {form.EdPostfix, {five[4]}}};
+    for (const auto& [edit, files] : drops) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        const QString text = edit->text();
+        EXPECT_TRUE(Drop(*edit, files));
+        ASSERT_TRUE(WaitUntilIdle());
+        EXPECT_EQ(form.FFileList, files);
+        EXPECT_EQ(form.FInputFile, files[0]);
+        EXPECT_EQ(edit->text(), text);
+    }
 }
 
 TEST_F(BatchTest, ADropWhileAJobRunsIsRefusedWhole)

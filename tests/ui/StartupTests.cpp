@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QSplitter>
@@ -145,6 +147,19 @@ TEST_F(StartupTest, HintRulesSpanTheWidestLineOfButtonHintsOnly)
     }
     // Labels keep their "_" lines.
     EXPECT_TRUE(Hint(form.Label14).contains(QStringLiteral("\r\n_\r\n")));
+}
+
+TEST_F(StartupTest, TheToolkitsOwnButtonsAndMenusSpeakRussianAndTheWindowHasTheProgramsIcon)
+{
+    TForm1& form = OpenWindow();
+    EXPECT_FALSE(form.windowIcon().isNull());
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel, &form);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+    std::unique_ptr<QMenu> menu(form.EdPrefix->createStandardContextMenu());
+    QStringList items;
+    for (const QAction* item : menu->actions())
+        items.append(item->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0));
+    EXPECT_TRUE(items.contains(QStringLiteral("Вставить"))) << items.join(u'|').toStdString();
 }
 
 TEST_F(StartupTest, ClickOnTheStatusBarCopiesItsText)

@@ -10,7 +10,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     InitialiseApplication(app);
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

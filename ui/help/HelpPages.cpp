@@ -34,14 +34,37 @@ QString HtmlText(const QString& text)
     return text.toHtmlEscaped();
 }
 
-QString OutsideLink(const QString& address)
+QString OutsideLink(const QString& address, const QString& text)
 {
-    return QStringLiteral("<a class=\"newwind\" href=\"%1\">%1</a>").arg(HtmlText(address));
+    return QStringLiteral("<a class=\"newwind\" href=\"%1\">%2</a>").arg(HtmlText(address), HtmlText(text));
+}
+
+bool IsWebUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool IsMailUrl(const QUrl& url)
+{
+    return url.isValid() && url.scheme().toLower() == QLatin1String("mailto") && url.path().contains(QLatin1Char('@'));
 }
 
 bool IsWebAddress(const QString& text)
 {
-    return !text.isEmpty() && IsOutsideAddress(QUrl(text, QUrl::StrictMode));
+    return !text.isEmpty() && IsWebUrl(QUrl(text, QUrl::StrictMode));
+}
+
+// A web page or a mail address becomes a link; any other text is shown to copy.
+QString FeedbackText(const QString& address)
+{
+    static const QRegularExpression mailAddress(QStringLiteral("^[^@\\s<>\"/:?]+@[^@\\s<>\"/:?]+$"));
+    if (IsWebAddress(address))
+        return OutsideLink(address, address);
+    if (mailAddress.match(address).hasMatch())
+        return OutsideLink(QStringLiteral("mailto:") + address, address);
+    return HtmlText(address);
 }
 
 QString KeepOrDrop(QString html, const QString& key, bool keep)
@@ -113,9 +136,7 @@ QString HelpPageName(const QUrl& url)
 
 bool IsOutsideAddress(const QUrl& url)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
+    return IsWebUrl(url) || IsMailUrl(url);
 }
 
 QString ExpandHelpPage(const QString& html, const THelpBuildInfo& info)
@@ -127,13 +148,9 @@ QString ExpandHelpPage(const QString& html, const THelpBuildInfo& info)
     page = KeepOrDrop(page, QStringLiteral("FEEDBACK"), hasFeedback);
     page.replace(QStringLiteral("@VERSION@"), HtmlText(info.Version));
     if (hasWebPage)
-        page.replace(QStringLiteral("@WEB_PAGE_LINK@"), OutsideLink(info.WebPage));
-    if (hasFeedback) {
-        // Only web pages open outside; any other address is shown as text to copy.
-        page.replace(QStringLiteral("@FEEDBACK@"), IsWebAddress(info.FeedbackAddress)
-                                                       ? OutsideLink(info.FeedbackAddress)
-                                                       : HtmlText(info.FeedbackAddress));
-    }
+        page.replace(QStringLiteral("@WEB_PAGE_LINK@"), OutsideLink(info.WebPage, info.WebPage));
+    if (hasFeedback)
+        page.replace(QStringLiteral("@FEEDBACK@"), FeedbackText(info.FeedbackAddress));
     return page;
 }
 

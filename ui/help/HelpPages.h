@@ -24,7 +24,7 @@ const QStringList& HelpPageNames();
 QUrl HelpPageUrl(const QString& name);
 // The page name when the address points to one of the pages, else empty.
 QString HelpPageName(const QUrl& url);
-// Only web addresses leave the help, and only for the system's browser.
+// Only web and mail addresses leave the help, for the system's browser or mail program.
 bool IsOutsideAddress(const QUrl& url);
 
 // Fills the placeholders and drops the conditional lines whose value is empty.

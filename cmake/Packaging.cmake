@@ -1,0 +1,42 @@
+# What an installation holds (GNUInstallDirs) and the Debian package CPack
+# builds from it: the program, its desktop entry, icon and AppStream metadata.
+include(GNUInstallDirs)
+
+# The program knows the same name as kDesktopId (SettingsPlace.h).
+set(VELLORA_DESKTOP_ID org.vellora.Vellora)
+# The day the present version was released; it changes with the version.
+set(VELLORA_RELEASE_DATE 2026-12-17)
+
+configure_file(${PROJECT_SOURCE_DIR}/packaging/${VELLORA_DESKTOP_ID}.metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/packaging/${VELLORA_DESKTOP_ID}.metainfo.xml @ONLY)
+
+install(TARGETS vellora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${VELLORA_DESKTOP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/${VELLORA_DESKTOP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${VELLORA_DESKTOP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vellora)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CONTACT "Vellora <vellora@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "trim the margins of 16-bit TIFF film scans bit for bit")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Vellora (Веллора) trims the margins of film scans stored as uncompressed
+16-bit TIFF files without changing a sample: a crop frame of a fixed size in
+image pixels, lossless rotation, mirroring and inversion, and a batch walked
+through by keyboard. The program speaks Russian.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# The libraries come from what the program links. Named here: the toolkit's
+# Russian texts, which are data, and the SVG library, whose plugin draws the
+# buttons' icons although the program calls none of its functions.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6svg6 (>= 6.4)")
+# The window's font; without it the texts fall back to a wider one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-dejavu-extra")
+include(CPack)
