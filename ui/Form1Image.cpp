@@ -1,8 +1,8 @@
 // Installing a loaded image in the window and releasing the shown one.
-#include <QFileInfo>
 #include <QLabel>
 #include <thread>
 
+#include "TitleText.h"
 #include "Unit1.h"
 
 void TForm1::ReleaseImage(bool releaseTags)
@@ -29,10 +29,7 @@ void TForm1::InstallLoadedImage(TLoadedImage&& image)
     FOriginalWords = std::move(image.Words);
     CurrentTags = std::move(image.Tags);
 
-    lblWidth->setText(QString::number(image.Width) + QStringLiteral(" →"));
-    lblWidth->adjustSize();
-    lblHeight->setText(QString::number(image.Height) + QStringLiteral(" →"));
-    lblHeight->adjustSize();
+    ShowImageSize(image.Width, image.Height);
 
     FitFrameToImage();
 
@@ -41,8 +38,8 @@ void TForm1::InstallLoadedImage(TLoadedImage&& image)
     ImageViewer->repaint();
 
     FShownFile = image.FileName;
-    const QString distFolder = image.DistFolder.isEmpty() ? QStringLiteral("[ПАПКА ИСТОЧНИКA]\\") : image.DistFolder;
-    setWindowTitle(BaseTitle() + QStringLiteral(" — ") + distFolder + QFileInfo(image.FileName).fileName());
+    setWindowTitle(
+        QString::fromStdString(LoadedWindowTitle(image.DistFolder.toStdString(), image.FileName.toStdString())));
 
     UpdateStatusText();
     FillTagList(image.TagRows);
@@ -50,4 +47,12 @@ void TForm1::InstallLoadedImage(TLoadedImage&& image)
     SetBusyState(false);
     FTransformState.Reset();
     UpdateButtons();
+}
+
+void TForm1::ShowImageSize(std::int32_t width, std::int32_t height)
+{
+    lblWidth->setText(QString::fromStdString(SizeLabelText(width)));
+    lblWidth->adjustSize();
+    lblHeight->setText(QString::fromStdString(SizeLabelText(height)));
+    lblHeight->adjustSize();
 }

@@ -59,10 +59,7 @@ void TForm1::TransformSucceeded(TTransformResult& result, TTransformType transfo
     FOriginalHeight = result.Height;
     FCachedBitmap = std::move(result.Bitmap);
 
-    lblWidth->setText(QString::fromStdString(SizeLabelText(result.Width)));
-    lblWidth->adjustSize();
-    lblHeight->setText(QString::fromStdString(SizeLabelText(result.Height)));
-    lblHeight->adjustSize();
+    ShowImageSize(result.Width, result.Height);
     setWindowTitle(QString::fromStdString(TransformedWindowTitle(FInputFile.toStdString())));
     UpdateStatusText();
     FTransformState.Apply(transform);

@@ -124,7 +124,8 @@ public:
     // What a load's success step does to the window.
     void InstallLoadedImage(TLoadedImage&& image);
     void ReleaseImage(bool releaseTags);
-    QString BaseTitle() const;
+    // The size labels in front of the frame-size fields.
+    void ShowImageSize(std::int32_t width, std::int32_t height);
 
     // ---- The view (Form1View.cpp)
     void ImageViewerPaintContent(QPainter& canvas);
