@@ -14,7 +14,7 @@ void TForm1::ReleaseImage(bool releaseTags)
     std::this_thread::yield();
 }
 
-void TForm1::InstallLoadedImage(TLoadedImage&& image)
+void TForm1::InstallLoadedImage(TLoadResult&& image, const QString& fileName, const QString& distFolder)
 {
     HideHelp();
     // A render of the previous image still under way becomes stale.
@@ -37,9 +37,8 @@ void TForm1::InstallLoadedImage(TLoadedImage&& image)
     ImageViewer->setFocus(Qt::OtherFocusReason);
     ImageViewer->repaint();
 
-    FShownFile = image.FileName;
-    setWindowTitle(
-        QString::fromStdString(LoadedWindowTitle(image.DistFolder.toStdString(), image.FileName.toStdString())));
+    FShownFile = fileName;
+    setWindowTitle(QString::fromStdString(LoadedWindowTitle(distFolder.toStdString(), fileName.toStdString())));
 
     UpdateStatusText();
     FillTagList(image.TagRows);

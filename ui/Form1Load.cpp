@@ -22,22 +22,11 @@ void TForm1::DisplayTIFFAsync(const QString& FileName, const QString& DistFolder
 
 void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const QString& distFolder)
 {
-    TLoadedImage image;
-    image.Words = std::move(result.Words);
-    image.Width = result.Width;
-    image.Height = result.Height;
-    image.Samples = result.Samples;
-    image.Photometric = result.Photometric;
-    image.IsBigEndian = result.IsBigEndian;
-    image.Bitmap = std::move(result.Bitmap);
-    image.Tags = std::move(result.Tags);
-    image.TagRows = std::move(result.TagRows);
-    image.FileName = fileName;
-    image.DistFolder = distFolder;
-    InstallLoadedImage(std::move(image));
+    const TAdjustments renderedWith = result.Adjustments;
+    InstallLoadedImage(std::move(result), fileName, distFolder);
     // A track bar moved while the file loaded: its render worked on the old
     // image and was dropped, so the new one is rendered again.
-    if (!(result.Adjustments == CurrentAdjustments()))
+    if (!(renderedWith == CurrentAdjustments()))
         RequestRender();
 }
 
