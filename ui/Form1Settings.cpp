@@ -12,6 +12,7 @@
 
 #include "ColorBox.h"
 #include "Dialogs.h"
+#include "FrameSize.h"
 #include "FrameTemplates.h"
 #include "Hints.h"
 #include "SettingsFiles.h"
@@ -64,17 +65,15 @@ void TForm1::LoadSettings()
 
     RatioLockState = settings.LockRatio == 0 ? 0 : 1;
     SetRatioLock(RatioLockState);
-    const int savedLockState = RatioLockState;
-    RatioLockState = 2;
-
-    ComboBox1->setCurrentIndex(
-        ResolveTemplateSelection(settings.ComboBoxIndex, ComboBox1->count(), ComboBox1->currentIndex()));
-
-    SpEdWidth->SetValue(settings.FrameWidth);
-    SpEdHeight->SetValue(settings.FrameHeight);
-    FAspectRatio = static_cast<long double>(SpEdWidth->Value()) / SpEdHeight->Value();
-    ShowAspectRatio();
-    RatioLockState = savedLockState;
+    {
+        TCouplingSuspended suspended(RatioLockState);
+        ComboBox1->setCurrentIndex(
+            ResolveTemplateSelection(settings.ComboBoxIndex, ComboBox1->count(), ComboBox1->currentIndex()));
+        SpEdWidth->SetValue(settings.FrameWidth);
+        SpEdHeight->SetValue(settings.FrameHeight);
+        FAspectRatio = static_cast<long double>(SpEdWidth->Value()) / SpEdHeight->Value();
+        ShowAspectRatio();
+    }
     FFrameSizeInPixels = {SpEdWidth->Value(), SpEdHeight->Value()};
 
     EdPrefix->setText(QString::fromStdString(settings.Prefix));
