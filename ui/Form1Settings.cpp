@@ -33,6 +33,23 @@ std::filesystem::path FolderPath(const QString& folder) { return std::filesystem
 
 QString GetDocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 
+// The check boxes whose state is a setting as it stands.
+struct TCheckBoxSetting {
+    bool TSettings::*Field;
+    QCheckBox* TForm1::*Box;
+};
+
+constexpr TCheckBoxSetting kCheckBoxSettings[] = {
+    {&TSettings::NoTags, &TForm1::chkNoTags},
+    {&TSettings::TrimSpace, &TForm1::Chk_Space},
+    {&TSettings::TrimCtrlEnter, &TForm1::Chk_CtrlEnter},
+    {&TSettings::TrimAltC, &TForm1::Chk_AltC},
+    {&TSettings::NextTab, &TForm1::ChkTabNext},
+    {&TSettings::NextPg, &TForm1::ChkPgNext},
+    {&TSettings::NextAD, &TForm1::ChADNext},
+    {&TSettings::NoModif, &TForm1::Chk_NoModif},
+};
+
 }  // namespace
 
 void TForm1::LoadSettings()
@@ -63,7 +80,7 @@ void TForm1::LoadSettings()
         SetHint(BtnSaveFolder, FOutputFolder);
     }
 
-    RatioLockState = settings.LockRatio == 0 ? 0 : 1;
+    RatioLockState = settings.LockRatio;
     SetRatioLock(RatioLockState);
     {
         TCouplingSuspended suspended(RatioLockState);
@@ -78,7 +95,6 @@ void TForm1::LoadSettings()
 
     EdPrefix->setText(QString::fromStdString(settings.Prefix));
     EdPostfix->setText(QString::fromStdString(settings.Postfix));
-    chkNoTags->setChecked(settings.NoTags);
 
     ColorBox1->SetSelected(ToQColor(settings.FrameColor1));
     ColorBox2->SetSelected(ToQColor(settings.FrameColor2));
@@ -90,13 +106,8 @@ void TForm1::LoadSettings()
     lblUpDnDash->setText(QString::number(UpDnDash->Position()));
     lblUpDnBlank->setText(QString::number(UpDnBlank->Position()));
 
-    Chk_Space->setChecked(settings.TrimSpace);
-    Chk_CtrlEnter->setChecked(settings.TrimCtrlEnter);
-    Chk_AltC->setChecked(settings.TrimAltC);
-    ChkTabNext->setChecked(settings.NextTab);
-    ChkPgNext->setChecked(settings.NextPg);
-    ChADNext->setChecked(settings.NextAD);
-    Chk_NoModif->setChecked(settings.NoModif);
+    for (const TCheckBoxSetting& setting : kCheckBoxSettings)
+        (this->*setting.Box)->setChecked(settings.*setting.Field);
 
     TrackBar1->setValue(settings.Brightness);
     TrackBar2->setValue(settings.SContrast);
@@ -126,18 +137,12 @@ void TForm1::SaveSettings()
     settings.LockRatio = RatioLockState;
     settings.Prefix = EdPrefix->text().toStdString();
     settings.Postfix = EdPostfix->text().toStdString();
-    settings.NoTags = chkNoTags->isChecked();
     settings.FrameColor1 = ToColour(ColorBox1->Selected());
     settings.FrameColor2 = ToColour(ColorBox2->Selected());
     settings.FrameDash = UpDnDash->Position();
     settings.FrameBlank = UpDnBlank->Position();
-    settings.TrimSpace = Chk_Space->isChecked();
-    settings.TrimCtrlEnter = Chk_CtrlEnter->isChecked();
-    settings.TrimAltC = Chk_AltC->isChecked();
-    settings.NextTab = ChkTabNext->isChecked();
-    settings.NextPg = ChkPgNext->isChecked();
-    settings.NextAD = ChADNext->isChecked();
-    settings.NoModif = Chk_NoModif->isChecked();
+    for (const TCheckBoxSetting& setting : kCheckBoxSettings)
+        settings.*setting.Field = (this->*setting.Box)->isChecked();
     settings.Brightness = TrackBar1->value();
     settings.SContrast = TrackBar2->value();
     settings.Gamma = TrackBar3->value();
