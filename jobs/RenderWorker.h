@@ -90,7 +90,29 @@ private:
     std::shared_ptr<TUiHandOver> FHandOver;
     std::unique_ptr<TBitmapUpdateThread> FWorkerThread;  // the last one started
 
-    // Guards everything below.
+    // The worker's states, as the flags below hold them:
+    //
+    //   idle               !FWorkerBusy
+    //   running            FWorkerBusy, !FPendingUpdate
+    //   running, pending   FWorkerBusy, FPendingUpdate
+    //   shut down          FShutDown and FWorkerTerminate, for good
+    //
+    //          RequestRender              RequestRender
+    //   idle -----------------> running -----------------> running, pending
+    //    ^      StartRun:       |  ^                         |  |   ^
+    //    |      a new thread    |  |        FinishRun, then  |  |   |
+    //    +----- FinishRun ------+  +------ RestartPending ---+  +---+
+    //           (the thread is          (the latest values)   RequestRender
+    //           joined later)
+    //
+    // A thread that cannot be made, or a restart that finds no image, goes
+    // straight back to idle. ShutDown leaves any state for shut down: the
+    // run under way is waited for and its hand-over dropped; requests are
+    // ignored from then on. Apart from the states, FWorkerVersion counts
+    // requests and InvalidateRenders: a run that no longer holds the latest
+    // number is stale, whatever the state, and its bitmap is dropped.
+    //
+    // FCriticalSection guards everything below.
     mutable std::mutex FCriticalSection;
     std::int32_t FWorkerVersion = 0;
     TAdjustments FWorkerAdjustments;

@@ -16,7 +16,7 @@
 #include "SpinEdit.h"
 #include "Startup.h"
 #include "StatusBar.h"
-#include "TIFFTagUtils.h"
+#include "TitleText.h"
 #include "Unit1.h"
 #include "ViewPicture.h"
 
@@ -35,11 +35,6 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
 }
 
 TForm1::~TForm1() { FormDestroy(); }
-
-QString TForm1::BaseTitle() const
-{
-    return QStringLiteral("Веллора v.") + QString::fromStdString(GetVersionText(false));
-}
 
 int TForm1::MeasureColorListWidth(TColorBox* box, const QString& sample) const
 {
@@ -119,7 +114,7 @@ void TForm1::FormCreate()
 
     setAcceptDrops(true);
 
-    setWindowTitle(BaseTitle());
+    setWindowTitle(QString::fromStdString(BaseWindowTitle()));
 
     WebBrowser1->hide();
     if (FlagShowHelp)

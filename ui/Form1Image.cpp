@@ -1,8 +1,8 @@
 // Installing a loaded image in the window and releasing the shown one.
-#include <QFileInfo>
 #include <QLabel>
 #include <thread>
 
+#include "TitleText.h"
 #include "Unit1.h"
 
 void TForm1::ReleaseImage(bool releaseTags)
@@ -15,7 +15,7 @@ void TForm1::ReleaseImage(bool releaseTags)
     std::this_thread::yield();
 }
 
-void TForm1::InstallLoadedImage(TLoadedImage&& image)
+void TForm1::InstallLoadedImage(TLoadResult&& image, const QString& fileName, const QString& distFolder)
 {
     HideHelp();
     // A render of the previous image still under way becomes stale.
@@ -30,10 +30,7 @@ void TForm1::InstallLoadedImage(TLoadedImage&& image)
     FOriginalWords = std::move(image.Words);
     CurrentTags = std::move(image.Tags);
 
-    lblWidth->setText(QString::number(image.Width) + QStringLiteral(" →"));
-    lblWidth->adjustSize();
-    lblHeight->setText(QString::number(image.Height) + QStringLiteral(" →"));
-    lblHeight->adjustSize();
+    ShowImageSize(image.Width, image.Height);
 
     FitFrameToImage();
 
@@ -41,9 +38,8 @@ void TForm1::InstallLoadedImage(TLoadedImage&& image)
     ImageViewer->setFocus(Qt::OtherFocusReason);
     ImageViewer->repaint();
 
-    FShownFile = image.FileName;
-    const QString distFolder = image.DistFolder.isEmpty() ? QStringLiteral("[ПАПКА ИСТОЧНИКA]\\") : image.DistFolder;
-    setWindowTitle(BaseTitle() + QStringLiteral(" — ") + distFolder + QFileInfo(image.FileName).fileName());
+    FShownFile = fileName;
+    setWindowTitle(QString::fromStdString(LoadedWindowTitle(distFolder.toStdString(), fileName.toStdString())));
 
     UpdateStatusText();
     FillTagList(image.TagRows);
@@ -51,4 +47,12 @@ void TForm1::InstallLoadedImage(TLoadedImage&& image)
     SetBusyState(false);
     FTransformState.Reset();
     UpdateButtons();
+}
+
+void TForm1::ShowImageSize(std::int32_t width, std::int32_t height)
+{
+    lblWidth->setText(QString::fromStdString(SizeLabelText(width)));
+    lblWidth->adjustSize();
+    lblHeight->setText(QString::fromStdString(SizeLabelText(height)));
+    lblHeight->adjustSize();
 }

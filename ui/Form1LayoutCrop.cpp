@@ -12,6 +12,7 @@
 #include "ImageList.h"
 #include "LayoutHelpers.h"
 #include "SpinEdit.h"
+#include "TitleText.h"
 #include "Unit1.h"
 
 namespace {
@@ -97,8 +98,8 @@ void TForm1::BuildCropPage()
 
     // Labels first, so that the buttons beside them stay on top where a wide number reaches them.
     Label1 = PlaceLabel(placed, 3, 113, QStringLiteral("Рамки 3:2 (36 x 24 мм):"));
-    lblWidth = PlaceLabel(placed, 4, 162, QStringLiteral("0 →"));
-    lblHeight = PlaceLabel(placed, 4, 192, QStringLiteral("0 →"));
+    lblWidth = PlaceLabel(placed, 4, 162, QString::fromStdString(SizeLabelText(0)));
+    lblHeight = PlaceLabel(placed, 4, 192, QString::fromStdString(SizeLabelText(0)));
     Label9 = PlaceLabel(placed, 3, 219, QStringLiteral("Пропорция:"));
     lblApproximate = PlaceLabel(placed, 90, 217, QStringLiteral("≈"));
     lblApproximate->hide();

@@ -29,26 +29,16 @@ void TForm1::DisplayTIFFAsync(const QString& FileName, const QString& DistFolder
 
 void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const QString& distFolder)
 {
-    TLoadedImage image;
-    image.Words = std::move(result.Words);
-    image.Width = result.Width;
-    image.Height = result.Height;
-    image.Samples = result.Samples;
-    image.Photometric = result.Photometric;
-    image.IsBigEndian = result.IsBigEndian;
-    image.Bitmap = std::move(result.Bitmap);
-    image.Tags = std::move(result.Tags);
-    image.TagRows = std::move(result.TagRows);
-    image.FileName = fileName;
-    image.DistFolder = distFolder;
-    InstallLoadedImage(std::move(image));
-    if (result.FilmFrame)
-        PlaceFrameOnFilmFrame(*result.FilmFrame);
+    const TAdjustments renderedWith = result.Adjustments;
+    const std::optional<TFilmFrame> filmFrame = result.FilmFrame;
+    InstallLoadedImage(std::move(result), fileName, distFolder);
+    if (filmFrame)
+        PlaceFrameOnFilmFrame(*filmFrame);
     if (distFolder.isEmpty())
         ReadAheadNextScan();
     // A track bar moved while the file loaded: its render worked on the old
     // image and was dropped, so the new one is rendered again.
-    if (!(result.Adjustments == CurrentAdjustments()))
+    if (!(renderedWith == CurrentAdjustments()))
         RequestRender();
 }
 

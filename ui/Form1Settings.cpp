@@ -12,6 +12,7 @@
 
 #include "ColorBox.h"
 #include "Dialogs.h"
+#include "FrameSize.h"
 #include "FrameTemplates.h"
 #include "Hints.h"
 #include "SettingsFiles.h"
@@ -31,6 +32,24 @@ TColour ToColour(const QColor& colour)
 std::filesystem::path FolderPath(const QString& folder) { return std::filesystem::path(folder.toStdString()); }
 
 QString GetDocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+// The check boxes whose state is a setting as it stands.
+struct TCheckBoxSetting {
+    bool TSettings::*Field;
+    QCheckBox* TForm1::*Box;
+};
+
+constexpr TCheckBoxSetting kCheckBoxSettings[] = {
+    {&TSettings::NoTags, &TForm1::chkNoTags},
+    {&TSettings::FindFilmFrame, &TForm1::chkFindFrame},
+    {&TSettings::TrimSpace, &TForm1::Chk_Space},
+    {&TSettings::TrimCtrlEnter, &TForm1::Chk_CtrlEnter},
+    {&TSettings::TrimAltC, &TForm1::Chk_AltC},
+    {&TSettings::NextTab, &TForm1::ChkTabNext},
+    {&TSettings::NextPg, &TForm1::ChkPgNext},
+    {&TSettings::NextAD, &TForm1::ChADNext},
+    {&TSettings::NoModif, &TForm1::Chk_NoModif},
+};
 
 }  // namespace
 
@@ -62,25 +81,21 @@ void TForm1::LoadSettings()
         SetHint(BtnSaveFolder, FOutputFolder);
     }
 
-    RatioLockState = settings.LockRatio == 0 ? 0 : 1;
+    RatioLockState = settings.LockRatio;
     SetRatioLock(RatioLockState);
-    const int savedLockState = RatioLockState;
-    RatioLockState = 2;
-
-    ComboBox1->setCurrentIndex(
-        ResolveTemplateSelection(settings.ComboBoxIndex, ComboBox1->count(), ComboBox1->currentIndex()));
-
-    SpEdWidth->SetValue(settings.FrameWidth);
-    SpEdHeight->SetValue(settings.FrameHeight);
-    FAspectRatio = static_cast<long double>(SpEdWidth->Value()) / SpEdHeight->Value();
-    ShowAspectRatio();
-    RatioLockState = savedLockState;
+    {
+        TCouplingSuspended suspended(RatioLockState);
+        ComboBox1->setCurrentIndex(
+            ResolveTemplateSelection(settings.ComboBoxIndex, ComboBox1->count(), ComboBox1->currentIndex()));
+        SpEdWidth->SetValue(settings.FrameWidth);
+        SpEdHeight->SetValue(settings.FrameHeight);
+        FAspectRatio = static_cast<long double>(SpEdWidth->Value()) / SpEdHeight->Value();
+        ShowAspectRatio();
+    }
     FFrameSizeInPixels = {SpEdWidth->Value(), SpEdHeight->Value()};
 
     EdPrefix->setText(QString::fromStdString(settings.Prefix));
     EdPostfix->setText(QString::fromStdString(settings.Postfix));
-    chkNoTags->setChecked(settings.NoTags);
-    chkFindFrame->setChecked(settings.FindFilmFrame);
 
     ColorBox1->SetSelected(ToQColor(settings.FrameColor1));
     ColorBox2->SetSelected(ToQColor(settings.FrameColor2));
@@ -92,13 +107,8 @@ void TForm1::LoadSettings()
     lblUpDnDash->setText(QString::number(UpDnDash->Position()));
     lblUpDnBlank->setText(QString::number(UpDnBlank->Position()));
 
-    Chk_Space->setChecked(settings.TrimSpace);
-    Chk_CtrlEnter->setChecked(settings.TrimCtrlEnter);
-    Chk_AltC->setChecked(settings.TrimAltC);
-    ChkTabNext->setChecked(settings.NextTab);
-    ChkPgNext->setChecked(settings.NextPg);
-    ChADNext->setChecked(settings.NextAD);
-    Chk_NoModif->setChecked(settings.NoModif);
+    for (const TCheckBoxSetting& setting : kCheckBoxSettings)
+        (this->*setting.Box)->setChecked(settings.*setting.Field);
 
     TrackBar1->setValue(settings.Brightness);
     TrackBar2->setValue(settings.SContrast);
@@ -128,19 +138,12 @@ void TForm1::SaveSettings()
     settings.LockRatio = RatioLockState;
     settings.Prefix = EdPrefix->text().toStdString();
     settings.Postfix = EdPostfix->text().toStdString();
-    settings.NoTags = chkNoTags->isChecked();
-    settings.FindFilmFrame = chkFindFrame->isChecked();
     settings.FrameColor1 = ToColour(ColorBox1->Selected());
     settings.FrameColor2 = ToColour(ColorBox2->Selected());
     settings.FrameDash = UpDnDash->Position();
     settings.FrameBlank = UpDnBlank->Position();
-    settings.TrimSpace = Chk_Space->isChecked();
-    settings.TrimCtrlEnter = Chk_CtrlEnter->isChecked();
-    settings.TrimAltC = Chk_AltC->isChecked();
-    settings.NextTab = ChkTabNext->isChecked();
-    settings.NextPg = ChkPgNext->isChecked();
-    settings.NextAD = ChADNext->isChecked();
-    settings.NoModif = Chk_NoModif->isChecked();
+    for (const TCheckBoxSetting& setting : kCheckBoxSettings)
+        settings.*setting.Field = (this->*setting.Box)->isChecked();
     settings.Brightness = TrackBar1->value();
     settings.SContrast = TrackBar2->value();
     settings.Gamma = TrackBar3->value();

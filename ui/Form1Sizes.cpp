@@ -13,20 +13,6 @@
 
 namespace {
 
-// Suspends the coupling of the two fields while the program sets both, and
-// restores the previous state on every path.
-class TSuspendCoupling {
-public:
-    explicit TSuspendCoupling(int& state) : FState(state), FSaved(state) { FState = 2; }
-    ~TSuspendCoupling() { FState = FSaved; }
-    TSuspendCoupling(const TSuspendCoupling&) = delete;
-    TSuspendCoupling& operator=(const TSuspendCoupling&) = delete;
-
-private:
-    int& FState;
-    int FSaved;
-};
-
 class TUpdatingFlag {
 public:
     explicit TUpdatingFlag(bool& flag) : FFlag(flag) { FFlag = true; }
@@ -111,7 +97,7 @@ void TForm1::SetRatioLock(int state)
 
 void TForm1::BitBtn2Click()
 {
-    TSuspendCoupling suspended(RatioLockState);
+    TCouplingSuspended suspended(RatioLockState);
     const int oldWidth = SpEdWidth->Value();
     const int oldHeight = SpEdHeight->Value();
     SpEdWidth->SetValue(oldHeight);
@@ -128,7 +114,7 @@ void TForm1::ComboBox1Change()
         return;
     TemplateWidth = chosen->Width.value_or(SpEdWidth->Value());
     TemplateHeight = chosen->Height.value_or(SpEdHeight->Value());
-    TSuspendCoupling suspended(RatioLockState);
+    TCouplingSuspended suspended(RatioLockState);
     const TFieldSizes sizes = TemplateFieldSizes(TemplateWidth, TemplateHeight, FOriginalWidth, FOriginalHeight);
     SpEdWidth->SetValue(sizes.Width);
     SpEdHeight->SetValue(sizes.Height);
@@ -143,7 +129,7 @@ void TForm1::SyncTemplateSelection()
 void TForm1::FitFrameToImage()
 {
     {
-        TSuspendCoupling suspended(RatioLockState);
+        TCouplingSuspended suspended(RatioLockState);
         const int width = SpEdWidth->Value();
         const int height = SpEdHeight->Value();
         if (FrameNeedsTurning(FOriginalWidth, FOriginalHeight, width, height)) {

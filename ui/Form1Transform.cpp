@@ -4,29 +4,12 @@
 #include <QLabel>
 
 #include "Dialogs.h"
+#include "FrameSize.h"
 #include "JobStarters.h"
 #include "OutOfMemoryText.h"
 #include "SpinEdit.h"
 #include "TitleText.h"
 #include "Unit1.h"
-
-namespace {
-
-// Both size fields are set by the program: their ratio coupling rests, and
-// comes back on every path.
-class TCouplingSuspended {
-public:
-    explicit TCouplingSuspended(int& state) : FState(state), FSaved(state) { FState = 2; }
-    ~TCouplingSuspended() { FState = FSaved; }
-    TCouplingSuspended(const TCouplingSuspended&) = delete;
-    TCouplingSuspended& operator=(const TCouplingSuspended&) = delete;
-
-private:
-    int& FState;
-    int FSaved;
-};
-
-}  // namespace
 
 void TForm1::PerformImageTransform(TTransformType Transform)
 {
@@ -59,10 +42,7 @@ void TForm1::TransformSucceeded(TTransformResult& result, TTransformType transfo
     FOriginalHeight = result.Height;
     FCachedBitmap = std::move(result.Bitmap);
 
-    lblWidth->setText(QString::fromStdString(SizeLabelText(result.Width)));
-    lblWidth->adjustSize();
-    lblHeight->setText(QString::fromStdString(SizeLabelText(result.Height)));
-    lblHeight->adjustSize();
+    ShowImageSize(result.Width, result.Height);
     setWindowTitle(QString::fromStdString(TransformedWindowTitle(FInputFile.toStdString())));
     UpdateStatusText();
     FTransformState.Apply(transform);

@@ -20,7 +20,7 @@
 #include "ImageTransform.h"
 #include "KeyCommands.h"
 #include "KeyRegime.h"
-#include "LoadedImage.h"
+#include "LoadWork.h"
 #include "Point.h"
 #include "RenderWorker.h"
 #include "SampleArray.h"
@@ -52,7 +52,6 @@ class TUpDown;
 class TViewPicture;
 class TUiHandOver;
 struct TJobFailure;
-struct TLoadResult;
 struct TTransformResult;
 
 // The tag list of the shown file; set by a load, emptied by ReleaseImage(true).
@@ -126,10 +125,13 @@ public:
     void SetStatusText(const QString& text);
 
     // ---- Installing and releasing images (Form1Image.cpp)
-    // What a load's success step does to the window.
-    void InstallLoadedImage(TLoadedImage&& image);
+    // What a load's success step does to the window. fileName is the full
+    // path; distFolder the title's label in front of the name, empty for a
+    // source file.
+    void InstallLoadedImage(TLoadResult&& image, const QString& fileName, const QString& distFolder = {});
     void ReleaseImage(bool releaseTags);
-    QString BaseTitle() const;
+    // The size labels in front of the frame-size fields.
+    void ShowImageSize(std::int32_t width, std::int32_t height);
 
     // ---- The view (Form1View.cpp)
     void ImageViewerPaintContent(QPainter& canvas);

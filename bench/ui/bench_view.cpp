@@ -47,14 +47,13 @@ struct TScene {
         Form->ImageViewer->setFixedSize(1600, 1000);
         Form->show();
         Bitmap = MakeScan(9000, 6000);
-        TLoadedImage image;
+        TLoadResult image;
         image.Width = 9000;
         image.Height = 6000;
         image.Samples = 3;
         image.Photometric = 2;
         image.Bitmap = Bitmap;
-        image.FileName = QStringLiteral("scan.tif");
-        Form->InstallLoadedImage(std::move(image));
+        Form->InstallLoadedImage(std::move(image), QStringLiteral("scan.tif"));
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "DisplayRender.h"
 #include "JobsFixture.h"
+#include "TitleText.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(JobsLoadTest, AShownFileSetsTheWindowAndFillsTheTagList)
     EXPECT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join("|").toStdString();
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("30 →"));
     EXPECT_EQ(form.lblHeight->text(), QStringLiteral("20 →"));
-    EXPECT_EQ(form.windowTitle(), form.BaseTitle() + QStringLiteral(" — [ПАПКА ИСТОЧНИКA]\\scan.tif"));
+    EXPECT_EQ(form.windowTitle(), QString::fromStdString(BaseWindowTitle()) + QStringLiteral(" — [ПАПКА ИСТОЧНИКA]\\scan.tif"));
     EXPECT_TRUE(form.FImageHasFocus);
     EXPECT_TRUE(form.ImageViewer->hasFocus());
     EXPECT_FALSE(form.WebBrowser1->isVisible());

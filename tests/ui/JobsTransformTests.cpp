@@ -5,6 +5,7 @@
 
 #include "JobsFixture.h"
 #include "SpinEdit.h"
+#include "TitleText.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST_F(JobsTransformTest, AQuarterTurnCarriesTheFrameAndSwapsTheSizes)
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{14, 4}));
     EXPECT_EQ(form.RatioLockState, lockState);
     EXPECT_EQ(form.FTransformState.NetRotation, 90);
-    EXPECT_EQ(form.windowTitle(), form.BaseTitle() + QStringLiteral(" — В РАБОТЕ: wide.tif"));
+    EXPECT_EQ(form.windowTitle(), QString::fromStdString(BaseWindowTitle()) + QStringLiteral(" — В РАБОТЕ: wide.tif"));
     EXPECT_TRUE(form.FImageHasFocus);
     ASSERT_TRUE(form.FCachedBitmap);
     EXPECT_EQ(form.FCachedBitmap->Width(), 40);

@@ -74,7 +74,7 @@ TEST_F(ViewTest, PictureIsScaledToFitAndTheFrameDrawnOverIt)
     form.ImageViewer->resize(700, 540);
     form.ImageViewer->setMinimumSize(700, 540);
     form.ImageViewer->setMaximumSize(700, 540);
-    form.InstallLoadedImage(MakeImage(100, 50, QColor(40, 80, 120)));
+    form.InstallLoadedImage(MakeImage(100, 50, QColor(40, 80, 120)), kImageFile);
     // An unfocused frame is a solid outline in the first colour whatever the dash settings.
     form.FImageHasFocus = false;
     form.FFrameSizeInPixels = {50, 20};
@@ -115,12 +115,12 @@ TEST_F(ViewTest, LargeBitmapIsDrawnFromAReducedCopyOnceReady)
 {
     TForm1& form = OpenWindow();
     // Columns alternately black and bright: sampling shows one or the other, averaging a grey.
-    TLoadedImage image = MakeImage(3000, 2000, QColor(0, 0, 0));
+    TLoadResult image = MakeImage(3000, 2000, QColor(0, 0, 0));
     auto bitmap = std::const_pointer_cast<TDisplayBitmap>(image.Bitmap);
     for (int y = 0; y < 2000; ++y)
         for (int x = 1; x < 3000; x += 2)
             std::fill_n(bitmap->ScanLine(y) + 3 * x, 3, std::uint8_t(250));
-    form.InstallLoadedImage(std::move(image));
+    form.InstallLoadedImage(std::move(image), kImageFile);
     const auto centreRed = [&] {
         return PaintView().pixelColor(form.ImageViewer->width() / 2, form.ImageViewer->height() / 2).red();
     };

@@ -18,16 +18,15 @@ TSharedBitmap MakeBitmap(int width, int height, QColor colour)
     return bitmap;
 }
 
-TLoadedImage MakeImage(int width, int height, QColor colour)
+TLoadResult MakeImage(int width, int height, QColor colour)
 {
-    TLoadedImage image;
+    TLoadResult image;
     image.Width = width;
     image.Height = height;
     image.Samples = 3;
     image.Photometric = 2;
     image.Words = std::make_shared<const TSampleArray>();
     image.Bitmap = MakeBitmap(width, height, colour);
-    image.FileName = QStringLiteral("/scans/кадр 01.tif");
     return image;
 }
 
@@ -52,7 +51,7 @@ TForm1& WindowTest::OpenWindow()
 
 void WindowTest::CloseWindow() { Form.reset(); }
 
-void WindowTest::Install(int width, int height) { Form->InstallLoadedImage(MakeImage(width, height)); }
+void WindowTest::Install(int width, int height) { Form->InstallLoadedImage(MakeImage(width, height), kImageFile); }
 
 QWidget* WindowTest::KeyTarget() const
 {

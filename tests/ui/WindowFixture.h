@@ -44,7 +44,9 @@ public:
 
 // A bitmap of one colour.
 TSharedBitmap MakeBitmap(int width, int height, QColor colour = QColor(40, 80, 120));
-TLoadedImage MakeImage(int width, int height, QColor colour = QColor(40, 80, 120));
+TLoadResult MakeImage(int width, int height, QColor colour = QColor(40, 80, 120));
+// The file the made images are shown as.
+inline const QString kImageFile = QStringLiteral("/scans/кадр 01.tif");
 
 class WindowTest : public ::testing::Test {
 protected:

@@ -80,6 +80,28 @@ TEST(Settings, OutOfRangeAndMalformedValuesAreFitted)
         EXPECT_EQ(ReadFrom(c.text).*c.field, c.expected) << c.text;
 }
 
+TEST(Settings, EachBooleanKeyFeedsItsOwnField)
+{
+    struct Case {
+        const char* text;  // the key set against its default
+        bool TSettings::*field;
+    };
+    const Case cases[] = {
+        {"[Window]\nMaximized=1", &TSettings::WindowMaximized}, {"[Window]\nFlagShowHelp=0", &TSettings::FlagShowHelp},
+        {"[UI]\nTags=1", &TSettings::NoTags},                  {"[HotKey]\nTrim_Space=0", &TSettings::TrimSpace},
+        {"[HotKey]\nTrim_CtrlEnter=0", &TSettings::TrimCtrlEnter}, {"[HotKey]\nTrim_AltC=1", &TSettings::TrimAltC},
+        {"[HotKey]\nNext_Tab=0", &TSettings::NextTab},         {"[HotKey]\nNext_Pg=0", &TSettings::NextPg},
+        {"[HotKey]\nNext_AD=1", &TSettings::NextAD},           {"[HotKey]\nChk_NoModif=1", &TSettings::NoModif},
+    };
+    const TSettings defaults = ReadFrom("");
+    for (const Case& c : cases) {
+        const TSettings s = ReadFrom(c.text);
+        for (const Case& other : cases)
+            EXPECT_EQ(s.*other.field, other.field == c.field ? !(defaults.*c.field) : defaults.*other.field)
+                << c.text << " and " << other.text;
+    }
+}
+
 TEST(Settings, TextAndColourValues)
 {
     const TSettings s = ReadFrom(

@@ -2,83 +2,116 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <variant>
 
 #include "IniDocument.h"
 #include "IniValues.h"
 
 namespace {
 
+constexpr std::int32_t kSmallestInteger = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kLargestInteger = std::numeric_limits<std::int32_t>::max();
 
-TColour ReadColour(const TIniDocument& ini, std::string_view key, TColour defaultColour)
-{
-    const auto text = ini.FindValue("UI", key);
-    const auto colour = text ? ColourFromText(*text) : std::nullopt;
-    return colour.value_or(defaultColour);
-}
+// Text written in double quotes, so that blanks at its ends survive the file.
+struct TQuoted {
+    std::string TSettings::*Text;
+    bool operator==(const TQuoted&) const = default;
+};
 
-std::int32_t ReadClamped(const TIniDocument& ini, std::string_view section, std::string_view key,
-                         std::int32_t defaultValue, std::int32_t low, std::int32_t high)
-{
-    return std::clamp(ini.ReadInteger(section, key, defaultValue), low, high);
-}
+using TSettingField = std::variant<bool TSettings::*, std::int32_t TSettings::*, std::string TSettings::*, TQuoted,
+                                   TColour TSettings::*>;
 
-std::string ReadOpenDir(const TIniDocument& ini, const std::string& documentsFolder,
-                        const std::string& executableFolder)
-{
-    std::string folder = ini.ReadString("Folders", "OpenDir", "");
-    if (folder.empty())
-        folder = documentsFolder;
-    if (folder.empty())
-        folder = executableFolder;
-    return folder;
-}
+// One key of the file. A missing or malformed value gives the field's initial
+// value in TSettings; an integer is kept within Low to High.
+struct TSettingKey {
+    std::string_view Section;
+    std::string_view Key;
+    TSettingField Field;
+    std::int32_t Low = kSmallestInteger;
+    std::int32_t High = kLargestInteger;
+};
 
-void ReadWindow(const TIniDocument& ini, TSettings& s)
-{
-    const TSettings d;
-    s.WindowWidth = ReadClamped(ini, "Window", "Width", d.WindowWidth, kMinWindowWidth, kLargestInteger);
-    s.WindowHeight = ReadClamped(ini, "Window", "Height", d.WindowHeight, kMinWindowHeight, kLargestInteger);
-    s.WindowMaximized = ini.ReadBool("Window", "Maximized", d.WindowMaximized);
+// Every key, in the order a new file shows them.
+constexpr TSettingKey kSettingKeys[] = {
+    {"Window", "Maximized", &TSettings::WindowMaximized},
+    {"Window", "Width", &TSettings::WindowWidth, kMinWindowWidth},
+    {"Window", "Height", &TSettings::WindowHeight, kMinWindowHeight},
     // Below the open height the list would count as closed when reopened.
-    s.ListViewHeight = ReadClamped(ini, "Window", "ListViewHeight", d.ListViewHeight, kTagListOpenHeight,
-                                   kLargestInteger);
-    s.FlagShowHelp = ini.ReadBool("Window", "FlagShowHelp", d.FlagShowHelp);
-}
+    {"Window", "ListViewHeight", &TSettings::ListViewHeight, kTagListOpenHeight},
+    {"Window", "FlagShowHelp", &TSettings::FlagShowHelp},
+    {"Folders", "OpenDir", &TSettings::OpenDir},
+    {"Folders", "SaveDir", &TSettings::SaveDir},
+    {"UI", "ComboBoxIndex", &TSettings::ComboBoxIndex},
+    {"UI", "Width", &TSettings::FrameWidth, 1},
+    {"UI", "Height", &TSettings::FrameHeight, 1},
+    {"UI", "LockRatio", &TSettings::LockRatio},
+    {"Output", "Prefix", TQuoted{&TSettings::Prefix}},
+    {"Output", "Postfix", TQuoted{&TSettings::Postfix}},
+    {"UI", "Tags", &TSettings::NoTags},
+    {"UI", "FrameColor1", &TSettings::FrameColor1},
+    {"UI", "FrameColor2", &TSettings::FrameColor2},
+    {"UI", "FrameDash", &TSettings::FrameDash, 1, 100},
+    {"UI", "FrameBlank", &TSettings::FrameBlank, 0, 100},
+    {"UI", "FindFilmFrame", &TSettings::FindFilmFrame},
+    {"HotKey", "Trim_Space", &TSettings::TrimSpace},
+    {"HotKey", "Trim_CtrlEnter", &TSettings::TrimCtrlEnter},
+    {"HotKey", "Trim_AltC", &TSettings::TrimAltC},
+    {"HotKey", "Next_Tab", &TSettings::NextTab},
+    {"HotKey", "Next_Pg", &TSettings::NextPg},
+    {"HotKey", "Next_AD", &TSettings::NextAD},
+    {"HotKey", "Chk_NoModif", &TSettings::NoModif},
+    {"DisplaySettings", "Brightness", &TSettings::Brightness, -255, 255},
+    {"DisplaySettings", "SContrast", &TSettings::SContrast, -500, 500},
+    {"DisplaySettings", "Gamma", &TSettings::Gamma, -100, 100},
+};
 
-void ReadFrame(const TIniDocument& ini, TSettings& s)
+template <class... TVisitors>
+struct TOverloaded : TVisitors... {
+    using TVisitors::operator()...;
+};
+
+void ReadKey(const TIniDocument& ini, const TSettingKey& key, TSettings& s)
 {
     const TSettings d;
-    // The window knows only locked and free; any other stored value means free.
-    s.LockRatio = ini.ReadInteger("UI", "LockRatio", d.LockRatio) == 0 ? 0 : 1;
-    s.ComboBoxIndex = ini.ReadInteger("UI", "ComboBoxIndex", d.ComboBoxIndex);
-    s.FrameWidth = ReadClamped(ini, "UI", "Width", d.FrameWidth, 1, kLargestInteger);
-    s.FrameHeight = ReadClamped(ini, "UI", "Height", d.FrameHeight, 1, kLargestInteger);
-    s.NoTags = ini.ReadBool("UI", "Tags", d.NoTags);
-    s.FindFilmFrame = ini.ReadBool("UI", "FindFilmFrame", d.FindFilmFrame);
-    s.FrameColor1 = ReadColour(ini, "FrameColor1", d.FrameColor1);
-    s.FrameColor2 = ReadColour(ini, "FrameColor2", d.FrameColor2);
-    s.FrameDash = ReadClamped(ini, "UI", "FrameDash", d.FrameDash, 1, 100);
-    s.FrameBlank = ReadClamped(ini, "UI", "FrameBlank", d.FrameBlank, 0, 100);
+    const auto section = key.Section;
+    const auto name = key.Key;
+    std::visit(TOverloaded{
+                   [&](bool TSettings::*field) { s.*field = ini.ReadBool(section, name, d.*field); },
+                   [&](std::int32_t TSettings::*field) {
+                       s.*field = std::clamp(ini.ReadInteger(section, name, d.*field), key.Low, key.High);
+                   },
+                   [&](std::string TSettings::*field) { s.*field = ini.ReadString(section, name, d.*field); },
+                   [&](TQuoted quoted) {
+                       s.*quoted.Text = UnquoteText(ini.ReadString(section, name, QuoteText(d.*quoted.Text)));
+                   },
+                   [&](TColour TSettings::*field) {
+                       const auto text = ini.FindValue(section, name);
+                       const auto colour = text ? ColourFromText(*text) : std::nullopt;
+                       s.*field = colour.value_or(d.*field);
+                   },
+               },
+               key.Field);
 }
 
-void ReadHotKeys(const TIniDocument& ini, TSettings& s)
+void WriteKey(TIniDocument& ini, const TSettingKey& key, const TSettings& s)
 {
-    const TSettings d;
-    s.TrimSpace = ini.ReadBool("HotKey", "Trim_Space", d.TrimSpace);
-    s.TrimCtrlEnter = ini.ReadBool("HotKey", "Trim_CtrlEnter", d.TrimCtrlEnter);
-    s.TrimAltC = ini.ReadBool("HotKey", "Trim_AltC", d.TrimAltC);
-    s.NextTab = ini.ReadBool("HotKey", "Next_Tab", d.NextTab);
-    s.NextPg = ini.ReadBool("HotKey", "Next_Pg", d.NextPg);
-    s.NextAD = ini.ReadBool("HotKey", "Next_AD", d.NextAD);
-    s.NoModif = ini.ReadBool("HotKey", "Chk_NoModif", d.NoModif);
+    const auto section = key.Section;
+    const auto name = key.Key;
+    std::visit(TOverloaded{
+                   [&](bool TSettings::*field) { ini.WriteBool(section, name, s.*field); },
+                   [&](std::int32_t TSettings::*field) { ini.WriteInteger(section, name, s.*field); },
+                   [&](std::string TSettings::*field) { ini.WriteString(section, name, s.*field); },
+                   [&](TQuoted quoted) { ini.WriteString(section, name, QuoteText(s.*quoted.Text)); },
+                   [&](TColour TSettings::*field) { ini.WriteString(section, name, ColourToText(s.*field)); },
+               },
+               key.Field);
 }
 
-void ReadDisplay(const TIniDocument& ini, TSettings& s)
+bool IsWindowSize(const TSettingKey& key)
 {
-    s.Brightness = ReadClamped(ini, "DisplaySettings", "Brightness", 0, -255, 255);
-    s.SContrast = ReadClamped(ini, "DisplaySettings", "SContrast", 0, -500, 500);
-    s.Gamma = ReadClamped(ini, "DisplaySettings", "Gamma", 0, -100, 100);
+    return key.Field == TSettingField(&TSettings::WindowWidth) ||
+           key.Field == TSettingField(&TSettings::WindowHeight);
 }
 
 }  // namespace
@@ -87,58 +120,28 @@ TSettings ReadSettings(const TIniDocument& ini, const std::string& documentsFold
                        const std::string& executableFolder)
 {
     TSettings s;
-    ReadWindow(ini, s);
-    s.OpenDir = ReadOpenDir(ini, documentsFolder, executableFolder);
-    s.SaveDir = ini.ReadString("Folders", "SaveDir", "");
-    ReadFrame(ini, s);
-    s.Prefix = UnquoteText(ini.ReadString("Output", "Prefix", QuoteText(TSettings().Prefix)));
-    s.Postfix = UnquoteText(ini.ReadString("Output", "Postfix", QuoteText(TSettings().Postfix)));
-    ReadHotKeys(ini, s);
-    ReadDisplay(ini, s);
+    for (const TSettingKey& key : kSettingKeys)
+        ReadKey(ini, key, s);
+    // The window knows only locked and free; any other stored value means free.
+    s.LockRatio = s.LockRatio == 0 ? 0 : 1;
+    if (s.OpenDir.empty())
+        s.OpenDir = documentsFolder;
+    if (s.OpenDir.empty())
+        s.OpenDir = executableFolder;
     return s;
 }
 
 void WriteSettings(TIniDocument& ini, const TSettings& s)
 {
-    // Maximized alone keeps the last normal size that the file holds.
-    ini.WriteBool("Window", "Maximized", s.WindowMaximized);
-    if (!s.WindowMaximized) {
-        ini.WriteInteger("Window", "Width", s.WindowWidth);
-        ini.WriteInteger("Window", "Height", s.WindowHeight);
-    }
-    ini.WriteInteger("Window", "ListViewHeight", s.ListViewHeight);
+    TSettings saved = s;
     // The help opens by itself on the first start only.
-    ini.WriteBool("Window", "FlagShowHelp", false);
-
-    ini.WriteString("Folders", "OpenDir", s.OpenDir);
-    ini.WriteString("Folders", "SaveDir", s.SaveDir);
-
-    ini.WriteInteger("UI", "ComboBoxIndex", s.ComboBoxIndex);
-    ini.WriteInteger("UI", "Width", s.FrameWidth);
-    ini.WriteInteger("UI", "Height", s.FrameHeight);
-    ini.WriteInteger("UI", "LockRatio", s.LockRatio);
-
-    ini.WriteString("Output", "Prefix", QuoteText(s.Prefix));
-    ini.WriteString("Output", "Postfix", QuoteText(s.Postfix));
-
-    ini.WriteBool("UI", "Tags", s.NoTags);
-    ini.WriteString("UI", "FrameColor1", ColourToText(s.FrameColor1));
-    ini.WriteString("UI", "FrameColor2", ColourToText(s.FrameColor2));
-    ini.WriteInteger("UI", "FrameDash", s.FrameDash);
-    ini.WriteInteger("UI", "FrameBlank", s.FrameBlank);
-    ini.WriteBool("UI", "FindFilmFrame", s.FindFilmFrame);
-
-    ini.WriteBool("HotKey", "Trim_Space", s.TrimSpace);
-    ini.WriteBool("HotKey", "Trim_CtrlEnter", s.TrimCtrlEnter);
-    ini.WriteBool("HotKey", "Trim_AltC", s.TrimAltC);
-    ini.WriteBool("HotKey", "Next_Tab", s.NextTab);
-    ini.WriteBool("HotKey", "Next_Pg", s.NextPg);
-    ini.WriteBool("HotKey", "Next_AD", s.NextAD);
-    ini.WriteBool("HotKey", "Chk_NoModif", s.NoModif);
-
-    ini.WriteInteger("DisplaySettings", "Brightness", s.Brightness);
-    ini.WriteInteger("DisplaySettings", "SContrast", s.SContrast);
-    ini.WriteInteger("DisplaySettings", "Gamma", s.Gamma);
+    saved.FlagShowHelp = false;
+    for (const TSettingKey& key : kSettingKeys) {
+        // Maximized alone keeps the last normal size that the file holds.
+        if (s.WindowMaximized && IsWindowSize(key))
+            continue;
+        WriteKey(ini, key, saved);
+    }
 }
 
 std::int32_t ListViewHeightToSave(std::int32_t presentHeight, std::int32_t rememberedHeight)

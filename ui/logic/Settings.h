@@ -1,6 +1,7 @@
 #pragma once
-// Everything the window keeps from one run to the next in "Vellora.ini", with
-// the defaults and ranges applied on reading. The window maps fields to controls.
+// Everything the window keeps from one run to the next in "Vellora.ini". The
+// initial values below are the defaults; the keys and the ranges applied on
+// reading are one table in Settings.cpp. The window maps fields to controls.
 #include <cstdint>
 #include <string>
 
@@ -13,7 +14,7 @@ struct TSettings {
     std::int32_t WindowWidth = 900;      // outer size; never below the window's minimum
     std::int32_t WindowHeight = 600;
     bool WindowMaximized = false;        // when saved maximized, Width and Height are not written
-    std::int32_t ListViewHeight = 200;   // height of the tag list when opened, at least 30
+    std::int32_t ListViewHeight = 200;   // height of the tag list when opened
     bool FlagShowHelp = true;            // read only: always written as 0
     // [Folders]
     std::string OpenDir;                 // open dialog's start; filled with a fallback on reading
@@ -21,14 +22,14 @@ struct TSettings {
     // [UI]
     std::int32_t LockRatio = 0;          // RatioLockState: 0 locked, 1 free
     std::int32_t ComboBoxIndex = 0;      // -1 none; see ResolveTemplateSelection
-    std::int32_t FrameWidth = 1650;      // SpEdWidth, at least 1
-    std::int32_t FrameHeight = 1100;     // SpEdHeight, at least 1
+    std::int32_t FrameWidth = 1650;      // SpEdWidth
+    std::int32_t FrameHeight = 1100;     // SpEdHeight
     bool NoTags = false;                 // chkNoTags
     bool FindFilmFrame = false;          // chkFindFrame: a scan from the batch gets the frame on its film frame
     TColour FrameColor1 = MakeColour(255, 255, 0);
     TColour FrameColor2 = MakeColour(0, 0, 0);
-    std::int32_t FrameDash = 36;         // UpDnDash, 1 to 100
-    std::int32_t FrameBlank = 18;        // UpDnBlank, 0 to 100
+    std::int32_t FrameDash = 36;         // UpDnDash
+    std::int32_t FrameBlank = 18;        // UpDnBlank
     // [Output], unquoted
     std::string Prefix = "[] ";
     std::string Postfix;
@@ -41,9 +42,9 @@ struct TSettings {
     bool NextAD = false;                 // ChADNext
     bool NoModif = false;                // Chk_NoModif
     // [DisplaySettings], track-bar positions
-    std::int32_t Brightness = 0;         // -255 to 255
-    std::int32_t SContrast = 0;          // -500 to 500
-    std::int32_t Gamma = 0;              // -100 to 100
+    std::int32_t Brightness = 0;         // TrackBar1
+    std::int32_t SContrast = 0;          // TrackBar2
+    std::int32_t Gamma = 0;              // TrackBar3
 };
 
 inline constexpr std::int32_t kMinWindowWidth = 900;

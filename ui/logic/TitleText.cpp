@@ -2,6 +2,17 @@
 
 #include "TIFFTagUtils.h"
 
+namespace {
+
+// The last part of a path.
+std::string FileNamePart(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
 const char* const kSourceFolderLabel = "[ПАПКА ИСТОЧНИК" "A]\\";
 const char* const kResultFolderLabel = "[ПАПКА РЕЗУЛЬТАТ" "A]\\";
 
@@ -19,9 +30,3 @@ std::string TransformedWindowTitle(const std::string& fileName)
 }
 
 std::string SizeLabelText(std::int32_t size) { return std::to_string(size) + " →"; }
-
-std::string FileNamePart(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}

@@ -1,5 +1,6 @@
 #pragma once
-// The window title and the size labels as the jobs set them.
+// The window title and the size labels: the window's start, the load, the
+// transform and the reload after a crop all take their texts from here.
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,3 @@ std::string TransformedWindowTitle(const std::string& fileName);
 
 // "6000 →": the image size in front of the frame-size fields.
 std::string SizeLabelText(std::int32_t size);
-
-// The last part of a path.
-std::string FileNamePart(const std::string& path);
