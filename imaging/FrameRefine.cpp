@@ -1,0 +1,141 @@
+#include "FrameRefine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "FrameTuning.h"
+
+namespace {
+
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// Pixel (along, across) of a side, across counted from the side's border.
+struct TSideAxes {
+    std::ptrdiff_t Base = 0, Along = 0, Across = 0;  // in pixels
+    std::int32_t AlongLength = 0, AcrossLength = 0;
+};
+
+TSideAxes AxesOf(const TScanSamples& scan, TFrameSide side)
+{
+    const std::ptrdiff_t w = scan.Width, h = scan.Height;
+    switch (side) {
+    case fsLeft:
+        return {0, w, 1, scan.Height, scan.Width};
+    case fsRight:
+        return {w - 1, w, -1, scan.Height, scan.Width};
+    case fsTop:
+        return {0, 1, w, scan.Width, scan.Height};
+    case fsBottom:
+        return {(h - 1) * w, 1, -w, scan.Width, scan.Height};
+    }
+    return {};
+}
+
+// Brightness summed over [alongFrom, alongTo) at each across position of [acrossFrom, acrossTo).
+std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axes, std::int32_t alongFrom,
+                                  std::int32_t alongTo, std::int32_t acrossFrom, std::int32_t acrossTo)
+{
+    const std::int32_t colours = BrightnessSamples(scan.SamplesPerPixel);
+    std::vector<std::int64_t> profile(std::size_t(acrossTo - acrossFrom), 0);
+    for (std::int32_t a = alongFrom; a < alongTo; ++a) {
+        const std::ptrdiff_t row = axes.Base + a * axes.Along;
+        for (std::int32_t q = acrossFrom; q < acrossTo; ++q) {
+            const std::uint16_t* p = scan.Samples.data() + (row + q * axes.Across) * scan.SamplesPerPixel;
+            std::int64_t sum = 0;
+            for (std::int32_t s = 0; s < colours; ++s)
+                sum += p[s];
+            profile[std::size_t(q - acrossFrom)] += sum;
+        }
+    }
+    return profile;
+}
+
+double MedianOfDoubles(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double ClockwiseTilt(TFrameSide side, double slope)
+{
+    const double angle = std::atan(slope) * kDegreesPerRadian;
+    return side == fsLeft || side == fsBottom ? -angle : angle;
+}
+
+}  // namespace
+
+TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const TCoarseFrame& coarse, TFrameSide side)
+{
+    TRefinedEdge result;
+    const TSideAxes axes = AxesOf(scan, side);
+    const TCoarseGrid& view = views.View[side];
+    const std::int32_t step = view.Cols > 1 ? view.ColPixel[1] - view.ColPixel[0] : 1;
+    const std::int32_t guess = PixelBoundary(view, coarse.Boundary[side]);
+
+    // The span along the side, between the two sides across it.
+    const bool upright = side == fsLeft || side == fsRight;
+    const TFrameSide near = upright ? fsTop : fsLeft, far = upright ? fsBottom : fsRight;
+    const std::int32_t nearEdge = PixelBoundary(views.View[near], coarse.Boundary[near]);
+    const std::int32_t farEdge = axes.AlongLength - PixelBoundary(views.View[far], coarse.Boundary[far]);
+    const std::int32_t length = farEdge - nearEdge;
+    const std::int32_t shrink = length / 20 + 2 * step;
+    const std::int32_t from = nearEdge + shrink, to = farEdge - shrink;
+    if (to - from < kFinder.Segments * 2)
+        return result;
+
+    const std::int32_t box = std::max(2, step / 2);
+    const std::int32_t reach = 4 * step + std::int32_t(std::ceil(kFinder.MaxTilt * length / 2)) + box;
+    const std::int32_t acrossFrom = std::max(0, guess - reach - box);
+    const std::int32_t acrossTo = std::min(axes.AcrossLength, guess + reach + box);
+
+    // Pieces placed symmetrically, so reversing the side reverses the pieces.
+    const std::int32_t pieces = kFinder.Segments, span = to - from;
+    std::vector<std::int32_t> ends(std::size_t(pieces + 1));
+    for (std::int32_t i = 0; i <= pieces; ++i)
+        ends[std::size_t(i)] = i <= pieces / 2 ? from + std::int32_t(std::int64_t(i) * span / pieces)
+                                               : to - std::int32_t(std::int64_t(pieces - i) * span / pieces);
+
+    std::vector<double> at, position;  // at: twice the offset from the span's middle
+    for (std::int32_t i = 0; i < pieces; ++i) {
+        const auto profile = Profile(scan, axes, ends[std::size_t(i)], ends[std::size_t(i + 1)], acrossFrom, acrossTo);
+        std::int64_t bestStep = 0;
+        std::int32_t best = -1;
+        for (std::int32_t q = acrossFrom + box; q + box <= acrossTo; ++q) {
+            std::int64_t stepAcross = 0;
+            for (std::int32_t k = 0; k < box; ++k)
+                stepAcross += profile[std::size_t(q + k - acrossFrom)] - profile[std::size_t(q - 1 - k - acrossFrom)];
+            stepAcross *= coarse.Polarity;
+            if (stepAcross > bestStep)
+                bestStep = stepAcross, best = q;
+        }
+        if (best < 0)
+            continue;
+        at.push_back(double(ends[std::size_t(i)] + ends[std::size_t(i + 1)] - from - to));
+        position.push_back(best);
+    }
+    if (std::int32_t(at.size()) < pieces / 2 + 1)
+        return result;
+
+    std::vector<double> slopes;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        for (std::size_t j = i + 1; j < at.size(); ++j)
+            slopes.push_back(2 * (position[j] - position[i]) / (at[j] - at[i]));
+    const double slope = MedianOfDoubles(slopes);
+    std::vector<double> offsets;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        offsets.push_back(position[i] - slope * at[i] / 2);
+    const double middle = MedianOfDoubles(offsets);
+
+    std::int32_t agreeing = 0;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        agreeing += std::abs(position[i] - (middle + slope * at[i] / 2)) <= 2 + step / 2;
+    if (agreeing < pieces / 2 + 1 || std::abs(slope) > 2 * kFinder.MaxTilt)
+        return result;
+
+    result.Valid = true;
+    result.Boundary = std::int32_t(std::nearbyint(middle + std::abs(slope) * length / 2.0));
+    result.TiltDegrees = ClockwiseTilt(side, slope);
+    return result;
+}

@@ -1,0 +1,252 @@
+#include "FrameSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "FrameTuning.h"
+
+namespace {
+
+TCoarseGrid FlippedAcross(const TCoarseGrid& grid)
+{
+    // Positions are symmetric, so the flipped grid keeps them as they are.
+    TCoarseGrid f = grid;
+    for (std::int32_t r = 0; r < grid.Rows; ++r)
+        std::reverse(f.Values.begin() + std::ptrdiff_t(r) * f.Cols, f.Values.begin() + std::ptrdiff_t(r + 1) * f.Cols);
+    return f;
+}
+
+// Robust spread of the grid's cell-to-cell steps: the scan's own noise and fine texture.
+float CellNoise(const TCoarseGrid& g)
+{
+    std::vector<float> steps;
+    steps.reserve(g.Values.size());
+    for (std::int32_t r = 0; r < g.Rows; ++r)
+        for (std::int32_t c = 0; c + 1 < g.Cols; ++c)
+            steps.push_back(std::abs(g.At(r, c + 1) - g.At(r, c)));
+    return MedianOf(steps) * 1.4826f / std::sqrt(2.0f);
+}
+
+// One candidate edge: per grid row along it, picture minus base across the
+// boundary and the base's level, with a dead zone wide enough for the tilt.
+struct TEdgeRows {
+    std::int32_t Boundary = 0;
+    std::vector<float> Difference, Outside;
+};
+
+TEdgeRows MeasureRows(const TCoarseGrid& v, std::int32_t boundary, std::int32_t deadZone)
+{
+    TEdgeRows e;
+    e.Boundary = boundary;
+    e.Difference.resize(std::size_t(v.Rows));
+    e.Outside.resize(std::size_t(v.Rows));
+    for (std::int32_t r = 0; r < v.Rows; ++r) {
+        float inside = 0, outside = 0;
+        for (std::int32_t i = 0; i < kFinder.StripCells; ++i) {
+            inside += v.At(r, boundary + deadZone + i);
+            outside += v.At(r, boundary - deadZone - 1 - i);
+        }
+        e.Difference[std::size_t(r)] = inside - outside;
+        e.Outside[std::size_t(r)] = outside;
+    }
+    return e;
+}
+
+struct TEvidence {
+    float Strength = 0;  // the step across the edge over the base's own noise
+    float Step = 0, Level = 0, Noise = 0;
+    float Agreement = 0;  // the share of rows whose step has the expected sign
+};
+
+TEvidence Evaluate(const TEdgeRows& e, std::int32_t from, std::int32_t to, std::int32_t polarity, float noiseFloor)
+{
+    TEvidence ev;
+    if (to - from < 4)
+        return ev;
+    std::vector<float> diff(e.Difference.begin() + from, e.Difference.begin() + to);
+    std::int32_t agreeing = 0;
+    for (float& d : diff) {
+        d *= float(polarity);
+        agreeing += d > 0;
+    }
+    ev.Agreement = float(agreeing) / float(diff.size());
+    ev.Step = MedianOf(diff);
+    std::vector<float> out(e.Outside.begin() + from, e.Outside.begin() + to);
+    ev.Level = MedianOf(out);
+    std::vector<float> spread(e.Outside.begin() + from, e.Outside.begin() + to);
+    ev.Noise = std::max(MedianDeviation(spread) * 1.4826f, noiseFloor);
+    ev.Strength = ev.Step / ev.Noise;
+    return ev;
+}
+
+struct TSideCandidates {
+    std::vector<TEdgeRows> Edges[2];  // by polarity: [0] darker picture, [1] brighter
+};
+
+// Edges seen across the middle band of the scan, strongest first.
+TSideCandidates FindCandidates(const TCoarseGrid& v, float noiseFloor)
+{
+    TSideCandidates found;
+    const std::int32_t bandFrom = std::int32_t(v.Rows * kFinder.MiddleBand), bandTo = v.Rows - bandFrom;
+    const std::int32_t first = kFinder.SpanDeadZone(v) + kFinder.StripCells;
+    const std::int32_t last = std::int32_t(v.Cols * kFinder.MiddleBand);
+    if (last <= first + 2)
+        return found;
+    for (std::int32_t p = 0; p < 2; ++p) {
+        const std::int32_t polarity = p ? 1 : -1;
+        std::vector<float> strength(std::size_t(last + 1), 0.0f);
+        for (std::int32_t c = first; c <= last; ++c) {
+            const TEdgeRows rows = MeasureRows(v, c, kFinder.BandDeadZone);
+            const TEvidence ev = Evaluate(rows, bandFrom, bandTo, polarity, noiseFloor);
+            strength[std::size_t(c)] = ev.Agreement >= kFinder.MinAgreement ? ev.Strength : 0;
+        }
+        std::vector<std::pair<float, std::int32_t>> peaks;
+        for (std::int32_t c = first; c <= last; ++c) {
+            const float s = strength[std::size_t(c)];
+            bool peak = s >= kFinder.CandidateStrength;
+            for (std::int32_t d = -2; d <= 2 && peak; ++d) {
+                const std::int32_t n = c + d;
+                if (d != 0 && n >= first && n <= last)
+                    peak = d < 0 ? s > strength[std::size_t(n)] : s >= strength[std::size_t(n)];
+            }
+            if (peak)
+                peaks.push_back({s, c});
+        }
+        std::stable_sort(peaks.begin(), peaks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        if (peaks.size() > kFinder.CandidatesPerSide)
+            peaks.resize(kFinder.CandidatesPerSide);
+        for (const auto& [s, c] : peaks)
+            found.Edges[p].push_back(MeasureRows(v, c, kFinder.SpanDeadZone(v)));
+    }
+    return found;
+}
+
+bool FitsFrameSize(std::int32_t extent, std::int32_t userSize, std::int32_t step)
+{
+    if (userSize <= 0)
+        return true;
+    return extent >= userSize * kFinder.MinFilmToFrame - 3 * step &&
+           extent <= userSize * kFinder.MaxFilmToFrame + 3 * step;
+}
+
+struct TCombination {
+    std::array<std::int32_t, 4> Boundary{};
+    std::int32_t Polarity = 0;
+    float Score = -1e30f;
+};
+
+bool Distinct(const TCombination& a, const TCombination& b)
+{
+    if (a.Polarity != b.Polarity)
+        return true;
+    for (std::size_t s = 0; s < 4; ++s)
+        if (std::abs(a.Boundary[s] - b.Boundary[s]) > kFinder.DistinctCells)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+TSideViews BuildSideViews(const TCoarseGrid& grid, std::int32_t width, std::int32_t height)
+{
+    TSideViews v;
+    v.Width = width;
+    v.Height = height;
+    v.View[fsLeft] = grid;
+    v.View[fsTop] = Transposed(grid);
+    v.View[fsRight] = FlippedAcross(grid);
+    v.View[fsBottom] = FlippedAcross(v.View[fsTop]);
+    return v;
+}
+
+std::int32_t PixelBoundary(const TCoarseGrid& view, std::int32_t boundary)
+{
+    const auto& at = view.ColPixel;
+    return (at[std::size_t(boundary - 1)] + at[std::size_t(boundary)] + 1) / 2;
+}
+
+TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
+{
+    TCoarseFrame result;
+    const float noiseFloor = CellNoise(views.View[fsLeft]) * kFinder.NoiseFloorShare * std::sqrt(float(kFinder.StripCells));
+    std::array<TSideCandidates, 4> candidates;
+    for (std::size_t s = 0; s < 4; ++s)
+        candidates[s] = FindCandidates(views.View[s], noiseFloor);
+
+    const std::int32_t step = views.View[fsLeft].Cols > 1 ? views.View[fsLeft].ColPixel[1] - views.View[fsLeft].ColPixel[0] : 1;
+    TCombination best, second;
+    for (std::int32_t p = 0; p < 2; ++p) {
+        const auto& L = candidates[fsLeft].Edges[p];
+        const auto& T = candidates[fsTop].Edges[p];
+        const auto& R = candidates[fsRight].Edges[p];
+        const auto& B = candidates[fsBottom].Edges[p];
+        for (const TEdgeRows& l : L)
+            for (const TEdgeRows& r : R) {
+                const std::int32_t width = views.Width - PixelBoundary(views.View[fsLeft], l.Boundary) -
+                                           PixelBoundary(views.View[fsRight], r.Boundary);
+                if (!FitsFrameSize(width, frameSize.X, step))
+                    continue;
+                for (const TEdgeRows& t : T)
+                    for (const TEdgeRows& b : B) {
+                        const std::int32_t height = views.Height - PixelBoundary(views.View[fsTop], t.Boundary) -
+                                                    PixelBoundary(views.View[fsBottom], b.Boundary);
+                        if (!FitsFrameSize(height, frameSize.Y, step))
+                            continue;
+                        const std::array<const TEdgeRows*, 4> edge{&l, &t, &r, &b};
+                        std::array<TEvidence, 4> ev;
+                        bool plausible = true;
+                        for (std::size_t s = 0; s < 4 && plausible; ++s) {
+                            // Along a side: between the two sides across it, corners left out.
+                            const bool upright = s == fsLeft || s == fsRight;
+                            const std::int32_t margin = kFinder.SpanDeadZone(views.View[s]) + kFinder.StripCells;
+                            const std::int32_t from = (upright ? t : l).Boundary + margin;
+                            const std::int32_t to = views.View[s].Rows - (upright ? b : r).Boundary - margin;
+                            ev[s] = Evaluate(*edge[s], from, to, p ? 1 : -1, noiseFloor);
+                            plausible = ev[s].Strength >= kFinder.EdgeStrength && ev[s].Agreement >= kFinder.MinAgreement;
+                        }
+                        if (!plausible)
+                            continue;
+                        // Outside all four edges lies the same film base.
+                        float low = ev[0].Level, high = ev[0].Level, noise = 0;
+                        std::array<float, 4> steps{};
+                        for (std::size_t s = 0; s < 4; ++s) {
+                            low = std::min(low, ev[s].Level), high = std::max(high, ev[s].Level);
+                            noise = std::max(noise, ev[s].Noise);
+                            steps[s] = ev[s].Step;
+                        }
+                        std::sort(steps.begin(), steps.end());
+                        const float tolerance = kFinder.BaseLevelShare * (steps[1] + steps[2]) / 2 + kFinder.BaseLevelNoise * noise;
+                        if (high - low > tolerance)
+                            continue;
+                        std::array<float, 4> logs{};
+                        for (std::size_t s = 0; s < 4; ++s)
+                            logs[s] = std::log(std::min(ev[s].Strength, kFinder.StrengthCap));
+                        std::sort(logs.begin(), logs.end());
+                        TCombination c;
+                        c.Boundary = {l.Boundary, t.Boundary, r.Boundary, b.Boundary};
+                        c.Polarity = p ? 1 : -1;
+                        c.Score = ((logs[0] + logs[1]) + logs[2]) + logs[3];
+                        if (c.Score > best.Score) {
+                            if (Distinct(c, best))
+                                second = best;
+                            best = c;
+                        } else if (c.Score > second.Score && Distinct(c, best)) {
+                            second = c;
+                        }
+                    }
+            }
+    }
+    if (best.Polarity == 0) {
+        result.Reason = "край кадра не выделяется";
+        return result;
+    }
+    if (second.Polarity != 0 && best.Score - second.Score < kFinder.AmbiguityMargin) {
+        result.Reason = "найдено несколько возможных кадров";
+        return result;
+    }
+    result.Found = true;
+    result.Boundary = best.Boundary;
+    result.Polarity = best.Polarity;
+    return result;
+}
