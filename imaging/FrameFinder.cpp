@@ -50,19 +50,29 @@ TFilmFrame FindFilmFrame(std::span<const std::uint16_t> samples, std::int32_t wi
     if (tilts[3] - tilts[0] > kFinder.TiltSpreadDegrees)
         return Declined("края кадра не согласуются");
 
+    // The middle of the sides' tilts, the same whichever way the scan is turned.
+    const double tilt = (tilts[1] + tilts[2]) / 2;
+    std::array<std::int32_t, 4> boundary{};
+    for (std::int32_t s = 0; s < 4; ++s) {
+        const auto placed = PlaceEdge(edges[std::size_t(s)], TFrameSide(s), tilt);
+        if (!placed)
+            return Declined("края кадра не согласуются");
+        boundary[std::size_t(s)] = *placed;
+    }
+
     TFilmFrame frame;
-    frame.Left = edges[fsLeft].Boundary;
-    frame.Top = edges[fsTop].Boundary;
-    frame.Width = width - edges[fsRight].Boundary - frame.Left;
-    frame.Height = height - edges[fsBottom].Boundary - frame.Top;
+    frame.Left = boundary[fsLeft];
+    frame.Top = boundary[fsTop];
+    frame.Width = width - boundary[fsRight] - frame.Left;
+    frame.Height = height - boundary[fsBottom] - frame.Top;
     if (frame.Width <= 0 || frame.Height <= 0)
         return Declined("края кадра не согласуются");
     std::int32_t touching = 0;
-    for (const TRefinedEdge& e : edges)
-        touching += e.Boundary <= 1;
+    for (const std::int32_t b : boundary)
+        touching += b <= 1;
     if (touching >= 2 || double(frame.Width) * frame.Height > kFinder.MaxCoverage * double(width) * height)
         return Declined("снимок уже обрезан по кадру");
-    frame.TiltDegrees = (tilts[1] + tilts[2]) / 2;
+    frame.TiltDegrees = tilt;
     frame.Found = true;
     return frame;
 }

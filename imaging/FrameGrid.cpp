@@ -74,6 +74,15 @@ float MedianOf(std::vector<float>& values)
     return (lower + upper) / 2;
 }
 
+float LowQuantileOf(std::vector<float>& values)
+{
+    if (values.empty())
+        return 0;
+    const std::size_t at = (values.size() - 1) / 4;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(at), values.end());
+    return values[at];
+}
+
 float MedianDeviation(std::vector<float>& values)
 {
     const float median = MedianOf(values);

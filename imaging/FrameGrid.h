@@ -30,5 +30,7 @@ TCoarseGrid Transposed(const TCoarseGrid& grid);
 
 // Median of the values (the mean of the middle two for an even count); reorders them.
 float MedianOf(std::vector<float>& values);
+// The value a quarter of the way up; reorders them.
+float LowQuantileOf(std::vector<float>& values);
 // Median absolute deviation from the median; reorders them.
 float MedianDeviation(std::vector<float>& values);

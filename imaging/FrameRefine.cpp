@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "FrameTuning.h"
@@ -58,10 +59,17 @@ double MedianOfDoubles(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Left and bottom sides count across against the clockwise turn; odd, so it is its own inverse.
 double ClockwiseTilt(TFrameSide side, double slope)
 {
     const double angle = std::atan(slope) * kDegreesPerRadian;
     return side == fsLeft || side == fsBottom ? -angle : angle;
+}
+
+double SideSlope(TFrameSide side, double tiltDegrees)
+{
+    const double slope = std::tan(tiltDegrees / kDegreesPerRadian);
+    return side == fsLeft || side == fsBottom ? -slope : slope;
 }
 
 }  // namespace
@@ -123,19 +131,29 @@ TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const
         for (std::size_t j = i + 1; j < at.size(); ++j)
             slopes.push_back(2 * (position[j] - position[i]) / (at[j] - at[i]));
     const double slope = MedianOfDoubles(slopes);
-    std::vector<double> offsets;
-    for (std::size_t i = 0; i < at.size(); ++i)
-        offsets.push_back(position[i] - slope * at[i] / 2);
-    const double middle = MedianOfDoubles(offsets);
-
-    std::int32_t agreeing = 0;
-    for (std::size_t i = 0; i < at.size(); ++i)
-        agreeing += std::abs(position[i] - (middle + slope * at[i] / 2)) <= 2 + step / 2;
-    if (agreeing < pieces / 2 + 1 || std::abs(slope) > 2 * kFinder.MaxTilt)
+    if (std::abs(slope) > 2 * kFinder.MaxTilt)
         return result;
-
     result.Valid = true;
-    result.Boundary = std::int32_t(std::nearbyint(middle + std::abs(slope) * length / 2.0));
     result.TiltDegrees = ClockwiseTilt(side, slope);
+    result.At = std::move(at);
+    result.Position = std::move(position);
+    result.HalfLength = length / 2.0;
+    result.Tolerance = 2 + step / 2;
     return result;
+}
+
+std::optional<std::int32_t> PlaceEdge(const TRefinedEdge& edge, TFrameSide side, double tiltDegrees)
+{
+    // The frame is rigid: every side follows the tilt all four agree on.
+    const double slope = SideSlope(side, tiltDegrees);
+    std::vector<double> offsets;
+    for (std::size_t i = 0; i < edge.At.size(); ++i)
+        offsets.push_back(edge.Position[i] - slope * edge.At[i] / 2);
+    const double middle = MedianOfDoubles(offsets);
+    std::int32_t agreeing = 0;
+    for (std::size_t i = 0; i < edge.At.size(); ++i)
+        agreeing += std::abs(edge.Position[i] - (middle + slope * edge.At[i] / 2)) <= edge.Tolerance;
+    if (agreeing < kFinder.Segments / 2 + 1)
+        return std::nullopt;
+    return std::int32_t(std::nearbyint(middle + std::abs(slope) * edge.HalfLength));
 }

@@ -3,14 +3,20 @@
 // into pieces, each piece's edge is located on its own, and a line through
 // them gives the tilt and the innermost point of the edge.
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "FrameSearch.h"
 
+// Where the pieces of one side found its edge.
 struct TRefinedEdge {
     bool Valid = false;
-    std::int32_t Boundary = 0;  // pixels from the side's border to the edge's innermost point
-    double TiltDegrees = 0;     // clockwise
+    double TiltDegrees = 0;     // clockwise, this side's own
+    std::vector<double> At;        // each piece's middle: twice its offset from the side's middle
+    std::vector<double> Position;  // each piece's edge: pixels from the side's border
+    double HalfLength = 0;         // from the side's middle to its corners
+    std::int32_t Tolerance = 0;    // how far a piece may lie off the line
 };
 
 // The scan as the four side views see it.
@@ -20,3 +26,7 @@ struct TScanSamples {
 };
 
 TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const TCoarseFrame& coarse, TFrameSide side);
+
+// The edge's innermost point, in pixels from the side's border, on a line of
+// the frame's common tilt; nothing when too few pieces lie on that line.
+std::optional<std::int32_t> PlaceEdge(const TRefinedEdge& edge, TFrameSide side, double tiltDegrees);

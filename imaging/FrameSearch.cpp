@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "FrameTuning.h"
@@ -37,16 +38,21 @@ struct TEdgeRows {
 
 TEdgeRows MeasureRows(const TCoarseGrid& v, std::int32_t boundary, std::int32_t deadZone)
 {
+    // Near the border the dead zone and the outer strip shrink to what is left;
+    // the outer sum is scaled to the full strip (by whole factors, so exactly).
+    deadZone = std::min(deadZone, boundary - 1);
+    const std::int32_t outsideCells = std::min(kFinder.StripCells, boundary - deadZone);
     TEdgeRows e;
     e.Boundary = boundary;
     e.Difference.resize(std::size_t(v.Rows));
     e.Outside.resize(std::size_t(v.Rows));
     for (std::int32_t r = 0; r < v.Rows; ++r) {
         float inside = 0, outside = 0;
-        for (std::int32_t i = 0; i < kFinder.StripCells; ++i) {
+        for (std::int32_t i = 0; i < kFinder.StripCells; ++i)
             inside += v.At(r, boundary + deadZone + i);
+        for (std::int32_t i = 0; i < outsideCells; ++i)
             outside += v.At(r, boundary - deadZone - 1 - i);
-        }
+        outside *= float(kFinder.StripCells / outsideCells);
         e.Difference[std::size_t(r)] = inside - outside;
         e.Outside[std::size_t(r)] = outside;
     }
@@ -71,7 +77,9 @@ TEvidence Evaluate(const TEdgeRows& e, std::int32_t from, std::int32_t to, std::
         agreeing += d > 0;
     }
     ev.Agreement = float(agreeing) / float(diff.size());
-    ev.Step = MedianOf(diff);
+    // A low quantile rather than the median: a frame's edge runs the whole side,
+    // a building's or a horizon's only part of it.
+    ev.Step = LowQuantileOf(diff);
     std::vector<float> out(e.Outside.begin() + from, e.Outside.begin() + to);
     ev.Level = MedianOf(out);
     std::vector<float> spread(e.Outside.begin() + from, e.Outside.begin() + to);
@@ -89,7 +97,7 @@ TSideCandidates FindCandidates(const TCoarseGrid& v, float noiseFloor)
 {
     TSideCandidates found;
     const std::int32_t bandFrom = std::int32_t(v.Rows * kFinder.MiddleBand), bandTo = v.Rows - bandFrom;
-    const std::int32_t first = kFinder.SpanDeadZone(v) + kFinder.StripCells;
+    const std::int32_t first = kFinder.BandDeadZone + kFinder.StripCells + 1;
     const std::int32_t last = std::int32_t(v.Cols * kFinder.MiddleBand);
     if (last <= first + 2)
         return found;
@@ -146,6 +154,37 @@ bool Distinct(const TCombination& a, const TCombination& b)
     return false;
 }
 
+// The score of four edges as one frame, or nothing when they are not one.
+std::optional<float> ScoreFrame(const TSideViews& views, const std::array<const TEdgeRows*, 4>& edge,
+                                std::int32_t polarity, float noiseFloor)
+{
+    std::array<TEvidence, 4> ev;
+    for (std::size_t s = 0; s < 4; ++s) {
+        // Along a side: between the two sides across it, corners left out.
+        const bool upright = s == fsLeft || s == fsRight;
+        const std::int32_t margin = kFinder.SpanDeadZone(views.View[s]) + kFinder.StripCells;
+        const std::int32_t from = edge[upright ? fsTop : fsLeft]->Boundary + margin;
+        const std::int32_t to = views.View[s].Rows - edge[upright ? fsBottom : fsRight]->Boundary - margin;
+        ev[s] = Evaluate(*edge[s], from, to, polarity, noiseFloor);
+        if (ev[s].Strength < kFinder.EdgeStrength || ev[s].Agreement < kFinder.MinAgreement)
+            return std::nullopt;
+    }
+    // Outside all four edges lies the same film base.
+    float low = ev[0].Level, high = ev[0].Level, noise = 0;
+    std::vector<float> steps;
+    std::array<float, 4> logs{};
+    for (std::size_t s = 0; s < 4; ++s) {
+        low = std::min(low, ev[s].Level), high = std::max(high, ev[s].Level);
+        noise = std::max(noise, ev[s].Noise);
+        steps.push_back(ev[s].Step);
+        logs[s] = std::log(std::min(ev[s].Strength, kFinder.StrengthCap));
+    }
+    if (high - low > kFinder.BaseLevelShare * MedianOf(steps) + kFinder.BaseLevelNoise * noise)
+        return std::nullopt;
+    std::sort(logs.begin(), logs.end());  // one order of adding, whatever the scan's orientation
+    return ((logs[0] + logs[1]) + logs[2]) + logs[3];
+}
+
 }  // namespace
 
 TSideViews BuildSideViews(const TCoarseGrid& grid, std::int32_t width, std::int32_t height)
@@ -171,62 +210,34 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
     TCoarseFrame result;
     const float noiseFloor = CellNoise(views.View[fsLeft]) * kFinder.NoiseFloorShare * std::sqrt(float(kFinder.StripCells));
     std::array<TSideCandidates, 4> candidates;
-    for (std::size_t s = 0; s < 4; ++s)
+    for (std::size_t s = 0; s < 4; ++s) {
         candidates[s] = FindCandidates(views.View[s], noiseFloor);
+    }
 
-    const std::int32_t step = views.View[fsLeft].Cols > 1 ? views.View[fsLeft].ColPixel[1] - views.View[fsLeft].ColPixel[0] : 1;
+    const TCoarseGrid& left = views.View[fsLeft];
+    const std::int32_t step = left.Cols > 1 ? left.ColPixel[1] - left.ColPixel[0] : 1;
     TCombination best, second;
     for (std::int32_t p = 0; p < 2; ++p) {
-        const auto& L = candidates[fsLeft].Edges[p];
-        const auto& T = candidates[fsTop].Edges[p];
-        const auto& R = candidates[fsRight].Edges[p];
-        const auto& B = candidates[fsBottom].Edges[p];
-        for (const TEdgeRows& l : L)
-            for (const TEdgeRows& r : R) {
+        const std::int32_t polarity = p ? 1 : -1;
+        for (const TEdgeRows& l : candidates[fsLeft].Edges[p])
+            for (const TEdgeRows& r : candidates[fsRight].Edges[p]) {
                 const std::int32_t width = views.Width - PixelBoundary(views.View[fsLeft], l.Boundary) -
                                            PixelBoundary(views.View[fsRight], r.Boundary);
                 if (!FitsFrameSize(width, frameSize.X, step))
                     continue;
-                for (const TEdgeRows& t : T)
-                    for (const TEdgeRows& b : B) {
+                for (const TEdgeRows& t : candidates[fsTop].Edges[p])
+                    for (const TEdgeRows& b : candidates[fsBottom].Edges[p]) {
                         const std::int32_t height = views.Height - PixelBoundary(views.View[fsTop], t.Boundary) -
                                                     PixelBoundary(views.View[fsBottom], b.Boundary);
                         if (!FitsFrameSize(height, frameSize.Y, step))
                             continue;
-                        const std::array<const TEdgeRows*, 4> edge{&l, &t, &r, &b};
-                        std::array<TEvidence, 4> ev;
-                        bool plausible = true;
-                        for (std::size_t s = 0; s < 4 && plausible; ++s) {
-                            // Along a side: between the two sides across it, corners left out.
-                            const bool upright = s == fsLeft || s == fsRight;
-                            const std::int32_t margin = kFinder.SpanDeadZone(views.View[s]) + kFinder.StripCells;
-                            const std::int32_t from = (upright ? t : l).Boundary + margin;
-                            const std::int32_t to = views.View[s].Rows - (upright ? b : r).Boundary - margin;
-                            ev[s] = Evaluate(*edge[s], from, to, p ? 1 : -1, noiseFloor);
-                            plausible = ev[s].Strength >= kFinder.EdgeStrength && ev[s].Agreement >= kFinder.MinAgreement;
-                        }
-                        if (!plausible)
+                        const auto score = ScoreFrame(views, {&l, &t, &r, &b}, polarity, noiseFloor);
+                        if (!score)
                             continue;
-                        // Outside all four edges lies the same film base.
-                        float low = ev[0].Level, high = ev[0].Level, noise = 0;
-                        std::array<float, 4> steps{};
-                        for (std::size_t s = 0; s < 4; ++s) {
-                            low = std::min(low, ev[s].Level), high = std::max(high, ev[s].Level);
-                            noise = std::max(noise, ev[s].Noise);
-                            steps[s] = ev[s].Step;
-                        }
-                        std::sort(steps.begin(), steps.end());
-                        const float tolerance = kFinder.BaseLevelShare * (steps[1] + steps[2]) / 2 + kFinder.BaseLevelNoise * noise;
-                        if (high - low > tolerance)
-                            continue;
-                        std::array<float, 4> logs{};
-                        for (std::size_t s = 0; s < 4; ++s)
-                            logs[s] = std::log(std::min(ev[s].Strength, kFinder.StrengthCap));
-                        std::sort(logs.begin(), logs.end());
                         TCombination c;
                         c.Boundary = {l.Boundary, t.Boundary, r.Boundary, b.Boundary};
-                        c.Polarity = p ? 1 : -1;
-                        c.Score = ((logs[0] + logs[1]) + logs[2]) + logs[3];
+                        c.Polarity = polarity;
+                        c.Score = *score;
                         if (c.Score > best.Score) {
                             if (Distinct(c, best))
                                 second = best;

@@ -27,7 +27,7 @@ struct TFinderTuning {
     double MaxFilmToFrame = 1.22;
     std::int32_t Segments = 8;         // pieces of a side located one by one for the tilt
     double MaxCoverage = 0.93;         // a larger frame means the scan is already cut to the picture
-    double TiltSpreadDegrees = 0.5;    // sides whose tilts differ more do not belong to one frame
+    double TiltSpreadDegrees = 0.8;    // sides whose tilts differ more do not belong to one frame
 
     std::int32_t SpanDeadZone(const TCoarseGrid& v) const
     {
