@@ -52,6 +52,32 @@ std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axe
     return profile;
 }
 
+// The step nearest the guess among those of at least a share of the strongest:
+// a strip's outline against the gate may be stronger than a thin frame's edge.
+std::int32_t LocateStep(const std::vector<std::int64_t>& profile, std::int32_t first, std::int32_t box,
+                        std::int32_t polarity, std::int32_t guess)
+{
+    const std::int32_t count = std::int32_t(profile.size());
+    std::vector<std::int64_t> step(profile.size(), 0);
+    std::int64_t strongest = 0;
+    for (std::int32_t i = box; i + box <= count; ++i) {
+        std::int64_t s = 0;
+        for (std::int32_t k = 0; k < box; ++k)
+            s += profile[std::size_t(i + k)] - profile[std::size_t(i - 1 - k)];
+        step[std::size_t(i)] = s * polarity;
+        strongest = std::max(strongest, step[std::size_t(i)]);
+    }
+    std::int32_t best = -1;
+    for (std::int32_t i = box; i + box <= count; ++i) {
+        const std::int64_t s = step[std::size_t(i)];
+        const bool peak = s > 0 && s > step[std::size_t(i - 1)] && s >= step[std::size_t(i + 1 < count ? i + 1 : i)];
+        if (peak && double(s) >= kFinder.RivalStepShare * double(strongest) &&
+            (best < 0 || std::abs(first + i - guess) < std::abs(first + best - guess)))
+            best = i;
+    }
+    return best < 0 ? -1 : first + best;
+}
+
 double MedianOfDoubles(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -108,16 +134,7 @@ TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const
     std::vector<double> at, position;  // at: twice the offset from the span's middle
     for (std::int32_t i = 0; i < pieces; ++i) {
         const auto profile = Profile(scan, axes, ends[std::size_t(i)], ends[std::size_t(i + 1)], acrossFrom, acrossTo);
-        std::int64_t bestStep = 0;
-        std::int32_t best = -1;
-        for (std::int32_t q = acrossFrom + box; q + box <= acrossTo; ++q) {
-            std::int64_t stepAcross = 0;
-            for (std::int32_t k = 0; k < box; ++k)
-                stepAcross += profile[std::size_t(q + k - acrossFrom)] - profile[std::size_t(q - 1 - k - acrossFrom)];
-            stepAcross *= coarse.Polarity;
-            if (stepAcross > bestStep)
-                bestStep = stepAcross, best = q;
-        }
+        const std::int32_t best = LocateStep(profile, acrossFrom, box, coarse.Polarity, guess);
         if (best < 0)
             continue;
         at.push_back(double(ends[std::size_t(i)] + ends[std::size_t(i + 1)] - from - to));

@@ -144,12 +144,12 @@ struct TCombination {
     float Score = -1e30f;
 };
 
-bool Distinct(const TCombination& a, const TCombination& b)
+bool Distinct(const TCombination& a, const TCombination& b, std::int32_t cells)
 {
     if (a.Polarity != b.Polarity)
         return true;
     for (std::size_t s = 0; s < 4; ++s)
-        if (std::abs(a.Boundary[s] - b.Boundary[s]) > kFinder.DistinctCells)
+        if (std::abs(a.Boundary[s] - b.Boundary[s]) > cells)
             return true;
     return false;
 }
@@ -171,15 +171,17 @@ std::optional<float> ScoreFrame(const TSideViews& views, const std::array<const 
     }
     // Outside all four edges lies the same film base.
     float low = ev[0].Level, high = ev[0].Level, noise = 0;
-    std::vector<float> steps;
+    float weakest = ev[0].Step;
     std::array<float, 4> logs{};
     for (std::size_t s = 0; s < 4; ++s) {
         low = std::min(low, ev[s].Level), high = std::max(high, ev[s].Level);
         noise = std::max(noise, ev[s].Noise);
-        steps.push_back(ev[s].Step);
+        weakest = std::min(weakest, ev[s].Step);
         logs[s] = std::log(std::min(ev[s].Strength, kFinder.StrengthCap));
     }
-    if (high - low > kFinder.BaseLevelShare * MedianOf(steps) + kFinder.BaseLevelNoise * noise)
+    // Measured against the faintest edge: a strip's outline against the gate or
+    // the holder is as strong as it likes, but the level beyond it is not the base's.
+    if (high - low > kFinder.BaseLevelShare * weakest + kFinder.BaseLevelNoise * noise)
         return std::nullopt;
     std::sort(logs.begin(), logs.end());  // one order of adding, whatever the scan's orientation
     return ((logs[0] + logs[1]) + logs[2]) + logs[3];
@@ -216,6 +218,8 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
 
     const TCoarseGrid& left = views.View[fsLeft];
     const std::int32_t step = left.Cols > 1 ? left.ColPixel[1] - left.ColPixel[0] : 1;
+    // A faint edge smeared by the tilt peaks in several places within the dead zone.
+    const std::int32_t distinct = kFinder.SpanDeadZone(left) + kFinder.DistinctCells;
     TCombination best, second;
     for (std::int32_t p = 0; p < 2; ++p) {
         const std::int32_t polarity = p ? 1 : -1;
@@ -239,10 +243,10 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
                         c.Polarity = polarity;
                         c.Score = *score;
                         if (c.Score > best.Score) {
-                            if (Distinct(c, best))
+                            if (Distinct(c, best, distinct))
                                 second = best;
                             best = c;
-                        } else if (c.Score > second.Score && Distinct(c, best)) {
+                        } else if (c.Score > second.Score && Distinct(c, best, distinct)) {
                             second = c;
                         }
                     }

@@ -22,9 +22,10 @@ struct TFinderTuning {
     float BaseLevelNoise = 4.0f;       //   and per noise
     float StrengthCap = 1000.0f;
     float AmbiguityMargin = 0.26f;     // log score by which the best frame must beat any other
-    std::int32_t DistinctCells = 4;    // frames closer than this on every side are one frame
+    std::int32_t DistinctCells = 2;    // frames closer than this past the dead zone on every side are one frame
     double MinFilmToFrame = 0.95;      // the film frame against the user's frame size
     double MaxFilmToFrame = 1.22;
+    float RivalStepShare = 0.3f;       // steps this much of the strongest may be the edge
     std::int32_t Segments = 8;         // pieces of a side located one by one for the tilt
     double MaxCoverage = 0.93;         // a larger frame means the scan is already cut to the picture
     double TiltSpreadDegrees = 0.8;    // sides whose tilts differ more do not belong to one frame
