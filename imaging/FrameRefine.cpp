@@ -38,15 +38,29 @@ std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axe
                                   std::int32_t alongTo, std::int32_t acrossFrom, std::int32_t acrossTo)
 {
     const std::int32_t colours = BrightnessSamples(scan.SamplesPerPixel);
+    const std::int32_t spp = scan.SamplesPerPixel;
+    auto brightness = [&](std::ptrdiff_t pixel) {
+        const std::uint16_t* p = scan.Samples.data() + pixel * spp;
+        std::int64_t sum = 0;
+        for (std::int32_t s = 0; s < colours; ++s)
+            sum += p[s];
+        return sum;
+    };
     std::vector<std::int64_t> profile(std::size_t(acrossTo - acrossFrom), 0);
-    for (std::int32_t a = alongFrom; a < alongTo; ++a) {
-        const std::ptrdiff_t row = axes.Base + a * axes.Along;
+    // Whichever way the side runs, the inner loop walks along an image row.
+    if (axes.Along == 1) {
         for (std::int32_t q = acrossFrom; q < acrossTo; ++q) {
-            const std::uint16_t* p = scan.Samples.data() + (row + q * axes.Across) * scan.SamplesPerPixel;
+            const std::ptrdiff_t row = axes.Base + q * axes.Across;
             std::int64_t sum = 0;
-            for (std::int32_t s = 0; s < colours; ++s)
-                sum += p[s];
-            profile[std::size_t(q - acrossFrom)] += sum;
+            for (std::int32_t a = alongFrom; a < alongTo; ++a)
+                sum += brightness(row + a);
+            profile[std::size_t(q - acrossFrom)] = sum;
+        }
+    } else {
+        for (std::int32_t a = alongFrom; a < alongTo; ++a) {
+            const std::ptrdiff_t row = axes.Base + a * axes.Along;
+            for (std::int32_t q = acrossFrom; q < acrossTo; ++q)
+                profile[std::size_t(q - acrossFrom)] += brightness(row + q * axes.Across);
         }
     }
     return profile;
@@ -120,9 +134,6 @@ TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const
         return result;
 
     const std::int32_t box = std::max(2, step / 2);
-    const std::int32_t reach = 4 * step + std::int32_t(std::ceil(kFinder.MaxTilt * length / 2)) + box;
-    const std::int32_t acrossFrom = std::max(0, guess - reach - box);
-    const std::int32_t acrossTo = std::min(axes.AcrossLength, guess + reach + box);
 
     // Pieces placed symmetrically, so reversing the side reverses the pieces.
     const std::int32_t pieces = kFinder.Segments, span = to - from;
@@ -133,7 +144,14 @@ TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const
 
     std::vector<double> at, position;  // at: twice the offset from the span's middle
     for (std::int32_t i = 0; i < pieces; ++i) {
-        const auto profile = Profile(scan, axes, ends[std::size_t(i)], ends[std::size_t(i + 1)], acrossFrom, acrossTo);
+        // The grid placed the edge within a few cells at the side's middle; the
+        // tilt may carry it further towards the corners.
+        const std::int32_t begin = ends[std::size_t(i)], end = ends[std::size_t(i + 1)];
+        const std::int32_t farthestTwice = std::max(std::abs(2 * begin - from - to), std::abs(2 * end - from - to));
+        const std::int32_t reach = 3 * step + std::int32_t(std::ceil(kFinder.MaxTilt * farthestTwice / 2)) + box;
+        const std::int32_t acrossFrom = std::max(0, guess - reach - box);
+        const std::int32_t acrossTo = std::min(axes.AcrossLength, guess + reach + box);
+        const auto profile = Profile(scan, axes, begin, end, acrossFrom, acrossTo);
         const std::int32_t best = LocateStep(profile, acrossFrom, box, coarse.Polarity, guess);
         if (best < 0)
             continue;

@@ -29,11 +29,19 @@ float CellNoise(const TCoarseGrid& g)
     return MedianOf(steps) * 1.4826f / std::sqrt(2.0f);
 }
 
+struct TEvidence {
+    float Strength = 0;  // the step across the edge over the base's own noise
+    float Step = 0, Level = 0, Noise = 0;
+    float Agreement = 0;  // the share of rows whose step has the expected sign
+};
+
 // One candidate edge: per grid row along it, picture minus base across the
 // boundary and the base's level, with a dead zone wide enough for the tilt.
 struct TEdgeRows {
     std::int32_t Boundary = 0;
     std::vector<float> Difference, Outside;
+    // What it showed between the sides tried across it, so each span is measured once.
+    mutable std::vector<std::pair<std::array<std::int32_t, 2>, TEvidence>> Measured;
 };
 
 TEdgeRows MeasureRows(const TCoarseGrid& v, std::int32_t boundary, std::int32_t deadZone)
@@ -59,12 +67,6 @@ TEdgeRows MeasureRows(const TCoarseGrid& v, std::int32_t boundary, std::int32_t 
     return e;
 }
 
-struct TEvidence {
-    float Strength = 0;  // the step across the edge over the base's own noise
-    float Step = 0, Level = 0, Noise = 0;
-    float Agreement = 0;  // the share of rows whose step has the expected sign
-};
-
 TEvidence Evaluate(const TEdgeRows& e, std::int32_t from, std::int32_t to, std::int32_t polarity, float noiseFloor)
 {
     TEvidence ev;
@@ -88,6 +90,16 @@ TEvidence Evaluate(const TEdgeRows& e, std::int32_t from, std::int32_t to, std::
     return ev;
 }
 
+TEvidence EvaluateOnce(const TEdgeRows& e, std::int32_t from, std::int32_t to, std::int32_t polarity, float noiseFloor)
+{
+    const std::array<std::int32_t, 2> span{from, to};
+    for (const auto& [measuredSpan, evidence] : e.Measured)
+        if (measuredSpan == span)
+            return evidence;
+    e.Measured.push_back({span, Evaluate(e, from, to, polarity, noiseFloor)});
+    return e.Measured.back().second;
+}
+
 struct TSideCandidates {
     std::vector<TEdgeRows> Edges[2];  // by polarity: [0] darker picture, [1] brighter
 };
@@ -101,22 +113,25 @@ TSideCandidates FindCandidates(const TCoarseGrid& v, float noiseFloor)
     const std::int32_t last = std::int32_t(v.Cols * kFinder.MiddleBand);
     if (last <= first + 2)
         return found;
-    for (std::int32_t p = 0; p < 2; ++p) {
-        const std::int32_t polarity = p ? 1 : -1;
-        std::vector<float> strength(std::size_t(last + 1), 0.0f);
-        for (std::int32_t c = first; c <= last; ++c) {
-            const TEdgeRows rows = MeasureRows(v, c, kFinder.BandDeadZone);
-            const TEvidence ev = Evaluate(rows, bandFrom, bandTo, polarity, noiseFloor);
-            strength[std::size_t(c)] = ev.Agreement >= kFinder.MinAgreement ? ev.Strength : 0;
+    std::vector<float> strength[2];
+    for (auto& s : strength)
+        s.assign(std::size_t(last + 1), 0.0f);
+    for (std::int32_t c = first; c <= last; ++c) {
+        const TEdgeRows rows = MeasureRows(v, c, kFinder.BandDeadZone);
+        for (std::int32_t p = 0; p < 2; ++p) {
+            const TEvidence ev = Evaluate(rows, bandFrom, bandTo, p ? 1 : -1, noiseFloor);
+            strength[p][std::size_t(c)] = ev.Agreement >= kFinder.MinAgreement ? ev.Strength : 0;
         }
+    }
+    for (std::int32_t p = 0; p < 2; ++p) {
         std::vector<std::pair<float, std::int32_t>> peaks;
         for (std::int32_t c = first; c <= last; ++c) {
-            const float s = strength[std::size_t(c)];
+            const float s = strength[p][std::size_t(c)];
             bool peak = s >= kFinder.CandidateStrength;
             for (std::int32_t d = -2; d <= 2 && peak; ++d) {
                 const std::int32_t n = c + d;
                 if (d != 0 && n >= first && n <= last)
-                    peak = d < 0 ? s > strength[std::size_t(n)] : s >= strength[std::size_t(n)];
+                    peak = d < 0 ? s > strength[p][std::size_t(n)] : s >= strength[p][std::size_t(n)];
             }
             if (peak)
                 peaks.push_back({s, c});
@@ -142,6 +157,8 @@ struct TCombination {
     std::array<std::int32_t, 4> Boundary{};
     std::int32_t Polarity = 0;
     float Score = -1e30f;
+    float BaseCell = 0;   // the film base's level, per grid cell
+    float Tolerance = 0;  // how far past it, per cell, noise may carry the picture
 };
 
 bool Distinct(const TCombination& a, const TCombination& b, std::int32_t cells)
@@ -154,8 +171,8 @@ bool Distinct(const TCombination& a, const TCombination& b, std::int32_t cells)
     return false;
 }
 
-// The score of four edges as one frame, or nothing when they are not one.
-std::optional<float> ScoreFrame(const TSideViews& views, const std::array<const TEdgeRows*, 4>& edge,
+// Four edges scored as one frame, or nothing when they are not one.
+std::optional<TCombination> ScoreFrame(const TSideViews& views, const std::array<const TEdgeRows*, 4>& edge,
                                 std::int32_t polarity, float noiseFloor)
 {
     std::array<TEvidence, 4> ev;
@@ -165,7 +182,7 @@ std::optional<float> ScoreFrame(const TSideViews& views, const std::array<const 
         const std::int32_t margin = kFinder.SpanDeadZone(views.View[s]) + kFinder.StripCells;
         const std::int32_t from = edge[upright ? fsTop : fsLeft]->Boundary + margin;
         const std::int32_t to = views.View[s].Rows - edge[upright ? fsBottom : fsRight]->Boundary - margin;
-        ev[s] = Evaluate(*edge[s], from, to, polarity, noiseFloor);
+        ev[s] = EvaluateOnce(*edge[s], from, to, polarity, noiseFloor);
         if (ev[s].Strength < kFinder.EdgeStrength || ev[s].Agreement < kFinder.MinAgreement)
             return std::nullopt;
     }
@@ -181,10 +198,31 @@ std::optional<float> ScoreFrame(const TSideViews& views, const std::array<const 
     }
     // Measured against the faintest edge: a strip's outline against the gate or
     // the holder is as strong as it likes, but the level beyond it is not the base's.
-    if (high - low > kFinder.BaseLevelShare * weakest + kFinder.BaseLevelNoise * noise)
+    const float tolerance = kFinder.BaseLevelShare * weakest + kFinder.BaseLevelNoise * noise;
+    if (high - low > tolerance)
         return std::nullopt;
     std::sort(logs.begin(), logs.end());  // one order of adding, whatever the scan's orientation
-    return ((logs[0] + logs[1]) + logs[2]) + logs[3];
+    TCombination c;
+    c.Boundary = {edge[0]->Boundary, edge[1]->Boundary, edge[2]->Boundary, edge[3]->Boundary};
+    c.Polarity = polarity;
+    c.Score = ((logs[0] + logs[1]) + logs[2]) + logs[3];
+    c.BaseCell = (low + high) / 2 / float(kFinder.StripCells);
+    c.Tolerance = kFinder.BaseLevelNoise * noise / float(kFinder.StripCells);
+    return c;
+}
+
+// The film base is the film's extreme: a negative's picture is nowhere
+// brighter than its base, a slide's nowhere darker. A window in a flat wall,
+// the frame's best look-alike, has picture on both sides of the wall.
+bool PictureBeyondBase(const TCoarseGrid& grid, const TCombination& c, std::int32_t inset)
+{
+    std::int64_t cells = 0, beyond = 0;
+    for (std::int32_t r = c.Boundary[fsTop] + inset; r < grid.Rows - c.Boundary[fsBottom] - inset; ++r)
+        for (std::int32_t col = c.Boundary[fsLeft] + inset; col < grid.Cols - c.Boundary[fsRight] - inset; ++col) {
+            ++cells;
+            beyond += float(c.Polarity) * (grid.At(r, col) - c.BaseCell) < -c.Tolerance;
+        }
+    return double(beyond) > kFinder.BeyondBaseShare * double(cells);
 }
 
 }  // namespace
@@ -212,15 +250,14 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
     TCoarseFrame result;
     const float noiseFloor = CellNoise(views.View[fsLeft]) * kFinder.NoiseFloorShare * std::sqrt(float(kFinder.StripCells));
     std::array<TSideCandidates, 4> candidates;
-    for (std::size_t s = 0; s < 4; ++s) {
+    for (std::size_t s = 0; s < 4; ++s)
         candidates[s] = FindCandidates(views.View[s], noiseFloor);
-    }
 
     const TCoarseGrid& left = views.View[fsLeft];
     const std::int32_t step = left.Cols > 1 ? left.ColPixel[1] - left.ColPixel[0] : 1;
     // A faint edge smeared by the tilt peaks in several places within the dead zone.
     const std::int32_t distinct = kFinder.SpanDeadZone(left) + kFinder.DistinctCells;
-    TCombination best, second;
+    std::vector<TCombination> plausible;
     for (std::int32_t p = 0; p < 2; ++p) {
         const std::int32_t polarity = p ? 1 : -1;
         for (const TEdgeRows& l : candidates[fsLeft].Edges[p])
@@ -235,22 +272,25 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
                                                     PixelBoundary(views.View[fsBottom], b.Boundary);
                         if (!FitsFrameSize(height, frameSize.Y, step))
                             continue;
-                        const auto score = ScoreFrame(views, {&l, &t, &r, &b}, polarity, noiseFloor);
-                        if (!score)
-                            continue;
-                        TCombination c;
-                        c.Boundary = {l.Boundary, t.Boundary, r.Boundary, b.Boundary};
-                        c.Polarity = polarity;
-                        c.Score = *score;
-                        if (c.Score > best.Score) {
-                            if (Distinct(c, best, distinct))
-                                second = best;
-                            best = c;
-                        } else if (c.Score > second.Score && Distinct(c, best, distinct)) {
-                            second = c;
-                        }
+                        if (const auto c = ScoreFrame(views, {&l, &t, &r, &b}, polarity, noiseFloor))
+                            plausible.push_back(*c);
                     }
             }
+    }
+    std::stable_sort(plausible.begin(), plausible.end(),
+                     [](const TCombination& a, const TCombination& b) { return a.Score > b.Score; });
+    // The best frame whose picture stays on its side of the base, and the best other one.
+    TCombination best, second;
+    const std::int32_t inset = kFinder.SpanDeadZone(left);
+    std::size_t looked = 0;
+    for (const TCombination& c : plausible) {
+        if (second.Polarity != 0 || ++looked > kFinder.FramesChecked)
+            break;
+        if (best.Polarity != 0 && !Distinct(c, best, distinct))
+            continue;
+        if (PictureBeyondBase(left, c, inset))
+            continue;
+        (best.Polarity == 0 ? best : second) = c;
     }
     if (best.Polarity == 0) {
         result.Reason = "край кадра не выделяется";

@@ -21,6 +21,8 @@ struct TFinderTuning {
     float BaseLevelShare = 0.5f;       // how far the base outside may differ between sides, per step
     float BaseLevelNoise = 4.0f;       //   and per noise
     float StrengthCap = 1000.0f;
+    double BeyondBaseShare = 0.01;     // picture past the base allowed for dust and scratches
+    std::size_t FramesChecked = 64;    // candidate frames looked into, best first
     float AmbiguityMargin = 0.26f;     // log score by which the best frame must beat any other
     std::int32_t DistinctCells = 2;    // frames closer than this past the dead zone on every side are one frame
     double MinFilmToFrame = 0.95;      // the film frame against the user's frame size

@@ -83,6 +83,9 @@ public:
         }
         for (int i = 0, n = 4 + int(u(rng) * 12); i < n; ++i)
             FLights.push_back({u(rng), 0.3 + 0.7 * u(rng), 0.005 + 0.02 * u(rng)});
+        const double w = 0.45 + 0.45 * u(rng), h = 0.45 + 0.45 * u(rng);
+        FWindow = {0.03 + (0.94 - w) * u(rng), 0.03 + (0.94 - h) * u(rng), w, h};
+        FWall = 0.1 + 0.8 * u(rng);
     }
 
     std::array<double, 3> At(double a, double b) const
@@ -113,6 +116,10 @@ private:
                     return 0.9;
             return b > 0.8 ? 0.06 + 0.04 * FCoarse.At(a, b) : 0.012 + 0.006 * fine;
         }
+        case TScene::Window: {
+            const bool inside = a >= FWindow[0] && a < FWindow[0] + FWindow[2] && b >= FWindow[1] && b < FWindow[1] + FWindow[3];
+            return inside ? 0.1 + 0.7 * FCoarse.At(a, b) + 0.15 * fine : FWall + 0.03 * (a - 0.5) + 0.01 * fine;
+        }
         case TScene::Thin: {
             // One side fades to nothing: the edge there is all but invisible.
             const double side[4] = {a, 1 - a, b, 1 - b};
@@ -128,6 +135,8 @@ private:
     std::array<double, 3> FTint{};
     double FHorizon = 0.5, FHorizonSlope = 0, FSky = 0.7, FGround = 0.3;
     int FDarkSide = 0;
+    std::array<double, 4> FWindow{};  // left, top, width, height on the unit square
+    double FWall = 0.5;
     std::vector<TBuilding> FBuildings;
     std::vector<std::array<double, 3>> FLights;
 };
@@ -250,7 +259,7 @@ std::string FormatName(TFilmFormat format) { return Shape(format).Name; }
 
 std::string SceneName(TScene scene)
 {
-    static const char* const names[] = {"landscape", "city", "texture", "night", "thin"};
+    static const char* const names[] = {"landscape", "city", "texture", "night", "thin", "window"};
     return names[int(scene)];
 }
 
@@ -277,7 +286,7 @@ TScanRecipe RandomRecipe(std::uint32_t seed, std::int32_t longSide, bool framed)
                : format < 0.55 ? TFilmFormat::Panoramic
                                : TFilmFormat(3 + int((format - 0.55) / 0.45 * 4) % 4);
     r.Holder = u(rng) < 0.6 ? THolder::Black : THolder::OpenGate;
-    r.Scene = TScene(int(u(rng) * 5) % 5);
+    r.Scene = TScene(int(u(rng) * 6) % 6);
     r.Samples = r.Kind == TFilmKind::BlackWhiteNegative && u(rng) < 0.7 ? 1 : (u(rng) < 0.75 ? 3 : 4);
     r.TiltDegrees = u(rng) < 0.6 ? (u(rng) * 2 - 1) : 0;
     r.FrameShareX = 0.62 + 0.28 * u(rng);
@@ -329,7 +338,7 @@ TFilmScan GenerateFilmScan(const TScanRecipe& r)
     std::vector<TPicture> pictures;
     pictures.emplace_back(r.Scene, rng);
     for (int i = 0; i < 2; ++i)
-        pictures.emplace_back(TScene(int(u(rng) * 5) % 5), rng);
+        pictures.emplace_back(TScene(int(u(rng) * 6) % 6), rng);
 
     const double blur = std::max(0.7, 0.04 * lay.Scale);
     const double pitch = shape.Along + lay.Gap;

@@ -9,7 +9,8 @@
 enum class TFilmKind { ColourNegative, BlackWhiteNegative, Slide };
 enum class TFilmFormat { Film35, HalfFrame, Panoramic, Medium645, Medium66, Medium67, Medium69 };
 enum class THolder { Black, OpenGate };
-enum class TScene { Landscape, City, Texture, Night, Thin };
+// Window: a picture of a window or a door in a flat wall, the frame's look-alike.
+enum class TScene { Landscape, City, Texture, Night, Thin, Window };
 
 struct TScanRecipe {
     std::uint32_t Seed = 1;
