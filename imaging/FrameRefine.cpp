@@ -33,9 +33,20 @@ TSideAxes AxesOf(const TScanSamples& scan, TFrameSide side)
     return {};
 }
 
-// Brightness summed over [alongFrom, alongTo) at each across position of [acrossFrom, acrossTo).
-std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axes, std::int32_t alongFrom,
-                                  std::int32_t alongTo, std::int32_t acrossFrom, std::int32_t acrossTo)
+// Brightness summed over the lines at each across position of [acrossFrom, acrossTo).
+// Every other line of [begin, end), chosen by the distance from the middle of
+// [from, to), so reversing the side picks the same lines.
+std::vector<std::int32_t> AlternateLines(std::int32_t begin, std::int32_t end, std::int32_t from, std::int32_t to)
+{
+    std::vector<std::int32_t> lines;
+    for (std::int32_t a = begin; a < end; ++a)
+        if ((std::abs(2 * a - (from + to - 1)) / 2) % 2 == 0)
+            lines.push_back(a);
+    return lines;
+}
+
+std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axes, const std::vector<std::int32_t>& lines,
+                                  std::int32_t acrossFrom, std::int32_t acrossTo)
 {
     const std::int32_t colours = BrightnessSamples(scan.SamplesPerPixel);
     const std::int32_t spp = scan.SamplesPerPixel;
@@ -52,12 +63,12 @@ std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axe
         for (std::int32_t q = acrossFrom; q < acrossTo; ++q) {
             const std::ptrdiff_t row = axes.Base + q * axes.Across;
             std::int64_t sum = 0;
-            for (std::int32_t a = alongFrom; a < alongTo; ++a)
+            for (const std::int32_t a : lines)
                 sum += brightness(row + a);
             profile[std::size_t(q - acrossFrom)] = sum;
         }
     } else {
-        for (std::int32_t a = alongFrom; a < alongTo; ++a) {
+        for (const std::int32_t a : lines) {
             const std::ptrdiff_t row = axes.Base + a * axes.Along;
             for (std::int32_t q = acrossFrom; q < acrossTo; ++q)
                 profile[std::size_t(q - acrossFrom)] += brightness(row + q * axes.Across);
@@ -151,7 +162,7 @@ TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const
         const std::int32_t reach = 3 * step + std::int32_t(std::ceil(kFinder.MaxTilt * farthestTwice / 2)) + box;
         const std::int32_t acrossFrom = std::max(0, guess - reach - box);
         const std::int32_t acrossTo = std::min(axes.AcrossLength, guess + reach + box);
-        const auto profile = Profile(scan, axes, begin, end, acrossFrom, acrossTo);
+        const auto profile = Profile(scan, axes, AlternateLines(begin, end, from, to), acrossFrom, acrossTo);
         const std::int32_t best = LocateStep(profile, acrossFrom, box, coarse.Polarity, guess);
         if (best < 0)
             continue;
