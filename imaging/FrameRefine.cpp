@@ -33,7 +33,6 @@ TSideAxes AxesOf(const TScanSamples& scan, TFrameSide side)
     return {};
 }
 
-// Brightness summed over the lines at each across position of [acrossFrom, acrossTo).
 // Every other line of [begin, end), chosen by the distance from the middle of
 // [from, to), so reversing the side picks the same lines.
 std::vector<std::int32_t> AlternateLines(std::int32_t begin, std::int32_t end, std::int32_t from, std::int32_t to)
@@ -45,6 +44,7 @@ std::vector<std::int32_t> AlternateLines(std::int32_t begin, std::int32_t end, s
     return lines;
 }
 
+// Brightness summed over the lines at each across position of [acrossFrom, acrossTo).
 std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axes, const std::vector<std::int32_t>& lines,
                                   std::int32_t acrossFrom, std::int32_t acrossTo)
 {
@@ -110,7 +110,7 @@ double MedianOfDoubles(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Left and bottom sides count across against the clockwise turn; odd, so it is its own inverse.
+// Across the left and the bottom side runs against a clockwise turn.
 double ClockwiseTilt(TFrameSide side, double slope)
 {
     const double angle = std::atan(slope) * kDegreesPerRadian;

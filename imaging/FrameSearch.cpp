@@ -183,7 +183,10 @@ std::optional<TCombination> ScoreFrame(const TSideViews& views, const std::array
         const std::int32_t from = edge[upright ? fsTop : fsLeft]->Boundary + margin;
         const std::int32_t to = views.View[s].Rows - edge[upright ? fsBottom : fsRight]->Boundary - margin;
         ev[s] = EvaluateOnce(*edge[s], from, to, polarity, noiseFloor);
-        if (ev[s].Strength < kFinder.EdgeStrength || ev[s].Agreement < kFinder.MinAgreement)
+        // A faint step that holds on nearly every row is as telling as a strong one.
+        const bool steady = ev[s].Agreement >= kFinder.SteadyAgreement;
+        const float needed = kFinder.EdgeStrength * (steady ? kFinder.SteadyStrengthShare : 1.0f);
+        if (ev[s].Strength < needed || ev[s].Agreement < kFinder.MinAgreement)
             return std::nullopt;
     }
     // Outside all four edges lies the same film base.

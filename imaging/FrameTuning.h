@@ -17,6 +17,8 @@ struct TFinderTuning {
     float CandidateStrength = 2.5f;    // an edge in the middle band, in units of the base's noise
     std::size_t CandidatesPerSide = 6;
     float EdgeStrength = 3.0f;         // the same along the whole side
+    float SteadyAgreement = 0.9f;      // an edge whose step holds on this share of rows
+    float SteadyStrengthShare = 0.5f;  //   needs only this share of the strength
     float NoiseFloorShare = 0.5f;      // the least noise assumed, as a share of the scan's cell noise
     float BaseLevelShare = 0.5f;       // how far the base outside may differ between sides, per step
     float BaseLevelNoise = 4.0f;       //   and per noise

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,7 @@
 namespace {
 
 constexpr std::uint32_t kTuningSeeds = 1000;
-constexpr std::uint32_t kHeldOutSeeds = 700000;
+constexpr std::uint32_t kHeldOutSeeds = 900000;
 
 struct TOutcome {
     bool HasFrame = false, Found = false, Inside = false, CentredInside = false;
@@ -229,6 +230,39 @@ void BM_FindFilmFrame(benchmark::State& state)
     }
 }
 
+// Finder and loader taken in turns, so both meet the same load of a shared machine.
+void PrintFinderAgainstLoad()
+{
+    const TTimingScan& t = TimingScan();
+    auto seconds = [](auto&& body) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto load = [&] {
+        TCropTIFF reader;
+        int w, h, spp;
+        std::uint16_t photometric;
+        bool bigEndian;
+        TSampleArray samples;
+        reader.LoadTIFFAsWords(t.Path, w, h, spp, photometric, bigEndian, samples);
+        benchmark::DoNotOptimize(samples.data());
+    };
+    auto find = [&] {
+        TFilmFrame f = FindFilmFrame(t.Scan.Samples, t.Scan.Width, t.Scan.Height, 3, 2, {});
+        benchmark::DoNotOptimize(f.Left);
+    };
+    load();  // warm the page cache
+    std::vector<double> loads, finds, ratios;
+    for (int i = 0; i < 9; ++i) {
+        loads.push_back(seconds(load));
+        finds.push_back(seconds(find));
+        ratios.push_back(finds.back() / loads.back());
+    }
+    std::printf("\n9000 x 6000 RGB, medians of 9 turns: find %.1f ms, LoadTIFFAsWords %.1f ms, find / load %.2f\n",
+                Percentile(finds, 0.5) * 1000, Percentile(loads, 0.5) * 1000, Percentile(ratios, 0.5));
+}
+
 BENCHMARK(BM_LoadTIFFAsWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindFilmFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -252,6 +286,7 @@ int main(int argc, char** argv)
     RunEvaluation(first, count, 1200, threads);
     if (fullCount > 0)
         RunEvaluation(first + 500000, fullCount, 9000, 1);
+    PrintFinderAgainstLoad();
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
