@@ -206,18 +206,22 @@ const TTimingScan& TimingScan()
     return timing;
 }
 
+void LoadTimingScan(const std::string& path)
+{
+    TCropTIFF reader;
+    int w, h, spp;
+    std::uint16_t photometric;
+    bool bigEndian;
+    TSampleArray samples;
+    reader.LoadTIFFAsWords(path, w, h, spp, photometric, bigEndian, samples);
+    benchmark::DoNotOptimize(samples.data());
+}
+
 void BM_LoadTIFFAsWords(benchmark::State& state)
 {
     const TTimingScan& t = TimingScan();
-    for (auto _ : state) {
-        TCropTIFF reader;
-        int w, h, spp;
-        std::uint16_t photometric;
-        bool bigEndian;
-        TSampleArray samples;
-        reader.LoadTIFFAsWords(t.Path, w, h, spp, photometric, bigEndian, samples);
-        benchmark::DoNotOptimize(samples.data());
-    }
+    for (auto _ : state)
+        LoadTimingScan(t.Path);
 }
 
 void BM_FindFilmFrame(benchmark::State& state)
@@ -239,15 +243,7 @@ void PrintFinderAgainstLoad()
         body();
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    auto load = [&] {
-        TCropTIFF reader;
-        int w, h, spp;
-        std::uint16_t photometric;
-        bool bigEndian;
-        TSampleArray samples;
-        reader.LoadTIFFAsWords(t.Path, w, h, spp, photometric, bigEndian, samples);
-        benchmark::DoNotOptimize(samples.data());
-    };
+    auto load = [&] { LoadTimingScan(t.Path); };
     auto find = [&] {
         TFilmFrame f = FindFilmFrame(t.Scan.Samples, t.Scan.Width, t.Scan.Height, 3, 2, {});
         benchmark::DoNotOptimize(f.Left);
