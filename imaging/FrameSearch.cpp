@@ -228,6 +228,25 @@ bool PictureBeyondBase(const TCoarseGrid& grid, const TCombination& c, std::int3
     return double(beyond) > kFinder.BeyondBaseShare * double(cells);
 }
 
+// The wide dead zone that lets a tilted edge through leaves a plateau of equal
+// evidence; a narrow one along the chosen span finds the edge within it.
+std::int32_t Sharpen(const TSideViews& views, const TCombination& c, std::size_t side, float noiseFloor)
+{
+    const TCoarseGrid& v = views.View[side];
+    const bool upright = side == fsLeft || side == fsRight;
+    const std::int32_t from = c.Boundary[upright ? fsTop : fsLeft] + kFinder.StripCells;
+    const std::int32_t to = v.Rows - c.Boundary[upright ? fsBottom : fsRight] - kFinder.StripCells;
+    const std::int32_t reach = kFinder.SpanDeadZone(v);
+    std::int32_t best = c.Boundary[side];
+    float strongest = -1e30f;
+    for (std::int32_t b = std::max(kFinder.StripCells + 1, c.Boundary[side] - reach); b <= c.Boundary[side] + reach; ++b) {
+        const float strength = Evaluate(MeasureRows(v, b, kFinder.BandDeadZone), from, to, c.Polarity, noiseFloor).Strength;
+        if (strength > strongest)
+            strongest = strength, best = b;
+    }
+    return best;
+}
+
 }  // namespace
 
 TSideViews BuildSideViews(const TCoarseGrid& grid, std::int32_t width, std::int32_t height)
@@ -304,7 +323,8 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
         return result;
     }
     result.Found = true;
-    result.Boundary = best.Boundary;
+    for (std::size_t s = 0; s < 4; ++s)
+        result.Boundary[s] = Sharpen(views, best, s, noiseFloor);
     result.Polarity = best.Polarity;
     return result;
 }
