@@ -100,15 +100,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FramedScan, ::testing::ValuesIn(kFramed), [](con
     return name;
 });
 
-// Scans already cut to the picture, with long straight lines and dark or
-// faint content: nothing may be taken for a frame.
+// Scans already cut to the picture, with long straight lines, dark or faint
+// content, or a window in a flat wall: nothing may be taken for a frame.
 TEST(FrameFinder, DeclinesScansWithoutAFrame)
 {
     const struct {
         TFilmKind Kind;
         TScene Scene;
     } cases[] = {{K::ColourNegative, S::Landscape}, {K::Slide, S::City}, {K::BlackWhiteNegative, S::Texture},
-                 {K::ColourNegative, S::Night}, {K::Slide, S::Thin}, {K::ColourNegative, S::City}};
+                 {K::ColourNegative, S::Night}, {K::Slide, S::Thin}, {K::ColourNegative, S::City},
+                 {K::ColourNegative, S::Window}, {K::BlackWhiteNegative, S::Window}};
     std::uint32_t seed = 40;
     for (const auto& c : cases) {
         TScanRecipe r = RecipeOf({"", c.Kind, F::Film35, H::Black, c.Scene}, ++seed);
@@ -126,6 +127,7 @@ TEST(FrameFinder, DeclinesScansWithoutAFrame)
 // Turning or mirroring the samples turns or mirrors the answer exactly.
 TEST(FrameFinder, FollowsTurnsAndMirrorsExactly)
 {
+    // Tilted either way, panoramic, 6x7.
     const TCase cases[] = {kFramed[12], kFramed[13], kFramed[5], kFramed[8]};
     for (const TCase& c : cases) {
         const TFilmScan s = GenerateFilmScan(RecipeOf(c, 5));
