@@ -1,0 +1,292 @@
+// The frame finder on generated film scans: how often it finds the frame and
+// how far off it is, per kind of scan, then its time on a 9000 x 6000 scan
+// against LoadTIFFAsWords of the same file from memory, in the same run.
+//
+// Goals: found on >= 96 % of scans with a frame; declined on >= 95 % of scans
+// without one; a centre error above 2 % of the width on <= 1 in 100 found,
+// <= 0.1 % at the 95th percentile; the user's frame placed on the answer
+// wholly inside the exposed frame on >= 96 %; time <= half the load.
+//
+// --seeds=heldout (default) evaluates seeds the tuning never saw;
+// --seeds=tuning the ones it was tuned on. --count=N scans per size.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <thread>
+#include <vector>
+
+#include "CropTIFFUnit.h"
+#include "FilmScanGenerator.h"
+#include "FrameFinder.h"
+
+namespace {
+
+constexpr std::uint32_t kTuningSeeds = 1000;
+constexpr std::uint32_t kHeldOutSeeds = 900000;
+
+struct TOutcome {
+    bool HasFrame = false, Found = false, Inside = false, CentredInside = false;
+    double CentreError = 0, EdgeError = 0;  // percent of the image width
+    std::string Reason;
+};
+
+struct TTally {
+    std::vector<TOutcome> Items;
+    void Add(const TOutcome& o) { Items.push_back(o); }
+};
+
+double Percentile(std::vector<double> v, double share)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(share * double(v.size() - 1) + 0.5))];
+}
+
+// Where the window puts the user's frame: centred on the box, then clamped into the image.
+bool PlacedInside(const TFilmScan& scan, TPoint size, std::int32_t left, std::int32_t top, std::int32_t width,
+                  std::int32_t height)
+{
+    std::int32_t x = left + (width - size.X) / 2, y = top + (height - size.Y) / 2;
+    x = std::clamp(x, 0, std::max(0, scan.Width - size.X));
+    y = std::clamp(y, 0, std::max(0, scan.Height - size.Y));
+    for (const auto& [cx, cy] : {std::pair{x, y}, {x + size.X, y}, {x, y + size.Y}, {x + size.X, y + size.Y}})
+        if (!InsideExposedFrame(scan, cx, cy))
+            return false;
+    return true;
+}
+
+TOutcome Evaluate(const TFilmScan& scan, std::mt19937& rng)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    TPoint size;
+    const bool sizeKnown = u(rng) < 0.75;
+    if (scan.HasFrame) {
+        size = {std::int32_t(scan.SizeX * (0.87 + 0.12 * u(rng))), std::int32_t(scan.SizeY * (0.87 + 0.12 * u(rng)))};
+        if (std::abs(scan.Tilt) > 0.3)  // a tilted frame leaves less room: users take a smaller frame
+            size = {std::int32_t(size.X * 0.98), std::int32_t(size.Y * 0.98)};
+    } else {
+        size = {std::int32_t(scan.Width * (0.85 + 0.13 * u(rng))), std::int32_t(scan.Height * (0.85 + 0.13 * u(rng)))};
+    }
+    const TFilmFrame f = FindFilmFrame(scan.Samples, scan.Width, scan.Height, scan.SamplesPerPixel, scan.Photometric,
+                                       sizeKnown ? size : TPoint{});
+    TOutcome o;
+    o.HasFrame = scan.HasFrame;
+    o.Found = f.Found;
+    o.Reason = f.Reason;
+    if (!scan.HasFrame)
+        return o;
+    o.CentredInside = PlacedInside(scan, size, 0, 0, scan.Width, scan.Height);
+    o.Inside = f.Found ? PlacedInside(scan, size, f.Left, f.Top, f.Width, f.Height) : o.CentredInside;
+    if (f.Found) {
+        const double dx = (f.Left + f.Width / 2.0) - (scan.Left + scan.FrameWidth / 2.0);
+        const double dy = (f.Top + f.Height / 2.0) - (scan.Top + scan.FrameHeight / 2.0);
+        o.CentreError = std::hypot(dx, dy) * 100 / scan.Width;
+        const double edges[4] = {double(f.Left - scan.Left), double(f.Top - scan.Top),
+                                 double((f.Left + f.Width) - (scan.Left + scan.FrameWidth)),
+                                 double((f.Top + f.Height) - (scan.Top + scan.FrameHeight))};
+        for (double e : edges)
+            o.EdgeError = std::max(o.EdgeError, std::abs(e) * 100 / scan.Width);
+    }
+    return o;
+}
+
+void PrintRow(const std::string& name, const std::vector<TOutcome>& items)
+{
+    int framed = 0, found = 0, frameless = 0, declined = 0, inside = 0, centred = 0, gross = 0;
+    std::vector<double> centre, edge;
+    for (const TOutcome& o : items) {
+        if (o.HasFrame) {
+            ++framed;
+            found += o.Found;
+            inside += o.Inside;
+            centred += o.CentredInside;
+            if (o.Found) {
+                centre.push_back(o.CentreError);
+                edge.push_back(o.EdgeError);
+                gross += o.CentreError > 2;
+            }
+        } else {
+            ++frameless;
+            declined += !o.Found;
+        }
+    }
+    auto share = [](int a, int b) { return b ? 100.0 * a / b : 0.0; };
+    std::printf("%-40s %4d %6.1f%% %6.1f%% %4d %6.1f%% %4d %6.1f%% %7.2f %6.2f %6.2f %7.2f %6.2f %6.2f\n", name.c_str(), framed,
+                share(found, framed), share(inside, framed), gross, share(centred, framed), frameless,
+                share(declined, frameless), Percentile(centre, 0.5), Percentile(centre, 0.95), Percentile(centre, 1),
+                Percentile(edge, 0.5), Percentile(edge, 0.95), Percentile(edge, 1));
+}
+
+void PrintTable(const char* title, const std::map<std::string, std::vector<TOutcome>>& groups)
+{
+    std::printf("\n%s\n%-40s %4s %7s %7s %4s %7s %4s %7s %7s %6s %6s %7s %6s %6s\n", title, "kind", "n", "found",
+                "inside", ">2%", "centred", "n0", "declin", "c.med", "c.p95", "c.max", "e.med", "e.p95", "e.max");
+    for (const auto& [name, items] : groups)
+        PrintRow(name, items);
+}
+
+void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, int threads)
+{
+    std::map<std::string, std::vector<TOutcome>> byKind, byFilm, byFormat, byScene, all;
+    std::vector<TOutcome> outcomes(static_cast<std::size_t>(count));
+    std::vector<TScanRecipe> recipes(static_cast<std::size_t>(count));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = t; i < count; i += threads) {
+                const std::uint32_t seed = firstSeed + std::uint32_t(i);
+                recipes[std::size_t(i)] = RandomRecipe(seed, longSide, i % 4 != 3);
+                const TFilmScan scan = GenerateFilmScan(recipes[std::size_t(i)]);
+                std::mt19937 rng(seed * 7 + 3);
+                outcomes[std::size_t(i)] = Evaluate(scan, rng);
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    for (int i = 0; i < count; ++i) {
+        const TScanRecipe& r = recipes[std::size_t(i)];
+        const TOutcome& o = outcomes[std::size_t(i)];
+        static const char* const films[] = {"colour negative", "b&w negative", "slide"};
+        all["all"].push_back(o);
+        byFilm[films[int(r.Kind)]].push_back(o);
+        byFormat[r.Framed ? FormatName(r.Format) : "no frame"].push_back(o);
+        byScene[SceneName(r.Scene) + (r.Framed ? "" : " (no frame)")].push_back(o);
+        byKind[KindName(r)].push_back(o);
+        if (std::getenv("VELLORA_FINDER_VERBOSE") && o.HasFrame != o.Found)
+            std::printf("seed %u %s: %s\n", r.Seed, KindName(r).c_str(), o.Found ? "false frame" : o.Reason.c_str());
+        if (std::getenv("VELLORA_FINDER_VERBOSE") && o.Found && o.HasFrame && o.CentreError > 0.1)
+            std::printf("seed %u %s: centre off %.2f%%\n", r.Seed, KindName(r).c_str(), o.CentreError);
+    }
+    std::printf("\n=== %d scans, long side %d, seeds from %u ===", count, longSide, firstSeed);
+    PrintTable("All", all);
+    PrintTable("By film", byFilm);
+    PrintTable("By format", byFormat);
+    PrintTable("By scene", byScene);
+    if (std::getenv("VELLORA_FINDER_VERBOSE"))
+        PrintTable("By kind", byKind);
+}
+
+// The full-size scan for timing, written once to /var/tmp.
+struct TTimingScan {
+    TFilmScan Scan;
+    std::string Path;
+};
+
+const TTimingScan& TimingScan()
+{
+    static const TTimingScan timing = [] {
+        TTimingScan t;
+        TScanRecipe r = RandomRecipe(kHeldOutSeeds - 1, 9000, true);
+        r.Samples = 3;
+        r.Portrait = false;
+        t.Scan = GenerateFilmScan(r);
+        t.Path = "/var/tmp/vellora-finder-" + std::to_string(getpid()) + ".tif";
+        TTIFFTagList tags = TCropTIFF::PrepareTagsForSaving({}, t.Scan.Height, 3, false, true, 100);
+        for (const std::uint16_t id : {258, 259, 262, 277}) {
+            TTIFFTag tag;
+            tag.TagID = id;
+            tag.DataType = 3;
+            tag.Count = 1;
+            tag.IsInline = true;
+            tag.Value.AsDWORD = id == 258 ? 16 : id == 259 ? 1 : id == 262 ? 2 : 3;
+            tags.push_back(tag);
+        }
+        TCropTIFF().SaveWordsAsTIFF(t.Path, t.Scan.Width, t.Scan.Height, 3, t.Scan.Samples, false, tags, {});
+        return t;
+    }();
+    return timing;
+}
+
+void LoadTimingScan(const std::string& path)
+{
+    TCropTIFF reader;
+    int w, h, spp;
+    std::uint16_t photometric;
+    bool bigEndian;
+    TSampleArray samples;
+    reader.LoadTIFFAsWords(path, w, h, spp, photometric, bigEndian, samples);
+    benchmark::DoNotOptimize(samples.data());
+}
+
+void BM_LoadTIFFAsWords(benchmark::State& state)
+{
+    const TTimingScan& t = TimingScan();
+    for (auto _ : state)
+        LoadTimingScan(t.Path);
+}
+
+void BM_FindFilmFrame(benchmark::State& state)
+{
+    const TTimingScan& t = TimingScan();
+    const TFilmScan& s = t.Scan;
+    for (auto _ : state) {
+        TFilmFrame f = FindFilmFrame(s.Samples, s.Width, s.Height, 3, 2, {});
+        benchmark::DoNotOptimize(f.Left);
+    }
+}
+
+// Finder and loader taken in turns, so both meet the same load of a shared machine.
+void PrintFinderAgainstLoad()
+{
+    const TTimingScan& t = TimingScan();
+    auto seconds = [](auto&& body) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    auto load = [&] { LoadTimingScan(t.Path); };
+    auto find = [&] {
+        TFilmFrame f = FindFilmFrame(t.Scan.Samples, t.Scan.Width, t.Scan.Height, 3, 2, {});
+        benchmark::DoNotOptimize(f.Left);
+    };
+    load();  // warm the page cache
+    std::vector<double> loads, finds, ratios;
+    for (int i = 0; i < 9; ++i) {
+        loads.push_back(seconds(load));
+        finds.push_back(seconds(find));
+        ratios.push_back(finds.back() / loads.back());
+    }
+    std::printf("\n9000 x 6000 RGB, medians of 9 turns: find %.1f ms, LoadTIFFAsWords %.1f ms, find / load %.2f\n",
+                Percentile(finds, 0.5) * 1000, Percentile(loads, 0.5) * 1000, Percentile(ratios, 0.5));
+}
+
+BENCHMARK(BM_LoadTIFFAsWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindFilmFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::uint32_t first = kHeldOutSeeds;
+    int count = 400, fullCount = 8, threads = 2;
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--seeds=tuning") == 0)
+            first = kTuningSeeds;
+        else if (std::strncmp(argv[i], "--count=", 8) == 0)
+            count = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--full=", 7) == 0)
+            fullCount = std::atoi(argv[i] + 7);
+        else
+            rest.push_back(argv[i]);
+    }
+    RunEvaluation(first, count, 1200, threads);
+    if (fullCount > 0)
+        RunEvaluation(first + 500000, fullCount, 9000, 1);
+    PrintFinderAgainstLoad();
+    int restCount = int(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    std::remove(TimingScan().Path.c_str());
+    benchmark::Shutdown();
+    return 0;
+}

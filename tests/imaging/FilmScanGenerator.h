@@ -1,0 +1,52 @@
+#pragma once
+// Synthetic film scans with a known exposed frame, for the frame finder's
+// tests and its evaluation. Everything is drawn from the recipe's seed, so a
+// recipe always gives the same scan.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class TFilmKind { ColourNegative, BlackWhiteNegative, Slide };
+enum class TFilmFormat { Film35, HalfFrame, Panoramic, Medium645, Medium66, Medium67, Medium69 };
+enum class THolder { Black, OpenGate };
+// Window: a picture of a window or a door in a flat wall, the frame's look-alike.
+enum class TScene { Landscape, City, Texture, Night, Thin, Window };
+
+struct TScanRecipe {
+    std::uint32_t Seed = 1;
+    TFilmKind Kind = TFilmKind::ColourNegative;
+    TFilmFormat Format = TFilmFormat::Film35;
+    THolder Holder = THolder::Black;
+    TScene Scene = TScene::Texture;
+    bool Framed = true;            // false: the scan is already cut to the picture
+    std::int32_t LongSide = 600;   // pixels along the scan's longer side
+    std::int32_t Samples = 3;      // 1, 3 or 4 (the fourth is infrared)
+    double TiltDegrees = 0;
+    double FrameShareX = 0.8;      // the film frame's share of the scan, each way
+    double FrameShareY = 0.8;
+    double OffsetX = 0, OffsetY = 0;  // the frame centre's shift, as a share of the scan
+    bool NeighbourLeft = true, NeighbourRight = true;
+    bool Blemishes = true;         // dust, hairs and scratches
+    bool Portrait = false;         // the scan is turned a quarter clockwise
+};
+
+struct TFilmScan {
+    std::vector<std::uint16_t> Samples;
+    std::int32_t Width = 0, Height = 0, SamplesPerPixel = 0;
+    std::uint16_t Photometric = 2;
+    bool HasFrame = false;
+    // The axis-aligned rectangle inside the exposed frame, image pixels.
+    std::int32_t Left = 0, Top = 0, FrameWidth = 0, FrameHeight = 0;
+    // The exposed frame itself: centre, size and clockwise tilt, continuous pixels.
+    double CentreX = 0, CentreY = 0, SizeX = 0, SizeY = 0, Tilt = 0;
+};
+
+// A recipe with every choice drawn from the seed; framed decides the kind of case.
+TScanRecipe RandomRecipe(std::uint32_t seed, std::int32_t longSide, bool framed);
+TFilmScan GenerateFilmScan(const TScanRecipe& recipe);
+// True when the point lies inside the tilted exposed frame.
+bool InsideExposedFrame(const TFilmScan& scan, double x, double y);
+// "colour negative / 35 mm / night" and the like, for the evaluation's tables.
+std::string KindName(const TScanRecipe& recipe);
+std::string FormatName(TFilmFormat format);
+std::string SceneName(TScene scene);
