@@ -111,5 +111,19 @@ private:
     bool FOriginalHadRowsPerStrip = false;
 };
 
+// The saved file's tags: the image directory's entries besides the four the
+// writer makes, and the sub-directories to rebuild.
+struct TOutputTagSet {
+    TTIFFTagList ExtraTags;
+    std::vector<TNestedIFD> NestedIFDs;
+};
+
+// With noTags only the five tags that describe the samples are kept and no
+// sub-directory; otherwise the prepared tags and the rebuilt EXIF, GPS and
+// Interoperability directories, EXIF stating the new pixel dimensions.
+TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, bool noTags, std::int32_t frameWidth,
+                                std::int32_t frameHeight, std::int32_t samples, bool isBigEndian,
+                                bool originalOrientation, double remainingPercent);
+
 // Bytes per value of a field type (4 for codes the table does not know).
 std::uint32_t GetDataTypeSize(std::uint8_t DataType);

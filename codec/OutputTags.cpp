@@ -19,6 +19,9 @@ constexpr std::uint8_t kTypeShort = 3;
 constexpr std::uint8_t kTypeLong = 4;
 
 constexpr std::uint16_t kTagProcessingSoftware = 11;
+constexpr std::uint16_t kTagPixelXDimension = 40962;
+constexpr std::uint16_t kTagPixelYDimension = 40963;
+constexpr std::uint16_t kTagExifPointer = 34665;
 constexpr std::uint16_t kTagOrientation = 274;
 constexpr std::uint16_t kTagRowsPerStrip = 278;
 constexpr std::uint16_t kTagPlanarConfiguration = 284;
@@ -58,10 +61,13 @@ struct TBlockKind {
 };
 
 constexpr std::array<TBlockKind, 3> kBlockKinds = {{
-    {34665, "EXIF"},
+    {kTagExifPointer, "EXIF"},
     {34853, "GPS"},
     {40965, "Interop"},
 }};
+
+// What describes the samples themselves; all that "no extra tags" keeps.
+constexpr std::array<std::uint16_t, 5> kSampleDescriptionTags = {258, 259, 262, 277, 339};
 
 bool IsNeverCopied(std::uint16_t tagId)
 {
@@ -328,4 +334,72 @@ TTIFFTagList TCropTIFF::PrepareTagsForSaving(const TTIFFTagList& OriginalTags, i
                                                CropRemainingPercent, CurrentNoteTime());
     DescribeWrittenSamples(tags, SamplesPerPixel, IsBigEndian);
     return tags;
+}
+
+void SetPixelDimension(TTIFFTag& tag, std::int32_t value)
+{
+    const bool fitsShort = value >= 0 && value <= 0xFFFF;
+    const bool singleInline = tag.Count == 1 && (tag.DataType == kTypeLong || tag.DataType == kTypeShort);
+    // A SHORT would keep only the low half of a larger size, so such a size
+    // (or an entry of any other shape) becomes one LONG.
+    if (!singleInline || (tag.DataType == kTypeShort && !fitsShort)) {
+        tag.DataType = kTypeLong;
+        tag.Count = 1;
+        tag.IsInline = true;
+        tag.RawData.clear();
+    }
+    tag.Value.AsDWORD = std::uint32_t(value);
+    tag.DisplayValue = std::to_string(value);
+}
+
+namespace {
+
+TTIFFTagList SampleDescription(const TTIFFTagList& tags, std::int32_t samples, bool isBigEndian)
+{
+    TTIFFTagList kept;
+    for (const TTIFFTag& tag : tags)
+        if (IsInImageDirectory(tag) && std::ranges::count(kSampleDescriptionTags, tag.TagID) > 0)
+            kept.push_back(tag);
+    DescribeWrittenSamples(kept, samples, isBigEndian);
+    return kept;
+}
+
+// The rebuilt EXIF directory states the saved size.
+TNestedIFD RebuildExif(TTIFFTagList&& exifTags, std::int32_t frameWidth, std::int32_t frameHeight)
+{
+    TNestedIFD exif{kTagExifPointer, std::move(exifTags)};
+    for (TTIFFTag& tag : exif.Tags) {
+        if (tag.TagID == kTagPixelXDimension)
+            SetPixelDimension(tag, frameWidth);
+        else if (tag.TagID == kTagPixelYDimension)
+            SetPixelDimension(tag, frameHeight);
+    }
+    return exif;
+}
+
+}  // namespace
+
+TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, bool noTags, std::int32_t frameWidth,
+                                std::int32_t frameHeight, std::int32_t samples, bool isBigEndian,
+                                bool originalOrientation, double remainingPercent)
+{
+    TOutputTagSet set;
+    if (noTags) {
+        set.ExtraTags = SampleDescription(tags, samples, isBigEndian);
+        return set;
+    }
+    set.ExtraTags = TCropTIFF::PrepareTagsForSaving(tags, frameHeight, samples, isBigEndian, originalOrientation,
+                                                    remainingPercent);
+    TTIFFTagList mainDirectory;
+    for (TIFDBlock& block : TCropTIFF::ExtractAllIFDBlocks(tags, mainDirectory)) {
+        const auto kind =
+            std::ranges::find_if(kBlockKinds, [&](const TBlockKind& k) { return k.Prefix == block.Prefix; });
+        if (kind == kBlockKinds.end())
+            continue;
+        if (kind->PointerTagID == kTagExifPointer)
+            set.NestedIFDs.push_back(RebuildExif(std::move(block.Tags), frameWidth, frameHeight));
+        else
+            set.NestedIFDs.push_back({kind->PointerTagID, std::move(block.Tags)});
+    }
+    return set;
 }

@@ -34,3 +34,6 @@ TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHei
 // took another one), and a missing one is added. Otherwise the saved file
 // could not be read back.
 void DescribeWrittenSamples(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian);
+
+// Sets an EXIF PixelXDimension or PixelYDimension entry to a new size.
+void SetPixelDimension(TTIFFTag& tag, std::int32_t value);

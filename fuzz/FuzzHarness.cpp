@@ -298,27 +298,11 @@ bool Writable(const TTIFFTag& tag)
     return ValueBytes(tag) <= 4 || (CarriesRawData(tag.DataType) && tag.RawData.size() == ValueBytes(tag));
 }
 
-constexpr std::uint16_t kPixelXDimension = 40962;
-constexpr std::uint16_t kPixelYDimension = 40963;
-
-// The EXIF pixel dimensions become the saved size, as the crop job does:
-// a single SHORT or LONG keeps its type, any other shape becomes a LONG.
-void SetPixelDimension(TTIFFTag& tag, std::uint32_t value)
-{
-    if (tag.Count != 1 || (tag.DataType != 3 && tag.DataType != 4)) {
-        tag.DataType = 4;
-        tag.Count = 1;
-        tag.IsInline = true;
-        tag.RawData.clear();
-    }
-    tag.Value.AsDWORD = value;
-}
-
 // A directory pointer inside a sub-directory holds an offset into the
 // source; the writer leaves such entries out rather than point anywhere.
 bool IsDirectoryPointer(std::uint16_t tagId) { return tagId == 330 || tagId == 34665 || tagId == 34853 || tagId == 40965; }
 
-using TOutputTags = TCropOutputTags;
+using TOutputTags = TOutputTagSet;
 
 // What the tag preparation promises the writer.
 void CheckPrepared(const TTIFFTagList& extraTags)
@@ -424,7 +408,7 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
             expected.push_back(KeyOf(tag, be));
     ExpectWriterDescription(out.ExtraTags, source.Samples, be, expected);
     std::vector<std::uint16_t> pointers;
-    for (const TNestedIFD& nested : out.Nested)
+    for (const TNestedIFD& nested : out.NestedIFDs)
         if (std::find(pointers.begin(), pointers.end(), nested.PointerTagID) == pointers.end())
             pointers.push_back(nested.PointerTagID);
 
@@ -455,7 +439,7 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
         {34665, "→ EXIF: "}, {34853, "→ GPS: "}, {40965, "→ Interop: "}};
     for (std::uint16_t pointer : pointers) {
         const TNestedIFD& nested =
-            *std::find_if(out.Nested.begin(), out.Nested.end(), [&](const TNestedIFD& n) { return n.PointerTagID == pointer; });
+            *std::find_if(out.NestedIFDs.begin(), out.NestedIFDs.end(), [&](const TNestedIFD& n) { return n.PointerTagID == pointer; });
         std::vector<TEntryKey> want, got;
         for (const TTIFFTag& tag : nested.Tags)
             if (Writable(tag) && !IsDirectoryPointer(tag.TagID))
@@ -473,24 +457,6 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
 }
 
 }  // namespace
-
-TCropOutputTags MakeCropOutputTags(const TTIFFTagList& tags, int width, int height, int samples, bool bigEndian)
-{
-    TCropOutputTags out;
-    out.ExtraTags = TCropTIFF::PrepareTagsForSaving(tags, height, samples, bigEndian, true, 100.0);
-    TTIFFTagList mainDirectory;
-    for (TIFDBlock& block : TCropTIFF::ExtractAllIFDBlocks(tags, mainDirectory)) {
-        static const std::map<std::string, std::uint16_t> kPointers = {{"EXIF", 34665}, {"GPS", 34853}, {"Interop", 40965}};
-        const auto pointer = kPointers.find(block.Prefix);
-        CHECK(pointer != kPointers.end(), "a block with the unknown prefix " + block.Prefix);
-        if (block.Prefix == "EXIF")
-            for (TTIFFTag& tag : block.Tags)
-                if (tag.TagID == kPixelXDimension || tag.TagID == kPixelYDimension)
-                    SetPixelDimension(tag, std::uint32_t(tag.TagID == kPixelXDimension ? width : height));
-        out.Nested.push_back({pointer->second, std::move(block.Tags)});
-    }
-    return out;
-}
 
 void FuzzLoad(const std::uint8_t* data, std::size_t size)
 {
@@ -519,7 +485,9 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
         return;
     CheckLoaded(source);
 
-    TOutputTags out = MakeCropOutputTags(source.Tags(), source.Width, source.Height, source.Samples, source.BigEndian);
+    // The tag set the crop job writes for the image saved whole.
+    const TOutputTagSet out = BuildOutputTagSet(source.Tags(), false, source.Width, source.Height, source.Samples,
+                                                source.BigEndian, true, 100.0);
     CheckPrepared(out.ExtraTags);
     if (source.Pixels.size() > kRoundTripMaxSamples)
         return;
@@ -528,7 +496,7 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
     TCropTIFF writer;
     try {
         writer.SaveWordsAsTIFF(target, source.Width, source.Height, source.Samples, source.Pixels.span(),
-                               source.BigEndian, out.ExtraTags, out.Nested);
+                               source.BigEndian, out.ExtraTags, out.NestedIFDs);
     } catch (const ETIFFError& e) {
         // The only refusal a loaded image can meet: no samples per pixel.
         CHECK(source.Samples == 0, std::string("a loaded file could not be saved: ") + e.what());
