@@ -63,6 +63,14 @@ struct TIFDBlock {
     std::string Prefix;  // "EXIF", "GPS", "Interop"
 };
 
+// A rectangle of a larger image's samples, to be saved without being cut
+// out first: the whole image's array and size, and the rectangle in it.
+struct TSampleRect {
+    std::span<const std::uint16_t> Source;
+    std::int32_t SourceWidth = 0, SourceHeight = 0;
+    std::int32_t X = 0, Y = 0, Width = 0, Height = 0;
+};
+
 // The user's regional separators. The codec never asks the system for them:
 // the window sets them once at start, so the codec stays testable anywhere.
 struct TRegionalSettings {
@@ -85,6 +93,10 @@ public:
     void SaveWordsAsTIFF(const std::string& FileName, int Width, int Height, int SamplesPerPixel,
                          std::span<const std::uint16_t> PixelData, bool IsBigEndian,
                          const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs);
+    // The same file as SaveWordsAsTIFF of the rectangle's samples, written
+    // row by row straight from the source array.
+    void SaveRectAsTIFF(const std::string& FileName, const TSampleRect& Rect, int SamplesPerPixel, bool IsBigEndian,
+                        const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs);
 
     const TTIFFTagList& GetAllTags() const { return FAllTags; }
     TTIFFTagList GetSafeTagsForCopy() const;

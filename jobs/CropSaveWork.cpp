@@ -8,13 +8,16 @@ std::string CropAndSave(const TCropSaveRequest& request)
     if (request.Words)
         source = request.Words->span();
     const TCropRect& rect = request.Rect;
-    const TSampleArray cut = CropWords(source, request.ImageWidth, request.ImageHeight, request.Samples,
-                                       rect.X, rect.Y, rect.Width, rect.Height);
+    // The same refusals, in the same order, as cutting the rectangle out;
+    // the writer then reads the rows where they lie.
+    CheckCropFrame(source, request.ImageWidth, request.ImageHeight, request.Samples, rect.X, rect.Y, rect.Width,
+                   rect.Height);
     const TOutputTagSet tagSet =
         BuildOutputTagSet(request.Tags, request.NoTags, rect.Width, rect.Height, request.Samples, request.IsBigEndian,
                           request.OriginalOrientation, request.RemainingPercent);
+    const TSampleRect rows{source, request.ImageWidth, request.ImageHeight, rect.X, rect.Y, rect.Width, rect.Height};
     TCropTIFF writer;
-    writer.SaveWordsAsTIFF(request.CroppedFile, rect.Width, rect.Height, request.Samples, cut.span(),
-                           request.IsBigEndian, tagSet.ExtraTags, tagSet.NestedIFDs);
+    writer.SaveRectAsTIFF(request.CroppedFile, rows, request.Samples, request.IsBigEndian, tagSet.ExtraTags,
+                          tagSet.NestedIFDs);
     return request.CroppedFile;
 }

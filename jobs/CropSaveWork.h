@@ -1,6 +1,6 @@
 #pragma once
-// The background part of crop-and-save: cut the rectangle, make the new
-// file's tag set and write the file.
+// The background part of crop-and-save: check the rectangle, make the new
+// file's tag set and write the rectangle's rows straight into the file.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +23,6 @@ struct TCropSaveRequest {
     TTIFFTagList Tags;                 // the source's flat tag list
 };
 
-// Returns the path written. Throws what the crop, the tag preparation and
-// the writer throw; on failure the target file is as it was.
+// Returns the path written. Throws what the frame check, the tag
+// preparation and the writer throw; on failure the target file is as it was.
 std::string CropAndSave(const TCropSaveRequest& request);
