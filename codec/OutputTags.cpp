@@ -67,7 +67,9 @@ constexpr std::array<TBlockKind, 3> kBlockKinds = {{
 }};
 
 // What describes the samples themselves; all that "no extra tags" keeps.
-constexpr std::array<std::uint16_t, 5> kSampleDescriptionTags = {258, 259, 262, 277, 339};
+// ExtraSamples belongs here: without it a file of more than the colour
+// channels (RGB with infrared, RGBA) contradicts its own SamplesPerPixel.
+constexpr std::array<std::uint16_t, 6> kSampleDescriptionTags = {258, 259, 262, 277, 338, 339};
 
 bool IsNeverCopied(std::uint16_t tagId)
 {
@@ -212,7 +214,7 @@ bool EveryValueIs(const TTIFFTag& tag, std::uint32_t expected, bool isBigEndian)
 
 }  // namespace
 
-void DescribeWrittenSamples(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian)
+void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int samplesPerPixel, bool isBigEndian)
 {
     if (samplesPerPixel <= 0)
         return;  // the writer refuses such an image anyway
@@ -226,7 +228,7 @@ void DescribeWrittenSamples(TTIFFTagList& tags, int samplesPerPixel, bool isBigE
             return tag.TagID == w.TagID && IsInImageDirectory(tag) &&
                    !(IsWritable(tag) && EveryValueIs(tag, w.Value, isBigEndian));
         });
-        if (FindInImageDirectory(tags, w.TagID) != nullptr)
+        if (FindInImageDirectory(source, w.TagID) == nullptr || FindInImageDirectory(tags, w.TagID) != nullptr)
             continue;
         tags.push_back(w.TagID == 258 ? MakeBitsPerSampleEntry(samplesPerPixel, isBigEndian)
                                       : MakeInlineEntry(w.TagID, kTypeShort, w.Value));
@@ -332,7 +334,7 @@ TTIFFTagList TCropTIFF::PrepareTagsForSaving(const TTIFFTagList& OriginalTags, i
 {
     TTIFFTagList tags = PrepareTagsForSavingAt(OriginalTags, NewHeight, PreserveOriginalOrientation,
                                                CropRemainingPercent, CurrentNoteTime());
-    DescribeWrittenSamples(tags, SamplesPerPixel, IsBigEndian);
+    DescribeWrittenSamples(tags, OriginalTags, SamplesPerPixel, IsBigEndian);
     return tags;
 }
 
@@ -360,7 +362,7 @@ TTIFFTagList SampleDescription(const TTIFFTagList& tags, std::int32_t samples, b
     for (const TTIFFTag& tag : tags)
         if (IsInImageDirectory(tag) && std::ranges::count(kSampleDescriptionTags, tag.TagID) > 0)
             kept.push_back(tag);
-    DescribeWrittenSamples(kept, samples, isBigEndian);
+    DescribeWrittenSamples(kept, tags, samples, isBigEndian);
     return kept;
 }
 

@@ -370,30 +370,6 @@ void CompareImages(const TLoaded& a, const TLoaded& b, bool photometricMayChange
            "samples changed");
 }
 
-// The description the writer adds where the prepared entries hold none it
-// can write: 16 bits, no compression, the samples per pixel it writes.
-void ExpectWriterDescription(const TTIFFTagList& extraTags, int samples, bool be, std::vector<TEntryKey>& expected)
-{
-    const auto given = [&](std::uint16_t id) {
-        return std::any_of(extraTags.begin(), extraTags.end(),
-                           [&](const TTIFFTag& tag) { return tag.TagID == id && Writable(tag); });
-    };
-    auto shorts = [&](std::uint16_t id, std::vector<std::uint16_t> values) {
-        std::vector<std::uint8_t> bytes;
-        for (std::uint16_t v : values) {
-            bytes.push_back(std::uint8_t(be ? v >> 8 : v));
-            bytes.push_back(std::uint8_t(be ? v : v >> 8));
-        }
-        expected.emplace_back(id, std::uint8_t(3), std::uint32_t(values.size()), bytes);
-    };
-    if (!given(258))
-        shorts(258, std::vector<std::uint16_t>(std::size_t(samples), 16));
-    if (!given(259))
-        shorts(259, {1});
-    if (!given(277))
-        shorts(277, {std::uint16_t(samples)});
-}
-
 void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& saved)
 {
     const bool be = source.BigEndian;
@@ -406,7 +382,6 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
     for (const TTIFFTag& tag : out.ExtraTags)
         if (Writable(tag))
             expected.push_back(KeyOf(tag, be));
-    ExpectWriterDescription(out.ExtraTags, source.Samples, be, expected);
     std::vector<std::uint16_t> pointers;
     for (const TNestedIFD& nested : out.NestedIFDs)
         if (std::find(pointers.begin(), pointers.end(), nested.PointerTagID) == pointers.end())
