@@ -50,10 +50,12 @@ struct TTIFFTag {
 
 using TTIFFTagList = std::vector<TTIFFTag>;
 
-// A sub-directory to be written after the main directory.
+// A sub-directory to be written after the main directory, with those it
+// points to itself (the Interoperability directory under EXIF).
 struct TNestedIFD {
     std::uint16_t PointerTagID = 0;
     TTIFFTagList Tags;
+    std::vector<TNestedIFD> Nested{};
 };
 
 // A directory block found in a flat tag list.
@@ -99,6 +101,9 @@ public:
                         const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs);
 
     const TTIFFTagList& GetAllTags() const { return FAllTags; }
+    // Kept beside the flat list, which shows only the directories the
+    // image directory points to.
+    const TTIFFTagList& GetExifInteropTags() const { return FExifInteropTags; }
     TTIFFTagList GetSafeTagsForCopy() const;
     bool GetOriginalHadRowsPerStrip() const { return FOriginalHadRowsPerStrip; }
 
@@ -120,6 +125,7 @@ public:
 private:
     friend struct TCropTIFFTestAccess;
     TTIFFTagList FAllTags;
+    TTIFFTagList FExifInteropTags;
     bool FOriginalHadRowsPerStrip = false;
 };
 
@@ -130,12 +136,14 @@ struct TOutputTagSet {
     std::vector<TNestedIFD> NestedIFDs;
 };
 
-// With noTags only the five tags that describe the samples are kept and no
+// With noTags only the tags that describe the samples are kept and no
 // sub-directory; otherwise the prepared tags and the rebuilt EXIF, GPS and
 // Interoperability directories, EXIF stating the new pixel dimensions.
-TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, bool noTags, std::int32_t frameWidth,
-                                std::int32_t frameHeight, std::int32_t samples, bool isBigEndian,
-                                bool originalOrientation, double remainingPercent);
+// `exifInteropTags` are the entries of the Interoperability directory that
+// the source's EXIF directory points to (TCropTIFF::GetExifInteropTags).
+TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& exifInteropTags, bool noTags,
+                                std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t samples,
+                                bool isBigEndian, bool originalOrientation, double remainingPercent);
 
 // Bytes per value of a field type (4 for codes the table does not know).
 std::uint32_t GetDataTypeSize(std::uint8_t DataType);

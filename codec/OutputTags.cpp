@@ -22,6 +22,7 @@ constexpr std::uint16_t kTagProcessingSoftware = 11;
 constexpr std::uint16_t kTagPixelXDimension = 40962;
 constexpr std::uint16_t kTagPixelYDimension = 40963;
 constexpr std::uint16_t kTagExifPointer = 34665;
+constexpr std::uint16_t kTagInteropPointer = 40965;
 constexpr std::uint16_t kTagOrientation = 274;
 constexpr std::uint16_t kTagRowsPerStrip = 278;
 constexpr std::uint16_t kTagPlanarConfiguration = 284;
@@ -366,24 +367,31 @@ TTIFFTagList SampleDescription(const TTIFFTagList& tags, std::int32_t samples, b
     return kept;
 }
 
-// The rebuilt EXIF directory states the saved size.
-TNestedIFD RebuildExif(TTIFFTagList&& exifTags, std::int32_t frameWidth, std::int32_t frameHeight)
+// The rebuilt EXIF directory states the saved size and points to its own
+// Interoperability directory, rebuilt beside it.
+TNestedIFD RebuildExif(TTIFFTagList&& exifTags, const TTIFFTagList& exifInteropTags, std::int32_t frameWidth,
+                       std::int32_t frameHeight)
 {
-    TNestedIFD exif{kTagExifPointer, std::move(exifTags)};
+    TNestedIFD exif{kTagExifPointer, std::move(exifTags), {}};
+    bool pointsToInterop = false;
     for (TTIFFTag& tag : exif.Tags) {
         if (tag.TagID == kTagPixelXDimension)
             SetPixelDimension(tag, frameWidth);
         else if (tag.TagID == kTagPixelYDimension)
             SetPixelDimension(tag, frameHeight);
+        else if (tag.TagID == kTagInteropPointer)
+            pointsToInterop = true;
     }
+    if (pointsToInterop && !exifInteropTags.empty())
+        exif.Nested.push_back({kTagInteropPointer, exifInteropTags, {}});
     return exif;
 }
 
 }  // namespace
 
-TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, bool noTags, std::int32_t frameWidth,
-                                std::int32_t frameHeight, std::int32_t samples, bool isBigEndian,
-                                bool originalOrientation, double remainingPercent)
+TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& exifInteropTags, bool noTags,
+                                std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t samples,
+                                bool isBigEndian, bool originalOrientation, double remainingPercent)
 {
     TOutputTagSet set;
     if (noTags) {
@@ -399,9 +407,9 @@ TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, bool noTags, std::int3
         if (kind == kBlockKinds.end())
             continue;
         if (kind->PointerTagID == kTagExifPointer)
-            set.NestedIFDs.push_back(RebuildExif(std::move(block.Tags), frameWidth, frameHeight));
+            set.NestedIFDs.push_back(RebuildExif(std::move(block.Tags), exifInteropTags, frameWidth, frameHeight));
         else
-            set.NestedIFDs.push_back({kind->PointerTagID, std::move(block.Tags)});
+            set.NestedIFDs.push_back({kind->PointerTagID, std::move(block.Tags), {}});
     }
     return set;
 }

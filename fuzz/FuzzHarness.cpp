@@ -420,10 +420,21 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
             if (Writable(tag) && !IsDirectoryPointer(tag.TagID))
                 want.push_back(KeyOf(tag, be));
         for (const TTIFFTag& tag : saved.Tags())
-            if (StartsWith(tag.TagName, kPrefixes.at(pointer)))
+            if (StartsWith(tag.TagName, kPrefixes.at(pointer)) && !IsDirectoryPointer(tag.TagID))
                 got.push_back(KeyOf(tag, be));
         ExpectSameEntries(want, got, kPrefixes.at(pointer) + "directory");
     }
+    // The Interoperability directory under EXIF comes back beside the list.
+    std::vector<TEntryKey> wantInterop, gotInterop;
+    for (const TNestedIFD& nested : out.NestedIFDs)
+        if (nested.PointerTagID == 34665)
+            for (const TNestedIFD& child : nested.Nested)
+                for (const TTIFFTag& tag : child.Tags)
+                    if (Writable(tag) && !IsDirectoryPointer(tag.TagID))
+                        wantInterop.push_back(KeyOf(tag, be));
+    for (const TTIFFTag& tag : saved.Codec.GetExifInteropTags())
+        gotInterop.push_back(KeyOf(tag, be));
+    ExpectSameEntries(wantInterop, gotInterop, "Interoperability directory under EXIF");
     for (const TTIFFTag& tag : saved.Tags())
         if (IsNestedEntry(tag))
             CHECK(StartsWith(tag.TagName, "→ EXIF: ") || StartsWith(tag.TagName, "→ GPS: ") ||
@@ -461,8 +472,8 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
     CheckLoaded(source);
 
     // The tag set the crop job writes for the image saved whole.
-    const TOutputTagSet out = BuildOutputTagSet(source.Tags(), false, source.Width, source.Height, source.Samples,
-                                                source.BigEndian, true, 100.0);
+    const TOutputTagSet out = BuildOutputTagSet(source.Tags(), source.Codec.GetExifInteropTags(), false, source.Width,
+                                                source.Height, source.Samples, source.BigEndian, true, 100.0);
     CheckPrepared(out.ExtraTags);
     if (source.Pixels.size() > kRoundTripMaxSamples)
         return;

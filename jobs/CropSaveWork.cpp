@@ -13,8 +13,8 @@ std::string CropAndSave(const TCropSaveRequest& request)
     CheckCropFrame(source, request.ImageWidth, request.ImageHeight, request.Samples, rect.X, rect.Y, rect.Width,
                    rect.Height);
     const TOutputTagSet tagSet =
-        BuildOutputTagSet(request.Tags, request.NoTags, rect.Width, rect.Height, request.Samples, request.IsBigEndian,
-                          request.OriginalOrientation, request.RemainingPercent);
+        BuildOutputTagSet(request.Tags, request.ExifInteropTags, request.NoTags, rect.Width, rect.Height,
+                          request.Samples, request.IsBigEndian, request.OriginalOrientation, request.RemainingPercent);
     const TSampleRect rows{source, request.ImageWidth, request.ImageHeight, rect.X, rect.Y, rect.Width, rect.Height};
     TCropTIFF writer;
     writer.SaveRectAsTIFF(request.CroppedFile, rows, request.Samples, request.IsBigEndian, tagSet.ExtraTags,

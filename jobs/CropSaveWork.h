@@ -21,6 +21,7 @@ struct TCropSaveRequest {
     bool NoTags = false;               // "Обрезать лишние теги" as it was at the start
     bool OriginalOrientation = true;   // not rotated, mirrored an even number of times
     TTIFFTagList Tags;                 // the source's flat tag list
+    TTIFFTagList ExifInteropTags;      // the Interoperability directory under its EXIF
 };
 
 // Returns the path written. Throws what the frame check, the tag

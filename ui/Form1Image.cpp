@@ -9,8 +9,10 @@ void TForm1::ReleaseImage(bool releaseTags)
 {
     FCachedBitmap.reset();
     FOriginalWords.reset();
-    if (releaseTags)
+    if (releaseTags) {
         CurrentTags.clear();
+        CurrentExifInteropTags.clear();
+    }
     std::this_thread::yield();
 }
 
@@ -28,6 +30,7 @@ void TForm1::InstallLoadedImage(TLoadedImage&& image)
     FOriginalPhotometric = image.Photometric;
     FOriginalWords = std::move(image.Words);
     CurrentTags = std::move(image.Tags);
+    CurrentExifInteropTags = std::move(image.ExifInteropTags);
 
     lblWidth->setText(QString::number(image.Width) + QStringLiteral(" →"));
     lblWidth->adjustSize();

@@ -31,6 +31,7 @@ void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const Q
     image.IsBigEndian = result.IsBigEndian;
     image.Bitmap = std::move(result.Bitmap);
     image.Tags = std::move(result.Tags);
+    image.ExifInteropTags = std::move(result.ExifInteropTags);
     image.TagRows = std::move(result.TagRows);
     image.FileName = fileName;
     image.DistFolder = distFolder;

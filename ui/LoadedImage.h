@@ -19,6 +19,7 @@ struct TLoadedImage {
     bool IsBigEndian = false;
     TSharedBitmap Bitmap;
     TTIFFTagList Tags;
+    TTIFFTagList ExifInteropTags;
     std::vector<TTagListRow> TagRows;  // the tag list's rows, header first
     QString FileName;    // full path
     QString DistFolder;  // title label in front of the name; empty for a source file

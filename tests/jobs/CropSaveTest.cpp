@@ -53,6 +53,7 @@ protected:
         request.RemainingPercent = plan.RemainingPercent;
         request.NoTags = noTags;
         request.Tags = source.Tags;
+        request.ExifInteropTags = source.ExifInteropTags;
         return request;
     }
 
