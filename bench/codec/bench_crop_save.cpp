@@ -137,6 +137,7 @@ TMeasurement MeasureInChild(TWay way, bool bigEndian)
 void BM_CropSave(benchmark::State& state, TWay way, bool bigEndian)
 {
     Source();  // made and resident before any child starts
+    Target();  // one folder, made here: a child's would outlive the child
     double peak = 0;
     for (auto _ : state) {
         const TMeasurement m = MeasureInChild(way, bigEndian);
