@@ -50,6 +50,12 @@ std::string ResolveTarget(const std::string& path)
     return resolved;
 }
 
+// The file systems that cannot make a file without a name answer so:
+// network and FAT file systems, and kernels that predate the flag.
+bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
+
+std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 bool PathExists(const std::string& path)
 {
     struct stat info;
@@ -67,7 +73,24 @@ void KeepPermissionsOf(const std::string& target, int fd)
 
 }  // namespace
 
+int TFileSystemCalls::OpenUnnamed(const char* folder, mode_t mode)
+{
+    // Naming the file later goes through its descriptor's path.
+    if (::access("/proc/self/fd", X_OK) != 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+int TFileSystemCalls::Link(int fd, const char* to)
+{
+    return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+
 ssize_t TFileSystemCalls::Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
+
+ssize_t TFileSystemCalls::WriteGathered(int fd, const iovec* parts, int count) { return ::writev(fd, parts, count); }
 
 int TFileSystemCalls::Fsync(int fd) { return ::fsync(fd); }
 
@@ -83,14 +106,28 @@ TAtomicFile::TAtomicFile(const std::string& targetPath, TFileSystemCalls& calls)
     : FCalls(calls), FTargetPath(ResolveTarget(targetPath)), FReportedPath(targetPath)
 {
     const std::string folder = FolderOf(FTargetPath);
+    // 0666 lets the umask decide the mode, as a plain create would.
+    const int fd = FCalls.OpenUnnamed(folder.empty() ? "." : folder.c_str(), 0666);
+    if (fd < 0) {
+        if (!LacksUnnamedFiles(errno))
+            Fail(errno);
+        CreateNamedTemporary(folder);
+    } else {
+        FDescriptor = fd;
+        FUnnamed = true;
+    }
+    KeepPermissionsOf(FTargetPath, FDescriptor);
+}
+
+void TAtomicFile::CreateNamedTemporary(const std::string& folder)
+{
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         std::string candidate = folder + UniqueHiddenName();
-        // O_EXCL never opens someone else's file; 0666 lets the umask decide the mode.
+        // O_EXCL never opens someone else's file.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             FDescriptor = fd;
             FTemporaryPath = std::move(candidate);
-            KeepPermissionsOf(FTargetPath, fd);
             return;
         }
         if (errno != EEXIST)
@@ -122,19 +159,95 @@ void TAtomicFile::Write(const void* data, std::size_t size)
     }
 }
 
+void TAtomicFile::WriteGathered(iovec* parts, int count)
+{
+    while (count > 0) {
+        if (parts->iov_len == 0) {
+            ++parts;
+            --count;
+            continue;
+        }
+        ssize_t written = FCalls.WriteGathered(FDescriptor, parts, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (written == 0)
+            Fail(ENOSPC);
+        // A short write ends inside some part: skip what went out.
+        while (count > 0 && static_cast<std::size_t>(written) >= parts->iov_len) {
+            written -= static_cast<ssize_t>(parts->iov_len);
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<unsigned char*>(parts->iov_base) + written;
+            parts->iov_len -= static_cast<std::size_t>(written);
+        }
+    }
+}
+
 void TAtomicFile::Commit()
 {
     // Replacing a file: without the flush a crash right after the rename
     // could leave an empty file where the old one was.
-    if (PathExists(FTargetPath) && FCalls.Fsync(FDescriptor) != 0)
+    const bool replacing = PathExists(FTargetPath);
+    if (replacing && FCalls.Fsync(FDescriptor) != 0)
         Fail(errno);
+    if (FUnnamed)
+        CommitUnnamed(replacing);
+    else
+        CommitNamed();
+    FCommitted = true;
+}
+
+// With no file to replace, the name appears together with the whole file.
+// Otherwise the hidden name lives only between two system calls.
+void TAtomicFile::CommitUnnamed(bool replacing)
+{
+    if (!replacing) {
+        if (FCalls.Link(FDescriptor, FTargetPath.c_str()) == 0) {
+            FTemporaryPath = FTargetPath;  // ours until the close succeeds
+            CloseDescriptor();
+            return;
+        }
+        if (errno != EEXIST)
+            Fail(errno);
+        // Someone made the target meanwhile: replace it as any other.
+    }
+    LinkUnderHiddenName(FolderOf(FTargetPath));
+    CommitNamed();
+}
+
+void TAtomicFile::LinkUnderHiddenName(const std::string& folder)
+{
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        std::string candidate = folder + UniqueHiddenName();
+        if (FCalls.Link(FDescriptor, candidate.c_str()) == 0) {
+            FTemporaryPath = std::move(candidate);
+            return;
+        }
+        if (errno != EEXIST)
+            Fail(errno);
+    }
+    Fail(EEXIST);
+}
+
+void TAtomicFile::CommitNamed()
+{
+    CloseDescriptor();
+    if (FCalls.Rename(FTemporaryPath.c_str(), FTargetPath.c_str()) != 0)
+        Fail(errno);
+}
+
+// Delayed write errors show up here on some file systems.
+void TAtomicFile::CloseDescriptor()
+{
     const int fd = FDescriptor;
     FDescriptor = -1;
     if (::close(fd) != 0)
-        Fail(errno);  // delayed write errors show up here on some file systems
-    if (FCalls.Rename(FTemporaryPath.c_str(), FTargetPath.c_str()) != 0)
         Fail(errno);
-    FCommitted = true;
 }
 
 void TAtomicFile::Fail(int error) const

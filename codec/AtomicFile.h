@@ -1,19 +1,29 @@
 #pragma once
-// Writing a file so that a failure never destroys what was there: the bytes
-// go to a hidden temporary file in the target's folder, which replaces the
-// target by a rename only once it is complete. Until then the target is
-// untouched; on any failure the temporary file is removed again.
+// Writing a file so that a failure never destroys what was there. The bytes
+// go to a file without a name in the target's folder, which is named only
+// once it is complete: straight as the target when there is none, else
+// under a hidden name that a rename puts over the target. A process killed
+// while writing leaves nothing behind. Where the file system cannot make a
+// file without a name, a hidden temporary file takes its place, removed
+// again on any failure.
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 #include <string>
 
 // The system calls the output goes through. Tests override them to fail at
-// a chosen byte, on the flush or on the rename.
+// a chosen byte, on the flush, on the naming or on the rename, or to take
+// the path of a file system without unnamed files.
 class TFileSystemCalls {
 public:
     virtual ~TFileSystemCalls() = default;
+    // An unnamed file in `folder`, as open(2) with O_TMPFILE answers.
+    virtual int OpenUnnamed(const char* folder, mode_t mode);
+    // Gives the unnamed file `fd` the name `to`, as linkat(2) answers.
+    virtual int Link(int fd, const char* to);
     virtual ssize_t Write(int fd, const void* data, std::size_t size);
+    virtual ssize_t WriteGathered(int fd, const iovec* parts, int count);
     virtual int Fsync(int fd);
     virtual int Rename(const char* from, const char* to);
 };
@@ -22,32 +32,42 @@ TFileSystemCalls& DefaultFileSystemCalls();
 
 class TAtomicFile {
 public:
-    // Creates the temporary file with the mode a plain create would give
-    // (0666 less the umask), or the permissions of the file it replaces.
-    // Throws std::system_error with the OS message.
+    // Creates the file with the mode a plain create would give (0666 less
+    // the umask), or the permissions of the file it replaces. Throws
+    // std::system_error with the OS message.
     explicit TAtomicFile(const std::string& targetPath, TFileSystemCalls& calls = DefaultFileSystemCalls());
     TAtomicFile(const TAtomicFile&) = delete;
     TAtomicFile& operator=(const TAtomicFile&) = delete;
-    // Removes the temporary file unless Commit succeeded.
+    // Closes and removes whatever was written unless Commit succeeded.
     ~TAtomicFile();
 
     // Appends all bytes or throws std::system_error.
     void Write(const void* data, std::size_t size);
+    // Appends the parts in order; `parts` is used up as they are written.
+    void WriteGathered(iovec* parts, int count);
 
-    // Flushes the data to disk when an existing file is replaced, closes the
-    // temporary file and renames it over the target.
+    // Flushes the data to disk when an existing file is replaced, then
+    // names the file as the target.
     void Commit();
 
+    // Empty while the file has no name.
     const std::string& TemporaryPath() const { return FTemporaryPath; }
+    bool IsUnnamed() const { return FUnnamed; }
 
 private:
+    void CreateNamedTemporary(const std::string& folder);
+    void CommitUnnamed(bool replacing);
+    void CommitNamed();
+    void CloseDescriptor();
+    void LinkUnderHiddenName(const std::string& folder);
     [[noreturn]] void Fail(int error) const;
     void Discard() noexcept;
 
     TFileSystemCalls& FCalls;
     std::string FTargetPath;     // what the rename replaces
     std::string FReportedPath;   // what error messages name
-    std::string FTemporaryPath;
+    std::string FTemporaryPath;  // the hidden name, once the file has one
     int FDescriptor = -1;
+    bool FUnnamed = false;
     bool FCommitted = false;
 };

@@ -1,15 +1,19 @@
 #include "ByteWriter.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 
 namespace {
 
-// Directories and values are small; the swapped pixel data gets a larger
-// buffer, big enough for few system calls, small enough to stay in the cache.
+// Directories and values are small; the swapped pixel data gets two larger
+// buffers, big enough for few system calls, small enough to stay in the cache.
 constexpr std::size_t kFieldBufferBytes = std::size_t(64) << 10;
 constexpr std::size_t kSwapBufferBytes = std::size_t(4) << 20;
+// Rows handed to one gathered write; the system takes at most IOV_MAX.
+constexpr std::size_t kRunsPerCall = IOV_MAX < 1024 ? IOV_MAX : 1024;
 
 std::uint16_t SwapBytes(std::uint16_t value) { return static_cast<std::uint16_t>((value >> 8) | (value << 8)); }
 
@@ -30,6 +34,34 @@ void SwapBytesInto(const std::uint16_t* from, std::uint16_t* to, std::size_t cou
     for (; i < count; ++i)
         to[i] = SwapBytes(from[i]);
 }
+
+// Walks the runs front to back, handing out their samples swapped.
+class TSwappedRunReader {
+public:
+    explicit TSwappedRunReader(const TSampleRuns& runs) : FRuns(runs) {}
+
+    // Fills `to` with up to `capacity` samples; returns how many.
+    std::size_t ReadInto(std::uint16_t* to, std::size_t capacity)
+    {
+        std::size_t filled = 0;
+        while (filled < capacity && FRun < FRuns.Count) {
+            const std::size_t part = std::min(capacity - filled, FRuns.RunWords - FInRun);
+            SwapBytesInto(FRuns.First + FRun * FRuns.StrideWords + FInRun, to + filled, part);
+            filled += part;
+            FInRun += part;
+            if (FInRun == FRuns.RunWords) {
+                FInRun = 0;
+                ++FRun;
+            }
+        }
+        return filled;
+    }
+
+private:
+    TSampleRuns FRuns;
+    std::size_t FRun = 0;
+    std::size_t FInRun = 0;
+};
 
 }  // namespace
 
@@ -94,24 +126,54 @@ void TByteWriter::PutZeros(std::uint64_t count)
     }
 }
 
-void TByteWriter::PutSamples(std::span<const std::uint16_t> samples)
+void TByteWriter::PutSamples(const TSampleRuns& samples)
 {
     Flush();
-    if (!FBigEndian) {
-        FFile.Write(samples.data(), samples.size_bytes());
-        FPosition += samples.size_bytes();
+    if (samples.RunWords == 0 || samples.Count == 0)
+        return;
+    if (FBigEndian)
+        PutRunsSwapped(samples);
+    else
+        PutRunsAsTheyAre(samples);
+    FPosition += samples.Bytes();
+}
+
+void TByteWriter::PutRunsAsTheyAre(const TSampleRuns& samples)
+{
+    if (samples.StrideWords == samples.RunWords) {  // rows follow each other: one run
+        FFile.Write(samples.First, samples.Bytes());
         return;
     }
-    if (FBuffer.size() < kSwapBufferBytes)
-        FBuffer.resize(std::min(kSwapBufferBytes, std::max(FBuffer.size(), samples.size_bytes())));
-    const std::size_t chunk = FBuffer.size() / sizeof(std::uint16_t);
-    while (!samples.empty()) {
-        const std::size_t part = std::min(samples.size(), chunk);
-        auto* swapped = reinterpret_cast<std::uint16_t*>(FBuffer.data());
-        SwapBytesInto(samples.data(), swapped, part);
-        FFile.Write(swapped, part * sizeof(std::uint16_t));
-        FPosition += part * sizeof(std::uint16_t);
-        samples = samples.subspan(part);
+    std::vector<iovec> parts;
+    parts.reserve(std::min(samples.Count, kRunsPerCall));
+    for (std::size_t first = 0; first < samples.Count; first += kRunsPerCall) {
+        parts.clear();
+        for (std::size_t run = first; run < std::min(samples.Count, first + kRunsPerCall); ++run)
+            parts.push_back({const_cast<std::uint16_t*>(samples.First + run * samples.StrideWords),
+                             samples.RunWords * sizeof(std::uint16_t)});
+        FFile.WriteGathered(parts.data(), static_cast<int>(parts.size()));
+    }
+}
+
+// The next buffer is swapped on a helper thread while this one is written,
+// so the swap costs next to nothing beside the write.
+void TByteWriter::PutRunsSwapped(const TSampleRuns& samples)
+{
+    const std::size_t chunkWords =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kSwapBufferBytes, samples.Bytes())) / sizeof(std::uint16_t);
+    std::vector<std::uint16_t> buffers[2] = {std::vector<std::uint16_t>(chunkWords),
+                                             std::vector<std::uint16_t>(chunkWords)};
+    TSwappedRunReader reader(samples);
+    std::size_t current = 0;
+    std::size_t filled = reader.ReadInto(buffers[current].data(), chunkWords);
+    while (filled > 0) {
+        std::uint16_t* next = buffers[1 - current].data();
+        // The future's destructor waits for the swap, also when the write throws.
+        std::future<std::size_t> swapped =
+            std::async(std::launch::async, [&reader, next, chunkWords] { return reader.ReadInto(next, chunkWords); });
+        FFile.Write(buffers[current].data(), filled * sizeof(std::uint16_t));
+        filled = swapped.get();
+        current = 1 - current;
     }
 }
 

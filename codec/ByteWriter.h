@@ -1,13 +1,25 @@
 #pragma once
 // Sequential output of a TIFF file in either byte order. Small fields are
-// gathered in a bounded buffer; the pixel data of a little-endian file goes
-// out in one write, that of a big-endian file through the same buffer,
-// swapped chunk by chunk, so no second full-size array is ever made.
+// gathered in a bounded buffer. The pixel data goes out straight from the
+// caller's rows: those of a little-endian file as they lie, many rows per
+// system call; those of a big-endian file through two small buffers, one
+// being swapped while the other is written, so no copy of the image is made.
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "AtomicFile.h"
+
+// Samples lying in equal runs at a fixed distance: the rows of a rectangle
+// inside a larger image, or one run for a whole image.
+struct TSampleRuns {
+    const std::uint16_t* First = nullptr;
+    std::size_t RunWords = 0;
+    std::size_t StrideWords = 0;  // from the start of one run to the next
+    std::size_t Count = 0;
+
+    std::uint64_t Bytes() const { return std::uint64_t(RunWords) * Count * sizeof(std::uint16_t); }
+};
 
 class TByteWriter {
 public:
@@ -17,7 +29,7 @@ public:
     void PutDWord(std::uint32_t value);
     void PutBytes(std::span<const std::uint8_t> bytes);
     void PutZeros(std::uint64_t count);
-    void PutSamples(std::span<const std::uint16_t> samples);
+    void PutSamples(const TSampleRuns& samples);
 
     // Fills with zeros up to a planned offset; a layout that disagrees with
     // what was written is a bug, never a file to keep.
@@ -29,6 +41,8 @@ public:
 
 private:
     void Reserve(std::size_t bytes);
+    void PutRunsAsTheyAre(const TSampleRuns& samples);
+    void PutRunsSwapped(const TSampleRuns& samples);
 
     TAtomicFile& FFile;
     bool FBigEndian;

@@ -50,10 +50,12 @@ struct TTIFFTag {
 
 using TTIFFTagList = std::vector<TTIFFTag>;
 
-// A sub-directory to be written after the main directory.
+// A sub-directory to be written after the main directory, with those it
+// points to itself (the Interoperability directory under EXIF).
 struct TNestedIFD {
     std::uint16_t PointerTagID = 0;
     TTIFFTagList Tags;
+    std::vector<TNestedIFD> Nested{};
 };
 
 // A directory block found in a flat tag list.
@@ -61,6 +63,14 @@ struct TIFDBlock {
     std::uint32_t OffsetInOriginal = 0;
     TTIFFTagList Tags;
     std::string Prefix;  // "EXIF", "GPS", "Interop"
+};
+
+// A rectangle of a larger image's samples, to be saved without being cut
+// out first: the whole image's array and size, and the rectangle in it.
+struct TSampleRect {
+    std::span<const std::uint16_t> Source;
+    std::int32_t SourceWidth = 0, SourceHeight = 0;
+    std::int32_t X = 0, Y = 0, Width = 0, Height = 0;
 };
 
 // The user's regional separators. The codec never asks the system for them:
@@ -85,8 +95,15 @@ public:
     void SaveWordsAsTIFF(const std::string& FileName, int Width, int Height, int SamplesPerPixel,
                          std::span<const std::uint16_t> PixelData, bool IsBigEndian,
                          const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs);
+    // The same file as SaveWordsAsTIFF of the rectangle's samples, written
+    // row by row straight from the source array.
+    void SaveRectAsTIFF(const std::string& FileName, const TSampleRect& Rect, int SamplesPerPixel, bool IsBigEndian,
+                        const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs);
 
     const TTIFFTagList& GetAllTags() const { return FAllTags; }
+    // Kept beside the flat list, which shows only the directories the
+    // image directory points to.
+    const TTIFFTagList& GetExifInteropTags() const { return FExifInteropTags; }
     TTIFFTagList GetSafeTagsForCopy() const;
     bool GetOriginalHadRowsPerStrip() const { return FOriginalHadRowsPerStrip; }
 
@@ -108,8 +125,25 @@ public:
 private:
     friend struct TCropTIFFTestAccess;
     TTIFFTagList FAllTags;
+    TTIFFTagList FExifInteropTags;
     bool FOriginalHadRowsPerStrip = false;
 };
+
+// The saved file's tags: the image directory's entries besides the four the
+// writer makes, and the sub-directories to rebuild.
+struct TOutputTagSet {
+    TTIFFTagList ExtraTags;
+    std::vector<TNestedIFD> NestedIFDs;
+};
+
+// With noTags only the tags that describe the samples are kept and no
+// sub-directory; otherwise the prepared tags and the rebuilt EXIF, GPS and
+// Interoperability directories, EXIF stating the new pixel dimensions.
+// `exifInteropTags` are the entries of the Interoperability directory that
+// the source's EXIF directory points to (TCropTIFF::GetExifInteropTags).
+TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& exifInteropTags, bool noTags,
+                                std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t samples,
+                                bool isBigEndian, bool originalOrientation, double remainingPercent);
 
 // Bytes per value of a field type (4 for codes the table does not know).
 std::uint32_t GetDataTypeSize(std::uint8_t DataType);

@@ -19,6 +19,10 @@ constexpr std::uint8_t kTypeShort = 3;
 constexpr std::uint8_t kTypeLong = 4;
 
 constexpr std::uint16_t kTagProcessingSoftware = 11;
+constexpr std::uint16_t kTagPixelXDimension = 40962;
+constexpr std::uint16_t kTagPixelYDimension = 40963;
+constexpr std::uint16_t kTagExifPointer = 34665;
+constexpr std::uint16_t kTagInteropPointer = 40965;
 constexpr std::uint16_t kTagOrientation = 274;
 constexpr std::uint16_t kTagRowsPerStrip = 278;
 constexpr std::uint16_t kTagPlanarConfiguration = 284;
@@ -58,10 +62,15 @@ struct TBlockKind {
 };
 
 constexpr std::array<TBlockKind, 3> kBlockKinds = {{
-    {34665, "EXIF"},
+    {kTagExifPointer, "EXIF"},
     {34853, "GPS"},
     {40965, "Interop"},
 }};
+
+// What describes the samples themselves; all that "no extra tags" keeps.
+// ExtraSamples belongs here: without it a file of more than the colour
+// channels (RGB with infrared, RGBA) contradicts its own SamplesPerPixel.
+constexpr std::array<std::uint16_t, 6> kSampleDescriptionTags = {258, 259, 262, 277, 338, 339};
 
 bool IsNeverCopied(std::uint16_t tagId)
 {
@@ -206,7 +215,7 @@ bool EveryValueIs(const TTIFFTag& tag, std::uint32_t expected, bool isBigEndian)
 
 }  // namespace
 
-void DescribeWrittenSamples(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian)
+void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int samplesPerPixel, bool isBigEndian)
 {
     if (samplesPerPixel <= 0)
         return;  // the writer refuses such an image anyway
@@ -220,7 +229,7 @@ void DescribeWrittenSamples(TTIFFTagList& tags, int samplesPerPixel, bool isBigE
             return tag.TagID == w.TagID && IsInImageDirectory(tag) &&
                    !(IsWritable(tag) && EveryValueIs(tag, w.Value, isBigEndian));
         });
-        if (FindInImageDirectory(tags, w.TagID) != nullptr)
+        if (FindInImageDirectory(source, w.TagID) == nullptr || FindInImageDirectory(tags, w.TagID) != nullptr)
             continue;
         tags.push_back(w.TagID == 258 ? MakeBitsPerSampleEntry(samplesPerPixel, isBigEndian)
                                       : MakeInlineEntry(w.TagID, kTypeShort, w.Value));
@@ -326,6 +335,81 @@ TTIFFTagList TCropTIFF::PrepareTagsForSaving(const TTIFFTagList& OriginalTags, i
 {
     TTIFFTagList tags = PrepareTagsForSavingAt(OriginalTags, NewHeight, PreserveOriginalOrientation,
                                                CropRemainingPercent, CurrentNoteTime());
-    DescribeWrittenSamples(tags, SamplesPerPixel, IsBigEndian);
+    DescribeWrittenSamples(tags, OriginalTags, SamplesPerPixel, IsBigEndian);
     return tags;
+}
+
+void SetPixelDimension(TTIFFTag& tag, std::int32_t value)
+{
+    const bool fitsShort = value >= 0 && value <= 0xFFFF;
+    const bool singleInline = tag.Count == 1 && (tag.DataType == kTypeLong || tag.DataType == kTypeShort);
+    // A SHORT would keep only the low half of a larger size, so such a size
+    // (or an entry of any other shape) becomes one LONG.
+    if (!singleInline || (tag.DataType == kTypeShort && !fitsShort)) {
+        tag.DataType = kTypeLong;
+        tag.Count = 1;
+        tag.IsInline = true;
+        tag.RawData.clear();
+    }
+    tag.Value.AsDWORD = std::uint32_t(value);
+    tag.DisplayValue = std::to_string(value);
+}
+
+namespace {
+
+TTIFFTagList SampleDescription(const TTIFFTagList& tags, std::int32_t samples, bool isBigEndian)
+{
+    TTIFFTagList kept;
+    for (const TTIFFTag& tag : tags)
+        if (IsInImageDirectory(tag) && std::ranges::count(kSampleDescriptionTags, tag.TagID) > 0)
+            kept.push_back(tag);
+    DescribeWrittenSamples(kept, tags, samples, isBigEndian);
+    return kept;
+}
+
+// The rebuilt EXIF directory states the saved size and points to its own
+// Interoperability directory, rebuilt beside it.
+TNestedIFD RebuildExif(TTIFFTagList&& exifTags, const TTIFFTagList& exifInteropTags, std::int32_t frameWidth,
+                       std::int32_t frameHeight)
+{
+    TNestedIFD exif{kTagExifPointer, std::move(exifTags), {}};
+    bool pointsToInterop = false;
+    for (TTIFFTag& tag : exif.Tags) {
+        if (tag.TagID == kTagPixelXDimension)
+            SetPixelDimension(tag, frameWidth);
+        else if (tag.TagID == kTagPixelYDimension)
+            SetPixelDimension(tag, frameHeight);
+        else if (tag.TagID == kTagInteropPointer)
+            pointsToInterop = true;
+    }
+    if (pointsToInterop && !exifInteropTags.empty())
+        exif.Nested.push_back({kTagInteropPointer, exifInteropTags, {}});
+    return exif;
+}
+
+}  // namespace
+
+TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& exifInteropTags, bool noTags,
+                                std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t samples,
+                                bool isBigEndian, bool originalOrientation, double remainingPercent)
+{
+    TOutputTagSet set;
+    if (noTags) {
+        set.ExtraTags = SampleDescription(tags, samples, isBigEndian);
+        return set;
+    }
+    set.ExtraTags = TCropTIFF::PrepareTagsForSaving(tags, frameHeight, samples, isBigEndian, originalOrientation,
+                                                    remainingPercent);
+    TTIFFTagList mainDirectory;
+    for (TIFDBlock& block : TCropTIFF::ExtractAllIFDBlocks(tags, mainDirectory)) {
+        const auto kind =
+            std::ranges::find_if(kBlockKinds, [&](const TBlockKind& k) { return k.Prefix == block.Prefix; });
+        if (kind == kBlockKinds.end())
+            continue;
+        if (kind->PointerTagID == kTagExifPointer)
+            set.NestedIFDs.push_back(RebuildExif(std::move(block.Tags), exifInteropTags, frameWidth, frameHeight));
+        else
+            set.NestedIFDs.push_back({kind->PointerTagID, std::move(block.Tags), {}});
+    }
+    return set;
 }

@@ -31,6 +31,11 @@ TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHei
 // SamplesPerPixel entries say what the writer writes: 16 bits, none,
 // samplesPerPixel. An entry that cannot be written as it stands or says
 // otherwise is dropped (a damaged source may repeat an entry, and the reader
-// took another one), and a missing one is added. Otherwise the saved file
-// could not be read back.
-void DescribeWrittenSamples(TTIFFTagList& tags, int samplesPerPixel, bool isBigEndian);
+// took another one) and replaced by the writer's own; otherwise the saved
+// file could not be read back. Where `source` has no such entry in its
+// image directory, none is added: a missing one means its default, which
+// is what is written.
+void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int samplesPerPixel, bool isBigEndian);
+
+// Sets an EXIF PixelXDimension or PixelYDimension entry to a new size.
+void SetPixelDimension(TTIFFTag& tag, std::int32_t value);

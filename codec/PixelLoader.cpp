@@ -95,10 +95,12 @@ void TCropTIFF::LoadTIFFAsWords(const std::string& FileName, int& Width, int& He
     if (!FileExists(FileName))
         throw ETIFFError("Файл не найден: " + FileName);
     FAllTags.clear();
+    FExifInteropTags.clear();
 
     const TMappedFileGuard file(MapFile(FileName));
     TFileStructure structure = ParseFileStructure(file.Bytes(), FOriginalHadRowsPerStrip);
     FAllTags = std::move(structure.Tags);
+    FExifInteropTags = std::move(structure.ExifInteropTags);
 
     Width = structure.Width;
     Height = structure.Height;

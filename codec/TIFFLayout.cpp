@@ -122,14 +122,75 @@ std::vector<TPlannedEntry> CollectMainEntries(std::uint16_t width, std::uint16_t
     return entries;
 }
 
-std::vector<TPlannedEntry> CollectNestedEntries(const TTIFFTagList& tags)
+// A sub-directory's entries in the given order. A pointer to a directory
+// written beside it takes the place of the source's pointer entry, or,
+// without one, the place its tag has in ascending order.
+std::vector<TPlannedEntry> CollectNestedEntries(const TTIFFTagList& tags,
+                                                const std::vector<const TNestedIFD*>& children)
 {
     std::vector<TPlannedEntry> entries;
-    for (const TTIFFTag& tag : tags)
-        if (IsWritable(tag) && !Contains(kDirectoryPointers, tag.TagID))
-            entries.push_back(PlanEntry(tag));
+    std::vector<bool> pointed(children.size(), false);
+    for (const TTIFFTag& tag : tags) {
+        if (!Contains(kDirectoryPointers, tag.TagID)) {
+            if (IsWritable(tag))
+                entries.push_back(PlanEntry(tag));
+            continue;
+        }
+        for (std::size_t i = 0; i < children.size(); ++i)
+            if (children[i]->PointerTagID == tag.TagID && !pointed[i]) {
+                entries.push_back(PlanPointerEntry(tag.TagID, static_cast<int>(i)));
+                pointed[i] = true;
+            }
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (pointed[i])
+            continue;
+        const std::uint16_t tagId = children[i]->PointerTagID;
+        const auto at = std::find_if(entries.begin(), entries.end(),
+                                     [tagId](const TPlannedEntry& entry) { return entry.TagID > tagId; });
+        entries.insert(at, PlanPointerEntry(tagId, static_cast<int>(i)));
+    }
     CheckEntryCount(entries.size());
     return entries;
+}
+
+// Pointer entries name their sub-directory by its place among the ones
+// given to their own directory; this turns that into its place in the layout.
+void NumberPointers(std::vector<TPlannedEntry>& entries, const std::vector<std::size_t>& layoutIndices)
+{
+    for (TPlannedEntry& entry : entries)
+        if (entry.NestedIndex >= 0)
+            entry.NestedIndex = static_cast<int>(layoutIndices[static_cast<std::size_t>(entry.NestedIndex)]);
+}
+
+// Lays out a sub-directory from `end` on and, right behind its values, the
+// directories it points to; returns its place in the layout.
+std::size_t PlanNestedDirectory(const TNestedIFD& nested, TTIFFLayout& layout, std::uint64_t& end)
+{
+    const std::vector<const TNestedIFD*> children = DistinctNestedIFDs(nested.Nested);
+    TPlannedDirectory directory;
+    directory.Entries = CollectNestedEntries(nested.Tags, children);
+    const std::uint64_t start = AlignToEven(end);
+    const std::uint64_t valuesStart = start + 2 + kEntryBytes * directory.Entries.size() + 4;
+    if (valuesStart >= kOffsetLimit)
+        RefuseTooLarge();
+    directory.Offset = static_cast<std::uint32_t>(start);
+    end = PlaceValues(directory.Entries, valuesStart);
+    const std::size_t index = layout.Nested.size();
+    layout.Nested.push_back(std::move(directory));
+
+    std::vector<std::size_t> childIndices;
+    for (const TNestedIFD* child : children)
+        childIndices.push_back(PlanNestedDirectory(*child, layout, end));
+    NumberPointers(layout.Nested[index].Entries, childIndices);
+    return index;
+}
+
+void FillPointers(std::vector<TPlannedEntry>& entries, const std::vector<TPlannedDirectory>& nested)
+{
+    for (TPlannedEntry& entry : entries)
+        if (entry.NestedIndex >= 0)
+            entry.Value.AsDWORD = nested[static_cast<std::size_t>(entry.NestedIndex)].Offset;
 }
 
 }  // namespace
@@ -168,21 +229,14 @@ TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint6
         }
 
     std::uint64_t end = PlaceValues(layout.Main.Entries, pixelOffset + pixelBytes);
-    for (const TNestedIFD* nested : distinctNested) {
-        TPlannedDirectory directory;
-        directory.Entries = CollectNestedEntries(nested->Tags);
-        const std::uint64_t start = AlignToEven(end);
-        const std::uint64_t valuesStart = start + 2 + kEntryBytes * directory.Entries.size() + 4;
-        if (valuesStart >= kOffsetLimit)
-            RefuseTooLarge();
-        directory.Offset = static_cast<std::uint32_t>(start);
-        end = PlaceValues(directory.Entries, valuesStart);
-        layout.Nested.push_back(std::move(directory));
-    }
+    std::vector<std::size_t> nestedIndices;
+    for (const TNestedIFD* nested : distinctNested)
+        nestedIndices.push_back(PlanNestedDirectory(*nested, layout, end));
+    NumberPointers(layout.Main.Entries, nestedIndices);
 
-    for (TPlannedEntry& entry : layout.Main.Entries)
-        if (entry.NestedIndex >= 0)
-            entry.Value.AsDWORD = layout.Nested[static_cast<std::size_t>(entry.NestedIndex)].Offset;
+    FillPointers(layout.Main.Entries, layout.Nested);
+    for (TPlannedDirectory& directory : layout.Nested)
+        FillPointers(directory.Entries, layout.Nested);
     layout.FileSize = end;
     return layout;
 }

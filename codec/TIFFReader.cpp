@@ -289,6 +289,40 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
     inserter.Insert(std::move(reversed), "", state.SubIFDEntryIndex);
 }
 
+// The first Interoperability pointer among the EXIF directory's entries.
+std::uint32_t ExifInteropOffset(const TTIFFTagList& tags)
+{
+    const std::string exifPrefix = "→ EXIF: ";
+    for (const TTIFFTag& tag : tags) {
+        if (tag.TagID != tagInteropIFD || tag.TagName.rfind(exifPrefix, 0) != 0)
+            continue;
+        if (!tag.IsInline || tag.Count != 1)
+            return 0;
+        switch (tag.DataType) {
+        case 3:  // SHORT
+            return tag.Value.AsWords(0);
+        case 4:   // LONG
+        case 13:  // IFD
+            return tag.Value.AsDWORD;
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+TTIFFTagList ReadExifInterop(const TTIFFTagList& tags, const TByteReader& file, std::uint64_t& rawDataBudget)
+{
+    const std::uint32_t offset = ExifInteropOffset(tags);
+    if (offset == 0 || offset >= file.Size())
+        return {};
+    try {
+        return ReadNestedDirectory(file, offset, rawDataBudget);
+    } catch (const Exception&) {
+        return {};  // as an unreadable sub-directory of the image directory
+    }
+}
+
 void CheckRequiredParameters(const TParseState& state)
 {
     const TFileStructure& r = state.Result;
@@ -338,6 +372,7 @@ TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool&
     FollowPointer(state.Exif, "→ EXIF: ", file, inserter, rawDataBudget);
     FollowPointer(state.Gps, "→ GPS: ", file, inserter, rawDataBudget);
     FollowPointer(state.Interop, "→ Interop: ", file, inserter, rawDataBudget);
+    state.Result.ExifInteropTags = ReadExifInterop(tags, file, rawDataBudget);
     FollowSubIFDs(state, file, inserter, rawDataBudget);
 
     CheckRequiredParameters(state);

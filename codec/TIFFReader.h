@@ -35,6 +35,9 @@ struct TFileStructure {
     std::vector<std::uint32_t> StripByteCounts;
     bool IsBigEndian = false;
     TTIFFTagList Tags;  // the flat tag list
+    // The Interoperability directory that the EXIF directory points to:
+    // not in the flat list, which holds what the image directory points to.
+    TTIFFTagList ExifInteropTags;
 };
 
 // Caps against damaged or hostile files.

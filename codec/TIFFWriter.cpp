@@ -16,20 +16,38 @@ constexpr std::uint32_t kMaxDimension = 0xFFFF;  // ImageWidth and ImageLength a
 constexpr std::uint8_t kTypeShort = 3;
 constexpr std::uint8_t kTypeLong = 4;
 
-void CheckArguments(int width, int height, int samplesPerPixel, std::size_t sampleCount)
+void CheckArguments(const TSampleRect& rect, int samplesPerPixel)
 {
-    if (width <= 0)
+    if (rect.Width <= 0)
         throw ETIFFError("Ширина должна быть > 0");
-    if (height <= 0)
+    if (rect.Height <= 0)
         throw ETIFFError("Высота должна быть > 0");
     if (samplesPerPixel <= 0)
         throw ETIFFError("SamplesPerPixel должно быть > 0");
-    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
-    const std::uint64_t samples = std::uint64_t(samplesPerPixel);
-    if (pixels > UINT64_MAX / samples || pixels * samples != sampleCount)
+    if (rect.SourceWidth <= 0 || rect.SourceHeight <= 0)
         throw ETIFFError("Несоответствие длины PixelData");
-    if (std::uint32_t(width) > kMaxDimension || std::uint32_t(height) > kMaxDimension)
+    const std::uint64_t pixels = std::uint64_t(rect.SourceWidth) * std::uint64_t(rect.SourceHeight);
+    const std::uint64_t samples = std::uint64_t(samplesPerPixel);
+    if (pixels > UINT64_MAX / samples || pixels * samples != rect.Source.size())
+        throw ETIFFError("Несоответствие длины PixelData");
+    // In 64 bits: a rectangle near the 32-bit limits must fail, not wrap.
+    if (rect.X < 0 || rect.Y < 0 || std::int64_t(rect.X) + rect.Width > rect.SourceWidth ||
+        std::int64_t(rect.Y) + rect.Height > rect.SourceHeight)
+        throw ETIFFError("Рамка выходит за пределы изображения");
+    if (std::uint32_t(rect.Width) > kMaxDimension || std::uint32_t(rect.Height) > kMaxDimension)
         throw ETIFFError("Размер изображения больше 65535 пикселей не поддерживается");
+}
+
+TSampleRuns RowsOf(const TSampleRect& rect, int samplesPerPixel)
+{
+    const std::size_t samples = std::size_t(samplesPerPixel);
+    const std::size_t strideWords = std::size_t(rect.SourceWidth) * samples;
+    TSampleRuns runs;
+    runs.First = rect.Source.data() + std::size_t(rect.Y) * strideWords + std::size_t(rect.X) * samples;
+    runs.RunWords = std::size_t(rect.Width) * samples;
+    runs.StrideWords = strideWords;
+    runs.Count = std::size_t(rect.Height);
+    return runs;
 }
 
 // How a big-endian file holds an inline value: the inverse of the reader,
@@ -141,20 +159,21 @@ TTIFFTag TCropTIFF::CreateStripByteCountsTag(std::uint32_t ByteCount)
     return MakeInlineEntry(279, kTypeLong, ByteCount);
 }
 
-void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,
-                   std::span<const std::uint16_t> pixelData, bool isBigEndian, const TTIFFTagList& extraTags,
-                   const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls)
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                   const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls)
 {
-    CheckArguments(width, height, samplesPerPixel, pixelData.size());
-    const TTIFFLayout layout = PlanTIFFLayout(static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                                              pixelData.size_bytes(), extraTags, nestedIFDs);
+    CheckArguments(rect, samplesPerPixel);
+    const TSampleRuns rows = RowsOf(rect, samplesPerPixel);
+    const TTIFFLayout layout = PlanTIFFLayout(static_cast<std::uint16_t>(rect.Width),
+                                              static_cast<std::uint16_t>(rect.Height), rows.Bytes(), extraTags,
+                                              nestedIFDs);
 
     TAtomicFile file(fileName, calls);
     TByteWriter out(file, isBigEndian);
     WriteHeader(out);
     WriteDirectory(out, layout.Main);
     out.PadTo(layout.PixelOffset);
-    out.PutSamples(pixelData);
+    out.PutSamples(rows);
     WriteOutOfLineValues(out, layout.Main);
     for (const TPlannedDirectory& nested : layout.Nested) {
         WriteDirectory(out, nested);
@@ -165,10 +184,25 @@ void WriteTIFFFile(const std::string& fileName, int width, int height, int sampl
     file.Commit();
 }
 
+void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,
+                   std::span<const std::uint16_t> pixelData, bool isBigEndian, const TTIFFTagList& extraTags,
+                   const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls)
+{
+    const TSampleRect whole{pixelData, width, height, 0, 0, width, height};
+    WriteTIFFFile(fileName, whole, samplesPerPixel, isBigEndian, extraTags, nestedIFDs, calls);
+}
+
 void TCropTIFF::SaveWordsAsTIFF(const std::string& FileName, int Width, int Height, int SamplesPerPixel,
                                 std::span<const std::uint16_t> PixelData, bool IsBigEndian,
                                 const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs)
 {
     WriteTIFFFile(FileName, Width, Height, SamplesPerPixel, PixelData, IsBigEndian, ExtraTags, NestedIFDs,
                   DefaultFileSystemCalls());
+}
+
+void TCropTIFF::SaveRectAsTIFF(const std::string& FileName, const TSampleRect& Rect, int SamplesPerPixel,
+                               bool IsBigEndian, const TTIFFTagList& ExtraTags,
+                               const std::vector<TNestedIFD>& NestedIFDs)
+{
+    WriteTIFFFile(FileName, Rect, SamplesPerPixel, IsBigEndian, ExtraTags, NestedIFDs, DefaultFileSystemCalls());
 }

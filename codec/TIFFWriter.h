@@ -12,6 +12,8 @@
 void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,
                    std::span<const std::uint16_t> pixelData, bool isBigEndian, const TTIFFTagList& extraTags,
                    const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                   const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
 
 // An inline entry of count 1 that the program makes itself: display name
 // from the dictionary, empty texts and bytes. A SHORT keeps the low 16 bits.

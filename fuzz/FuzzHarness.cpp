@@ -298,27 +298,11 @@ bool Writable(const TTIFFTag& tag)
     return ValueBytes(tag) <= 4 || (CarriesRawData(tag.DataType) && tag.RawData.size() == ValueBytes(tag));
 }
 
-constexpr std::uint16_t kPixelXDimension = 40962;
-constexpr std::uint16_t kPixelYDimension = 40963;
-
-// The EXIF pixel dimensions become the saved size, as the crop job does:
-// a single SHORT or LONG keeps its type, any other shape becomes a LONG.
-void SetPixelDimension(TTIFFTag& tag, std::uint32_t value)
-{
-    if (tag.Count != 1 || (tag.DataType != 3 && tag.DataType != 4)) {
-        tag.DataType = 4;
-        tag.Count = 1;
-        tag.IsInline = true;
-        tag.RawData.clear();
-    }
-    tag.Value.AsDWORD = value;
-}
-
 // A directory pointer inside a sub-directory holds an offset into the
 // source; the writer leaves such entries out rather than point anywhere.
 bool IsDirectoryPointer(std::uint16_t tagId) { return tagId == 330 || tagId == 34665 || tagId == 34853 || tagId == 40965; }
 
-using TOutputTags = TCropOutputTags;
+using TOutputTags = TOutputTagSet;
 
 // What the tag preparation promises the writer.
 void CheckPrepared(const TTIFFTagList& extraTags)
@@ -386,30 +370,6 @@ void CompareImages(const TLoaded& a, const TLoaded& b, bool photometricMayChange
            "samples changed");
 }
 
-// The description the writer adds where the prepared entries hold none it
-// can write: 16 bits, no compression, the samples per pixel it writes.
-void ExpectWriterDescription(const TTIFFTagList& extraTags, int samples, bool be, std::vector<TEntryKey>& expected)
-{
-    const auto given = [&](std::uint16_t id) {
-        return std::any_of(extraTags.begin(), extraTags.end(),
-                           [&](const TTIFFTag& tag) { return tag.TagID == id && Writable(tag); });
-    };
-    auto shorts = [&](std::uint16_t id, std::vector<std::uint16_t> values) {
-        std::vector<std::uint8_t> bytes;
-        for (std::uint16_t v : values) {
-            bytes.push_back(std::uint8_t(be ? v >> 8 : v));
-            bytes.push_back(std::uint8_t(be ? v : v >> 8));
-        }
-        expected.emplace_back(id, std::uint8_t(3), std::uint32_t(values.size()), bytes);
-    };
-    if (!given(258))
-        shorts(258, std::vector<std::uint16_t>(std::size_t(samples), 16));
-    if (!given(259))
-        shorts(259, {1});
-    if (!given(277))
-        shorts(277, {std::uint16_t(samples)});
-}
-
 void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& saved)
 {
     const bool be = source.BigEndian;
@@ -422,9 +382,8 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
     for (const TTIFFTag& tag : out.ExtraTags)
         if (Writable(tag))
             expected.push_back(KeyOf(tag, be));
-    ExpectWriterDescription(out.ExtraTags, source.Samples, be, expected);
     std::vector<std::uint16_t> pointers;
-    for (const TNestedIFD& nested : out.Nested)
+    for (const TNestedIFD& nested : out.NestedIFDs)
         if (std::find(pointers.begin(), pointers.end(), nested.PointerTagID) == pointers.end())
             pointers.push_back(nested.PointerTagID);
 
@@ -455,16 +414,27 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
         {34665, "→ EXIF: "}, {34853, "→ GPS: "}, {40965, "→ Interop: "}};
     for (std::uint16_t pointer : pointers) {
         const TNestedIFD& nested =
-            *std::find_if(out.Nested.begin(), out.Nested.end(), [&](const TNestedIFD& n) { return n.PointerTagID == pointer; });
+            *std::find_if(out.NestedIFDs.begin(), out.NestedIFDs.end(), [&](const TNestedIFD& n) { return n.PointerTagID == pointer; });
         std::vector<TEntryKey> want, got;
         for (const TTIFFTag& tag : nested.Tags)
             if (Writable(tag) && !IsDirectoryPointer(tag.TagID))
                 want.push_back(KeyOf(tag, be));
         for (const TTIFFTag& tag : saved.Tags())
-            if (StartsWith(tag.TagName, kPrefixes.at(pointer)))
+            if (StartsWith(tag.TagName, kPrefixes.at(pointer)) && !IsDirectoryPointer(tag.TagID))
                 got.push_back(KeyOf(tag, be));
         ExpectSameEntries(want, got, kPrefixes.at(pointer) + "directory");
     }
+    // The Interoperability directory under EXIF comes back beside the list.
+    std::vector<TEntryKey> wantInterop, gotInterop;
+    for (const TNestedIFD& nested : out.NestedIFDs)
+        if (nested.PointerTagID == 34665)
+            for (const TNestedIFD& child : nested.Nested)
+                for (const TTIFFTag& tag : child.Tags)
+                    if (Writable(tag) && !IsDirectoryPointer(tag.TagID))
+                        wantInterop.push_back(KeyOf(tag, be));
+    for (const TTIFFTag& tag : saved.Codec.GetExifInteropTags())
+        gotInterop.push_back(KeyOf(tag, be));
+    ExpectSameEntries(wantInterop, gotInterop, "Interoperability directory under EXIF");
     for (const TTIFFTag& tag : saved.Tags())
         if (IsNestedEntry(tag))
             CHECK(StartsWith(tag.TagName, "→ EXIF: ") || StartsWith(tag.TagName, "→ GPS: ") ||
@@ -473,24 +443,6 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
 }
 
 }  // namespace
-
-TCropOutputTags MakeCropOutputTags(const TTIFFTagList& tags, int width, int height, int samples, bool bigEndian)
-{
-    TCropOutputTags out;
-    out.ExtraTags = TCropTIFF::PrepareTagsForSaving(tags, height, samples, bigEndian, true, 100.0);
-    TTIFFTagList mainDirectory;
-    for (TIFDBlock& block : TCropTIFF::ExtractAllIFDBlocks(tags, mainDirectory)) {
-        static const std::map<std::string, std::uint16_t> kPointers = {{"EXIF", 34665}, {"GPS", 34853}, {"Interop", 40965}};
-        const auto pointer = kPointers.find(block.Prefix);
-        CHECK(pointer != kPointers.end(), "a block with the unknown prefix " + block.Prefix);
-        if (block.Prefix == "EXIF")
-            for (TTIFFTag& tag : block.Tags)
-                if (tag.TagID == kPixelXDimension || tag.TagID == kPixelYDimension)
-                    SetPixelDimension(tag, std::uint32_t(tag.TagID == kPixelXDimension ? width : height));
-        out.Nested.push_back({pointer->second, std::move(block.Tags)});
-    }
-    return out;
-}
 
 void FuzzLoad(const std::uint8_t* data, std::size_t size)
 {
@@ -519,7 +471,9 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
         return;
     CheckLoaded(source);
 
-    TOutputTags out = MakeCropOutputTags(source.Tags(), source.Width, source.Height, source.Samples, source.BigEndian);
+    // The tag set the crop job writes for the image saved whole.
+    const TOutputTagSet out = BuildOutputTagSet(source.Tags(), source.Codec.GetExifInteropTags(), false, source.Width,
+                                                source.Height, source.Samples, source.BigEndian, true, 100.0);
     CheckPrepared(out.ExtraTags);
     if (source.Pixels.size() > kRoundTripMaxSamples)
         return;
@@ -528,7 +482,7 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
     TCropTIFF writer;
     try {
         writer.SaveWordsAsTIFF(target, source.Width, source.Height, source.Samples, source.Pixels.span(),
-                               source.BigEndian, out.ExtraTags, out.Nested);
+                               source.BigEndian, out.ExtraTags, out.NestedIFDs);
     } catch (const ETIFFError& e) {
         // The only refusal a loaded image can meet: no samples per pixel.
         CHECK(source.Samples == 0, std::string("a loaded file could not be saved: ") + e.what());

@@ -32,11 +32,3 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size);
 // strips, and saving it twice over would only measure the disk.
 constexpr std::uint64_t kRoundTripMaxSamples = 4u << 20;
 
-// The tag set the crop job writes for a loaded image saved whole: the
-// prepared image-directory entries and the rebuilt sub-directories, EXIF
-// stating the saved pixel size.
-struct TCropOutputTags {
-    TTIFFTagList ExtraTags;
-    std::vector<TNestedIFD> Nested;
-};
-TCropOutputTags MakeCropOutputTags(const TTIFFTagList& tags, int width, int height, int samples, bool bigEndian);

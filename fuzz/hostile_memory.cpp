@@ -57,8 +57,10 @@ int MeasureOne(const char* path, const char* savePath)
             outcome = "loaded " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(samples) +
                       ", " + std::to_string(codec.GetAllTags().size()) + " tags";
             if (savePath) {
-                const TCropOutputTags out = MakeCropOutputTags(codec.GetAllTags(), width, height, samples, bigEndian);
-                codec.SaveWordsAsTIFF(savePath, width, height, samples, pixels.span(), bigEndian, out.ExtraTags, out.Nested);
+                const TOutputTagSet out = BuildOutputTagSet(codec.GetAllTags(), codec.GetExifInteropTags(), false, width,
+                                                            height, samples, bigEndian, true, 100.0);
+                codec.SaveWordsAsTIFF(savePath, width, height, samples, pixels.span(), bigEndian, out.ExtraTags,
+                                      out.NestedIFDs);
                 outcome += "; saved " + std::to_string(std::filesystem::file_size(savePath) >> 20) + " MiB";
                 std::filesystem::remove(savePath);
             }

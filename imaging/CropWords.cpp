@@ -25,9 +25,9 @@ bool ArrayMatchesImage(std::size_t length, std::int32_t width, std::int32_t heig
 
 }  // namespace
 
-TSampleArray CropWords(std::span<const std::uint16_t> SourceWords, std::int32_t SourceWidth,
-                       std::int32_t SourceHeight, std::int32_t Samples, std::int32_t FramePosX,
-                       std::int32_t FramePosY, std::int32_t FrameW, std::int32_t FrameH)
+void CheckCropFrame(std::span<const std::uint16_t> SourceWords, std::int32_t SourceWidth, std::int32_t SourceHeight,
+                    std::int32_t Samples, std::int32_t FramePosX, std::int32_t FramePosY, std::int32_t FrameW,
+                    std::int32_t FrameH)
 {
     if (SourceWords.empty())
         throw Exception("Нет данных исходного изображения");
@@ -35,6 +35,13 @@ TSampleArray CropWords(std::span<const std::uint16_t> SourceWords, std::int32_t 
         throw Exception("Рамка выходит за пределы изображения");
     if (!ArrayMatchesImage(SourceWords.size(), SourceWidth, SourceHeight, Samples))
         throw Exception("Размеры изображения не соответствуют массиву отсчётов");
+}
+
+TSampleArray CropWords(std::span<const std::uint16_t> SourceWords, std::int32_t SourceWidth,
+                       std::int32_t SourceHeight, std::int32_t Samples, std::int32_t FramePosX,
+                       std::int32_t FramePosY, std::int32_t FrameW, std::int32_t FrameH)
+{
+    CheckCropFrame(SourceWords, SourceWidth, SourceHeight, Samples, FramePosX, FramePosY, FrameW, FrameH);
 
     const std::size_t samples = std::size_t(Samples);
     const std::size_t sourceRowWords = std::size_t(SourceWidth) * samples;

@@ -12,6 +12,12 @@
 // image or of no area, and "Размеры изображения не соответствуют массиву
 // отсчётов" when the array is not as long as the image; std::bad_alloc when
 // memory runs short.
+// The checks of CropWords alone, in the same order and with the same
+// messages, for callers that read the rectangle in place.
+void CheckCropFrame(std::span<const std::uint16_t> SourceWords, std::int32_t SourceWidth, std::int32_t SourceHeight,
+                    std::int32_t Samples, std::int32_t FramePosX, std::int32_t FramePosY, std::int32_t FrameW,
+                    std::int32_t FrameH);
+
 TSampleArray CropWords(std::span<const std::uint16_t> SourceWords, std::int32_t SourceWidth,
                        std::int32_t SourceHeight, std::int32_t Samples, std::int32_t FramePosX,
                        std::int32_t FramePosY, std::int32_t FrameW, std::int32_t FrameH);

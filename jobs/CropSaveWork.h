@@ -1,6 +1,6 @@
 #pragma once
-// The background part of crop-and-save: cut the rectangle, make the new
-// file's tag set and write the file.
+// The background part of crop-and-save: check the rectangle, make the new
+// file's tag set and write the rectangle's rows straight into the file.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,23 +21,9 @@ struct TCropSaveRequest {
     bool NoTags = false;               // "Обрезать лишние теги" as it was at the start
     bool OriginalOrientation = true;   // not rotated, mirrored an even number of times
     TTIFFTagList Tags;                 // the source's flat tag list
+    TTIFFTagList ExifInteropTags;      // the Interoperability directory under its EXIF
 };
 
-struct TOutputTagSet {
-    TTIFFTagList ExtraTags;
-    std::vector<TNestedIFD> NestedIFDs;
-};
-
-// With noTags only the five tags that describe the samples are kept and no
-// sub-directory; otherwise the prepared tags and the rebuilt EXIF, GPS and
-// Interoperability directories, EXIF stating the new pixel dimensions.
-TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, bool noTags, std::int32_t frameWidth,
-                                std::int32_t frameHeight, std::int32_t samples, bool isBigEndian,
-                                bool originalOrientation, double remainingPercent);
-
-// Sets an EXIF PixelXDimension or PixelYDimension entry to a new size.
-void SetPixelDimension(TTIFFTag& tag, std::int32_t value);
-
-// Returns the path written. Throws what the crop, the tag preparation and
-// the writer throw; on failure the target file is as it was.
+// Returns the path written. Throws what the frame check, the tag
+// preparation and the writer throw; on failure the target file is as it was.
 std::string CropAndSave(const TCropSaveRequest& request);

@@ -12,6 +12,7 @@ TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustmen
         reader.LoadTIFFAsWords(fileName, result.Width, result.Height, result.Samples, result.Photometric,
                                result.IsBigEndian, words);
         result.Tags = reader.GetAllTags();
+        result.ExifInteropTags = reader.GetExifInteropTags();
         result.Words = std::make_shared<const TSampleArray>(std::move(words));
     }
     result.Adjustments = adjustments.Read();

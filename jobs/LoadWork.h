@@ -19,6 +19,7 @@ struct TLoadResult {
     bool IsBigEndian = false;
     TSharedSamples Words;
     TTIFFTagList Tags;
+    TTIFFTagList ExifInteropTags;      // under the EXIF directory, for saving
     std::vector<TTagListRow> TagRows;  // the tag panel's rows, header first
     TAdjustments Adjustments;          // what the bitmap was rendered with
     TSharedBitmap Bitmap;

@@ -21,6 +21,7 @@
 #include "ViewPicture.h"
 
 TTIFFTagList CurrentTags;
+TTIFFTagList CurrentExifInteropTags;
 
 TForm1::TForm1(TForm1Options options, QWidget* parent)
     : QWidget(parent),

@@ -56,6 +56,7 @@ void TForm1::CropByFrame(bool DoCrop)
     request.NoTags = chkNoTags->isChecked();
     request.OriginalOrientation = FTransformState.IsOriginalOrientation();
     request.Tags = CurrentTags;
+    request.ExifInteropTags = CurrentExifInteropTags;
     StartCropSaveJob(
         FJobHandOver, std::move(request),
         [this, savedWidth, savedHeight](std::string& croppedFile) {

@@ -10,8 +10,10 @@ void TForm1::ReleaseImage(bool releaseTags)
     FCachedBitmap.reset();
     FOriginalWords.reset();
     FFilmFrameNote.clear();
-    if (releaseTags)
+    if (releaseTags) {
         CurrentTags.clear();
+        CurrentExifInteropTags.clear();
+    }
     std::this_thread::yield();
 }
 
@@ -29,6 +31,7 @@ void TForm1::InstallLoadedImage(TLoadResult&& image, const QString& fileName, co
     FOriginalPhotometric = image.Photometric;
     FOriginalWords = std::move(image.Words);
     CurrentTags = std::move(image.Tags);
+    CurrentExifInteropTags = std::move(image.ExifInteropTags);
 
     ShowImageSize(image.Width, image.Height);
 

@@ -56,6 +56,9 @@ struct TTransformResult;
 
 // The tag list of the shown file; set by a load, emptied by ReleaseImage(true).
 extern TTIFFTagList CurrentTags;
+// The Interoperability directory under the shown file's EXIF directory,
+// which the flat list does not show; kept for saving. Set and emptied with it.
+extern TTIFFTagList CurrentExifInteropTags;
 
 // The image view: paints itself entirely through OnPaintContent and can take
 // the keyboard focus without being a tab stop. Qt holds the mouse for it

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CropTIFFUnit.h"
+#include "NoiseSamples.h"
 
 namespace {
 
@@ -18,15 +19,7 @@ constexpr int kWidth = 8500, kHeight = 5600, kSamples = 3;
 
 const std::vector<std::uint16_t>& Pixels()
 {
-    static const std::vector<std::uint16_t> pixels = [] {
-        std::vector<std::uint16_t> p(std::size_t(kWidth) * kHeight * kSamples);
-        std::uint32_t state = 12345;
-        for (auto& sample : p) {
-            state = state * 1664525u + 1013904223u;
-            sample = static_cast<std::uint16_t>(state >> 16);
-        }
-        return p;
-    }();
+    static const std::vector<std::uint16_t> pixels = NoiseSamples(std::size_t(kWidth) * kHeight * kSamples);
     return pixels;
 }
 

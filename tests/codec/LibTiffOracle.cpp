@@ -9,6 +9,9 @@
 // libtiff 4.5 loses a few bytes when it writes or reads a custom (EXIF)
 // directory; those are its own, not the product's.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libtiff.so\n"; }
+// Exported but not declared in the public header: the field table of the
+// EXIF directory, under which the Interoperability entries read as unknown.
+extern "C" const TIFFFieldArray* _TIFFGetExifFields(void);
 
 namespace oracle {
 namespace {
@@ -250,14 +253,21 @@ std::optional<TOracleTag> ReadTagWithLibTiff(const std::string& path, std::uint1
     TTiffHandle tif = Open(path, "r");
     TIFF* t = tif.get();
     if (directory != TOracleDirectory::Image) {
-        const ttag_t pointer = directory == TOracleDirectory::Exif ? TIFFTAG_EXIFIFD : TIFFTAG_GPSIFD;
+        const ttag_t pointer = directory == TOracleDirectory::Gps ? TIFFTAG_GPSIFD : TIFFTAG_EXIFIFD;
         std::uint64_t offset = 0;
         if (!TIFFGetField(t, pointer, &offset))
             return std::nullopt;
-        const int ok = directory == TOracleDirectory::Exif ? TIFFReadEXIFDirectory(t, offset)
-                                                            : TIFFReadGPSDirectory(t, offset);
+        const int ok = directory == TOracleDirectory::Gps ? TIFFReadGPSDirectory(t, offset)
+                                                           : TIFFReadEXIFDirectory(t, offset);
         if (!ok)
             throw std::runtime_error("libtiff cannot read the sub-directory");
+    }
+    if (directory == TOracleDirectory::ExifInterop) {
+        const std::optional<TOracleTag> pointer = ReadTag(t, TIFFTAG_INTEROPERABILITYIFD);
+        if (!pointer || pointer->Numbers.empty())
+            return std::nullopt;
+        if (!TIFFReadCustomDirectory(t, toff_t(pointer->Numbers[0]), _TIFFGetExifFields()))
+            throw std::runtime_error("libtiff cannot read the Interoperability directory");
     }
     return ReadTag(t, tag);
 }

@@ -46,7 +46,7 @@ struct TOracleImage {
 // Reads the first image of a 16-bit file; throws std::runtime_error.
 TOracleImage ReadWithLibTiff(const std::string& path);
 
-enum class TOracleDirectory { Image, Exif, Gps };
+enum class TOracleDirectory { Image, Exif, Gps, ExifInterop };
 
 // One tag's values as libtiff hands them out.
 struct TOracleTag {
@@ -56,8 +56,9 @@ struct TOracleTag {
     std::vector<std::uint8_t> Bytes;  // BYTE, SBYTE and UNDEFINED
 };
 
-// The tag of the first image directory, or of the EXIF or GPS directory it
-// points to; nullopt when absent. Strip and tile tables are not handled.
+// The tag of the first image directory, of the EXIF or GPS directory it
+// points to, or of the Interoperability directory the EXIF one points to;
+// nullopt when absent. Strip and tile tables are not handled.
 std::optional<TOracleTag> ReadTagWithLibTiff(const std::string& path, std::uint16_t tag,
                                              TOracleDirectory directory = TOracleDirectory::Image);
 

@@ -255,20 +255,15 @@ TEST(OutputTagsNote, TimeSeparatorFromRegionalSettings)
     EXPECT_EQ(NoteText(tags[0]), "Vellora v" + GetVersionText(true) + ", trimmed by 23.5% at 2025-03-07 09.05.02.041");
 }
 
-// A file without these three cannot be read back: where the source gave
-// none that can be written, the saved file states what is written.
-TEST(OutputTagsSet, EmptySourceGivesTheNoteAndTheImageDescription)
+// A list without BitsPerSample, Compression or SamplesPerPixel means their
+// defaults, which is what is written: nothing is added to it.
+TEST(OutputTagsSet, EmptySourceGivesTheNoteAlone)
 {
     TTIFFTagList main;
     EXPECT_TRUE(TCropTIFF::ExtractAllIFDBlocks({}, main).empty());
     const TTIFFTagList tags = TCropTIFF::PrepareTagsForSaving({}, 10, 3, true, true, 100.0);
-    ASSERT_EQ(TagIds(tags), (std::vector<std::uint16_t>{11, 258, 259, 277}));
+    ASSERT_EQ(TagIds(tags), (std::vector<std::uint16_t>{11}));
     EXPECT_EQ(NoteText(tags[0]).rfind("Vellora v" + GetVersionText(true) + ", trimmed by 0.0% at ", 0), 0u);
-    EXPECT_EQ(tags[1].DataType, 3);
-    EXPECT_EQ(tags[1].Count, 3u);
-    EXPECT_EQ(tags[1].RawData, (TBytes{0, 16, 0, 16, 0, 16}));  // big-endian
-    EXPECT_EQ(tags[2].Value.AsDWORD, 1u);
-    EXPECT_EQ(tags[3].Value.AsDWORD, 3u);
 }
 
 // Values past the end of a damaged source are unknown: such an entry is not
@@ -339,6 +334,12 @@ TEST(OutputTagsSet, SampleDescriptionStatesWhatIsWritten)
         {"one value of eight bits and a compression are replaced",
          {OutOfLine(258, 3, 3, {16, 0, 8, 0, 16, 0}), Entry(259, 3, 1, 5), Entry(277, 3, 1, 3)}, 3, false,
          {{277, 3, 1, 3, {}}, {258, 3, 3, 0, {16, 0, 16, 0, 16, 0}}, {259, 3, 1, 1, {}}}},
+        {"eight bits big-endian become three sixteens",
+         {OutOfLine(258, 3, 3, {0, 8, 0, 8, 0, 8}), Entry(259, 3, 1, 1), Entry(277, 3, 1, 3)}, 3, true,
+         {{259, 3, 1, 1, {}}, {277, 3, 1, 3, {}}, {258, 3, 3, 0, {0, 16, 0, 16, 0, 16}}}},
+        {"a missing compression is not added",
+         {Entry(258, 3, 1, 16), Entry(277, 3, 1, 1)}, 1, false,
+         {{258, 3, 1, 16, {}}, {277, 3, 1, 1, {}}}},
         {"a signed or rational entry never agrees",
          {Entry(258, 3, 1, 16), Entry(259, 3, 1, 1), Entry(277, 8, 1, 1)}, 1, false,
          {{258, 3, 1, 16, {}}, {259, 3, 1, 1, {}}, {277, 3, 1, 1, {}}}},
@@ -347,5 +348,31 @@ TEST(OutputTagsSet, SampleDescriptionStatesWhatIsWritten)
         SCOPED_TRACE(c.Name);
         const TTIFFTagList tags = TCropTIFF::PrepareTagsForSaving(c.Source, 10, c.Samples, c.BigEndian, true, 100.0);
         EXPECT_EQ(SampleDescription(tags), c.Expected);
+    }
+}
+
+TEST(PixelDimension, ASizeBeyondAShortBecomesALong)
+{
+    struct TCase {
+        std::uint8_t Type;
+        std::uint32_t Count;
+        std::int32_t Value;
+        std::uint8_t ExpectedType;
+    };
+    const TCase cases[] = {
+        {3, 1, 3000, 3}, {3, 1, 65535, 3}, {3, 1, 70000, 4}, {4, 1, 70000, 4}, {3, 2, 10, 4},
+    };
+    for (const TCase& c : cases) {
+        TTIFFTag tag;
+        tag.TagID = 40962;
+        tag.DataType = c.Type;
+        tag.Count = c.Count;
+        tag.IsInline = true;
+        tag.Value.AsDWORD = 0xABCD0000;  // bytes behind a SHORT
+        SetPixelDimension(tag, c.Value);
+        EXPECT_EQ(tag.DataType, c.ExpectedType) << c.Value;
+        EXPECT_EQ(tag.Count, 1u);
+        EXPECT_EQ(tag.Value.AsDWORD, std::uint32_t(c.Value));
+        EXPECT_EQ(tag.DisplayValue, std::to_string(c.Value));
     }
 }

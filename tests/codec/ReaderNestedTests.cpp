@@ -42,13 +42,16 @@ TEST(ReaderNested, BlocksFollowTheirPointersInTheFlatList)
         entries.push_back(b.Short(40000, {1}));
         const TFileStructure s = Parse(b.Finish(entries));
 
-        // The Interoperability pointer inside EXIF is listed, not followed.
+        // The Interoperability pointer inside EXIF is listed, and its
+        // directory is kept beside the list, out of the tag panel's sight.
         const std::vector<std::string> expected =
             Concat(GreyNames(), std::vector{Named(34665), Named(33434, "→ EXIF: "), Named(36867, "→ EXIF: "),
                                             Named(40965, "→ EXIF: "), Named(34700), Named(34853), Named(0, "→ GPS: "),
                                             Named(40000)});
         EXPECT_EQ(Names(s.Tags), expected);
         EXPECT_EQ(s.Tags[10].DisplayValue, "1/250");
+        ASSERT_EQ(Names(s.ExifInteropTags), std::vector{Named(1)});
+        EXPECT_EQ(s.ExifInteropTags[0].Value.AsDWORD, 0x00383952u);  // "R98"
     }
 }
 

@@ -2,6 +2,9 @@
 // and no temporary file remains; only a complete file replaces it.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 
@@ -23,10 +26,12 @@ const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd', ' ', 'f', 'i', 'l'
 // The system calls of the real output, with faults on request.
 class TFaultyCalls : public TFileSystemCalls {
 public:
+    bool Unnamed = true;                        // false: a file system without unnamed files
     std::uint64_t FailAfterBytes = UINT64_MAX;  // then every write fails with ENOSPC
     bool ThrowInsteadOfFailing = false;         // ... or throws, as a shortage of memory would
     std::size_t MaxBytesPerCall = SIZE_MAX;     // short writes, as pipes and signals cause
     int RenameError = 0;
+    int LinkError = 0;
     int FsyncError = 0;
     int FsyncCalls = 0;
     std::uint64_t Written = 0;
@@ -44,6 +49,29 @@ public:
         if (written > 0)
             Written += static_cast<std::uint64_t>(written);
         return written;
+    }
+    // One part at a time, through Write, so the faults above apply alike.
+    ssize_t WriteGathered(int fd, const iovec* parts, int count) override
+    {
+        for (; count > 0 && parts->iov_len == 0; ++parts, --count) {
+        }
+        return count == 0 ? 0 : Write(fd, parts->iov_base, parts->iov_len);
+    }
+    int OpenUnnamed(const char* folder, mode_t mode) override
+    {
+        if (!Unnamed) {
+            errno = EOPNOTSUPP;
+            return -1;
+        }
+        return TFileSystemCalls::OpenUnnamed(folder, mode);
+    }
+    int Link(int fd, const char* to) override
+    {
+        if (LinkError != 0) {
+            errno = LinkError;
+            return -1;
+        }
+        return TFileSystemCalls::Link(fd, to);
     }
     int Fsync(int fd) override
     {
@@ -98,7 +126,20 @@ std::string OSMessage(int error) { return std::system_category().message(error);
 
 }  // namespace
 
-TEST(WriterAtomic, FailureAtAnyByteLeavesTheTargetAsItWas)
+class WriterAtomicPaths : public testing::TestWithParam<bool> {
+protected:
+    TFaultyCalls Calls() const
+    {
+        TFaultyCalls calls;
+        calls.Unnamed = GetParam();
+        return calls;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, WriterAtomicPaths, testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Unnamed" : "NamedTemporary"); });
+
+TEST_P(WriterAtomicPaths, FailureAtAnyByteLeavesTheTargetAsItWas)
 {
     const TSample sample;
     for (const bool bigEndian : {false, true}) {
@@ -112,7 +153,7 @@ TEST(WriterAtomic, FailureAtAnyByteLeavesTheTargetAsItWas)
                 SCOPED_TRACE(testing::Message() << (bigEndian ? "MM" : "II") << " failing at byte " << failAt
                                                 << " writing at most " << maxPerCall);
                 for (const std::string& path : {existing, fresh}) {
-                    TFaultyCalls calls;
+                    TFaultyCalls calls = Calls();
                     calls.FailAfterBytes = failAt;
                     calls.MaxBytesPerCall = maxPerCall;
                     try {
@@ -129,7 +170,7 @@ TEST(WriterAtomic, FailureAtAnyByteLeavesTheTargetAsItWas)
     }
 }
 
-TEST(WriterAtomic, FailureInsideLargeSwappedPixelData)
+TEST_P(WriterAtomicPaths, FailureInsideLargeSwappedPixelData)
 {
     TSample sample;
     sample.Width = 1200;
@@ -139,7 +180,7 @@ TEST(WriterAtomic, FailureInsideLargeSwappedPixelData)
     const std::string existing = folder.File("scan.tif");
     WriteFileBytes(existing, kOldContent);
     for (const std::uint64_t failAt : {std::uint64_t(4) << 20, std::uint64_t(5000000)}) {
-        TFaultyCalls calls;
+        TFaultyCalls calls = Calls();
         calls.FailAfterBytes = failAt;
         EXPECT_THROW(sample.Save(existing, true, calls), std::system_error);
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"scan.tif"});
@@ -147,7 +188,7 @@ TEST(WriterAtomic, FailureInsideLargeSwappedPixelData)
     }
 }
 
-TEST(WriterAtomic, FailedFlushRenameOrExceptionKeepsTheTarget)
+TEST_P(WriterAtomicPaths, FailedFlushRenameOrExceptionKeepsTheTarget)
 {
     struct TCase {
         const char* Name;
@@ -157,6 +198,7 @@ TEST(WriterAtomic, FailedFlushRenameOrExceptionKeepsTheTarget)
     const TCase cases[] = {
         {"rename", [](TFaultyCalls& c) { c.RenameError = EACCES; }, EACCES},
         {"fsync", [](TFaultyCalls& c) { c.FsyncError = EIO; }, EIO},
+        {"naming", [](TFaultyCalls& c) { c.LinkError = ENOSPC; }, ENOSPC},
         {"exception while writing",
          [](TFaultyCalls& c) {
              c.FailAfterBytes = 100;
@@ -166,11 +208,13 @@ TEST(WriterAtomic, FailedFlushRenameOrExceptionKeepsTheTarget)
     };
     const TSample sample;
     for (const TCase& c : cases) {
+        if (c.Name == std::string("naming") && !GetParam())
+            continue;  // a named temporary file needs no naming
         SCOPED_TRACE(c.Name);
         TScratchFolder folder;
         const std::string existing = folder.File("scan.tif");
         WriteFileBytes(existing, kOldContent);
-        TFaultyCalls calls;
+        TFaultyCalls calls = Calls();
         c.Arrange(calls);
         try {
             sample.Save(existing, false, calls);
@@ -187,7 +231,7 @@ TEST(WriterAtomic, FailedFlushRenameOrExceptionKeepsTheTarget)
     }
 }
 
-TEST(WriterAtomic, CompleteFileReplacesTargetFlushedOnlyWhenReplacing)
+TEST_P(WriterAtomicPaths, CompleteFileReplacesTargetFlushedOnlyWhenReplacing)
 {
     const TSample sample;
     const std::vector<std::uint8_t> reference = ReferenceBytes(sample, true);
@@ -201,13 +245,13 @@ TEST(WriterAtomic, CompleteFileReplacesTargetFlushedOnlyWhenReplacing)
         return info.st_mode & 07777;
     };
 
-    TFaultyCalls createCalls;
+    TFaultyCalls createCalls = Calls();
     sample.Save(path, true, createCalls);
     EXPECT_EQ(createCalls.FsyncCalls, 0);
     EXPECT_EQ(modeOf(), 0640u);  // what a plain create gives under this umask
 
     chmod(path.c_str(), 0604);
-    TFaultyCalls replaceCalls;
+    TFaultyCalls replaceCalls = Calls();
     sample.Save(path, true, replaceCalls);
     EXPECT_EQ(replaceCalls.FsyncCalls, 1);
     umask(previousMask);
@@ -284,4 +328,121 @@ TEST(WriterAtomic, SourceReplacedByItsOwnMappedSamples)
     for (std::size_t i = 0; i < sample.Pixels.size(); ++i)
         ASSERT_EQ(replaced.Word(newOffset + 2 * i), sample.Pixels[i]) << i;
     munmap(mapped, original.size());
+}
+
+namespace {
+
+// Halts the writing process for good at a chosen point, after telling the
+// parent through a pipe; the parent then kills it.
+class THaltingCalls : public TFileSystemCalls {
+public:
+    enum class TPoint { AfterBytes, AtFlush, AtNaming };
+
+    THaltingCalls(int pipe, TPoint point, std::uint64_t bytes) : FPipe(pipe), FPoint(point), FBytes(bytes) {}
+
+    ssize_t Write(int fd, const void* data, std::size_t size) override
+    {
+        if (FPoint == TPoint::AfterBytes && FWritten >= FBytes)
+            Halt();
+        const std::size_t part =
+            FPoint == TPoint::AfterBytes ? std::min<std::uint64_t>(size, FBytes - FWritten) : size;
+        const ssize_t written = TFileSystemCalls::Write(fd, data, part);
+        if (written > 0)
+            FWritten += static_cast<std::uint64_t>(written);
+        return written;
+    }
+    ssize_t WriteGathered(int fd, const iovec* parts, int) override
+    {
+        return Write(fd, parts->iov_base, parts->iov_len);
+    }
+    int Fsync(int fd) override
+    {
+        if (FPoint == TPoint::AtFlush)
+            Halt();
+        return TFileSystemCalls::Fsync(fd);
+    }
+    int Link(int fd, const char* to) override
+    {
+        if (FPoint == TPoint::AtNaming)
+            Halt();
+        return TFileSystemCalls::Link(fd, to);
+    }
+
+private:
+    [[noreturn]] void Halt() const
+    {
+        const char halted = 1;
+        (void)!::write(FPipe, &halted, 1);
+        for (;;)
+            pause();
+    }
+
+    int FPipe;
+    TPoint FPoint;
+    std::uint64_t FBytes;
+    std::uint64_t FWritten = 0;
+};
+
+}  // namespace
+
+// A save killed at any moment (out of memory, a crash) leaves the folder as
+// it was: the file being written has no name until it is complete.
+TEST(WriterAtomic, KilledSaveLeavesNothingBehind)
+{
+    using TPoint = THaltingCalls::TPoint;
+    struct TCase {
+        const char* Name;
+        TPoint Point;
+        std::uint64_t Bytes;
+        bool Replacing;
+    };
+    const TCase cases[] = {
+        {"in the directory, new file", TPoint::AfterBytes, 20, false},
+        {"in the pixels, new file", TPoint::AfterBytes, 6u << 20, false},
+        {"written, before its name", TPoint::AtNaming, 0, false},
+        {"in the directory, replacing", TPoint::AfterBytes, 20, true},
+        {"in the pixels, replacing", TPoint::AfterBytes, 9u << 20, true},
+        {"written, at the flush", TPoint::AtFlush, 0, true},
+    };
+    TSample sample;
+    sample.Width = 2000;
+    sample.Height = 1500;
+    sample.Pixels.assign(std::size_t(2000) * 1500 * 3, 0x1357);  // 18 MB
+    for (const bool bigEndian : {false, true})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << (bigEndian ? " MM" : " II"));
+            TScratchFolder folder;
+            const std::string target = folder.File("scan.tif");
+            if (c.Replacing)
+                WriteFileBytes(target, kOldContent);
+            int pipeEnds[2];
+            ASSERT_EQ(pipe(pipeEnds), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(pipeEnds[0]);
+                THaltingCalls calls(pipeEnds[1], c.Point, c.Bytes);
+                try {
+                    sample.Save(target, bigEndian, calls);
+                } catch (...) {
+                }
+                _exit(1);  // never reached when the halt comes
+            }
+            close(pipeEnds[1]);
+            pollfd halted{pipeEnds[0], POLLIN, 0};
+            const bool reached = poll(&halted, 1, 10000) == 1;
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            close(pipeEnds[0]);
+            ASSERT_TRUE(reached);
+            EXPECT_TRUE(WIFSIGNALED(status));
+
+            if (c.Replacing) {
+                EXPECT_EQ(folder.Names(), std::vector<std::string>{"scan.tif"});
+                EXPECT_EQ(ReadFileBytes(target), kOldContent);
+            } else {
+                EXPECT_TRUE(folder.Names().empty());
+            }
+        }
 }

@@ -8,6 +8,7 @@
 
 #include "CropTIFFUnit.h"
 #include "LibTiffOracle.h"
+#include "ReaderFixtures.h"
 #include "WriterTestSupport.h"
 
 using namespace writer_test;
@@ -241,5 +242,93 @@ TEST(WriterLibTiff, ReadsBackWithoutComplaint)
         // The source's Interoperability offset inside EXIF would point into unrelated bytes.
         const std::vector<std::uint16_t> exifTags = file.TagsOf(file.Find(8, 34665).Field);
         EXPECT_EQ(std::count(exifTags.begin(), exifTags.end(), 40965), 0);
+    }
+}
+
+namespace {
+
+// Loads `source` into `codec` and saves it whole with the tag set the crop
+// job would write.
+void LoadAndSave(const std::string& source, const std::string& target, bool noTags, TCropTIFF& codec)
+{
+    int width = 0, height = 0, samples = 0;
+    std::uint16_t photometric = 0;
+    bool bigEndian = false;
+    TSampleArray pixels;
+    codec.LoadTIFFAsWords(source, width, height, samples, photometric, bigEndian, pixels);
+    const TOutputTagSet tags = BuildOutputTagSet(codec.GetAllTags(), codec.GetExifInteropTags(), noTags, width,
+                                                 height, samples, bigEndian, true, 100.0);
+    TCropTIFF().SaveWordsAsTIFF(target, width, height, samples, pixels.span(), bigEndian, tags.ExtraTags,
+                                tags.NestedIFDs);
+}
+
+}  // namespace
+
+// Cameras put the Interoperability pointer inside EXIF; the saved file
+// rebuilds that directory under the rebuilt EXIF directory.
+TEST(WriterLibTiff, InteroperabilityUnderExifIsKept)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        tiffbytes::TTiffBytes b(bigEndian);
+        auto entries = readerfixtures::GreyImageEntries(b);
+        const std::uint32_t interop =
+            b.AppendDirectory({b.Ascii(1, "R98"), b.Byte(2, {'0', '1', '0', '0'}, tiffbytes::kUndefined)});
+        const std::uint32_t exif =
+            b.AppendDirectory({b.Ascii(36867, "2024:01:01 00:00:00"), b.Long(40965, {interop})});
+        entries.push_back(b.Long(34665, {exif}));
+        TScratchFolder folder;
+        WriteFileBytes(folder.File("camera.tif"), b.Finish(entries));
+        TCropTIFF source;
+        LoadAndSave(folder.File("camera.tif"), folder.File("saved.tif"), false, source);
+
+        using oracle::TOracleDirectory;
+        const std::string saved = folder.File("saved.tif");
+        const auto index = oracle::ReadTagWithLibTiff(saved, 1, TOracleDirectory::ExifInterop);
+        const auto version = oracle::ReadTagWithLibTiff(saved, 2, TOracleDirectory::ExifInterop);
+        ASSERT_TRUE(index && version);
+        EXPECT_EQ(index->Text, "R98");
+        EXPECT_EQ(version->Bytes, (TBytes{'0', '1', '0', '0'}));
+
+        // The product's own reader: the same entries, and the same tag panel list.
+        TCropTIFF reloaded;
+        LoadAndSave(saved, folder.File("again.tif"), false, reloaded);
+        const TTIFFTagList& kept = reloaded.GetExifInteropTags();
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_EQ(kept[0].TagID, 1);
+        EXPECT_EQ(kept[0].Value.AsDWORD, source.GetExifInteropTags()[0].Value.AsDWORD);
+        EXPECT_EQ(kept[1].Value.AsDWORD, source.GetExifInteropTags()[1].Value.AsDWORD);
+        std::vector<std::string> sourceNames, savedNames;
+        for (const TTIFFTag& tag : source.GetAllTags())
+            sourceNames.push_back(tag.TagName);
+        for (const TTIFFTag& tag : reloaded.GetAllTags())
+            if (tag.TagID != 11)  // the processing note is new
+                savedNames.push_back(tag.TagName);
+        EXPECT_EQ(savedNames, sourceNames);
+    }
+}
+
+// Scanners write RGB with infrared (and RGBA): without ExtraSamples such a
+// file contradicts its own SamplesPerPixel.
+TEST(WriterLibTiff, ExtraSamplesKeptWithoutExtraTags)
+{
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "MM" : "II");
+        TScratchFolder folder;
+        oracle::TOracleImageRequest request;
+        request.SamplesPerPixel = 4;
+        request.BigEndian = bigEndian;
+        request.Software = "ScanSoft";
+        oracle::WriteWithLibTiff(folder.File("scan.tif"), request);
+        TCropTIFF source;
+        LoadAndSave(folder.File("scan.tif"), folder.File("saved.tif"), true, source);
+
+        const TLibTiffComplaints complaints;
+        EXPECT_EQ(oracle::ReadWithLibTiff(folder.File("saved.tif")).SamplesPerPixel, 4);
+        const auto extra = oracle::ReadTagWithLibTiff(folder.File("saved.tif"), 338);
+        EXPECT_EQ(complaints.Messages(), std::vector<std::string>{});
+        ASSERT_TRUE(extra);
+        EXPECT_EQ(extra->Count, 1u);
+        EXPECT_FALSE(oracle::ReadTagWithLibTiff(folder.File("saved.tif"), 305));  // the rest is dropped
     }
 }

@@ -53,6 +53,7 @@ protected:
         request.RemainingPercent = plan.RemainingPercent;
         request.NoTags = noTags;
         request.Tags = source.Tags;
+        request.ExifInteropTags = source.ExifInteropTags;
         return request;
     }
 
@@ -127,32 +128,6 @@ INSTANTIATE_TEST_SUITE_P(ByteOrders, CropSave,
                              return std::string(info.param.BigEndian ? "MM" : "II") +
                                     (info.param.PixelDimensionType == 3 ? "Short" : "Long");
                          });
-
-TEST(PixelDimension, ASizeBeyondAShortBecomesALong)
-{
-    struct TCase {
-        std::uint8_t Type;
-        std::uint32_t Count;
-        std::int32_t Value;
-        std::uint8_t ExpectedType;
-    };
-    const TCase cases[] = {
-        {3, 1, 3000, 3}, {3, 1, 65535, 3}, {3, 1, 70000, 4}, {4, 1, 70000, 4}, {3, 2, 10, 4},
-    };
-    for (const TCase& c : cases) {
-        TTIFFTag tag;
-        tag.TagID = 40962;
-        tag.DataType = c.Type;
-        tag.Count = c.Count;
-        tag.IsInline = true;
-        tag.Value.AsDWORD = 0xABCD0000;  // bytes behind a SHORT
-        SetPixelDimension(tag, c.Value);
-        EXPECT_EQ(tag.DataType, c.ExpectedType) << c.Value;
-        EXPECT_EQ(tag.Count, 1u);
-        EXPECT_EQ(tag.Value.AsDWORD, std::uint32_t(c.Value));
-        EXPECT_EQ(tag.DisplayValue, std::to_string(c.Value));
-    }
-}
 
 TEST(CropSaveJob, FinishesItsFileWhenTheWindowClosesMeanwhile)
 {
