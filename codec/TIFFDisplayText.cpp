@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
 
 namespace {
@@ -15,12 +16,6 @@ constexpr std::uint32_t kMaxListedNumbers = 20;
 constexpr std::uint32_t kMaxListedRationals = 10;
 constexpr std::uint32_t kMaxShownCharacters = 200;
 constexpr std::uint32_t kMaxDecodedTextBytes = 1000;
-constexpr std::uint16_t kXmpTag = 700;
-
-enum : std::uint8_t {
-    dtByte = 1, dtAscii = 2, dtShort = 3, dtLong = 4, dtRational = 5, dtSByte = 6, dtUndefined = 7,
-    dtSShort = 8, dtSLong = 9, dtSRational = 10, dtFloat = 11, dtDouble = 12,
-};
 
 std::string HexOffset(std::uint32_t value) { return FormatText("0x%08X", value); }
 
@@ -53,9 +48,9 @@ std::string FormatInlineValue(const TTIFFTag& tag)
 {
     const TTIFFTagValue& v = tag.Value;
     switch (tag.DataType) {
-    case dtByte:
+    case kTypeByte:
         return JoinValues(tag.Count, 4, ", ", "", [&](std::uint32_t i) { return std::to_string(v.AsBytes(int(i))); });
-    case dtAscii: {
+    case kTypeAscii: {
         std::string chars;
         for (int i = 0; i < 4; ++i)
             chars += char(v.AsBytes(i));
@@ -64,9 +59,9 @@ std::string FormatInlineValue(const TTIFFTag& tag)
             chars.pop_back();
         return Latin1ToUtf8(chars);
     }
-    case dtShort:
+    case kTypeShort:
         return JoinValues(tag.Count, 2, ", ", "", [&](std::uint32_t i) { return std::to_string(v.AsWords(int(i))); });
-    case dtFloat:
+    case kTypeFloat:
         return FormatFloat(std::bit_cast<float>(v.AsDWORD));
     default:
         return std::to_string(v.AsDWORD);
@@ -175,9 +170,9 @@ std::string FormatNumberList(std::uint32_t count, ReadOne readOne)
 void FormatOutOfLineValue(TTIFFTag& tag, const TByteReader& file)
 {
     const std::uint32_t offset = tag.Value.AsDWORD;
-    if (tag.DataType == dtRational || tag.DataType == dtSRational) {
+    if (tag.DataType == kTypeRational || tag.DataType == kTypeSRational) {
         tag.DisplayValue = FormatStoredValues(file, offset, tag.Count, tag.DataType, tag.TagID);
-        tag.DisplayValueDecoded = SimplifyRational(tag.DisplayValue, tag.DataType == dtSRational);
+        tag.DisplayValueDecoded = SimplifyRational(tag.DisplayValue, tag.DataType == kTypeSRational);
         return;
     }
     tag.DisplayValue = HexOffset(offset);
@@ -234,14 +229,9 @@ std::string FormatText(const char* format, ...)
     return text;
 }
 
-bool IsSubDirectoryPointerTag(std::uint16_t tagId)
-{
-    return tagId == 330 || tagId == 34665 || tagId == 34853 || tagId == 40965;
-}
-
 void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file)
 {
-    if (IsSubDirectoryPointerTag(tag.TagID)) {
+    if (IsDirectoryPointerTag(tag.TagID)) {
         tag.DisplayValue = HexOffset(tag.Value.AsDWORD);
         return;
     }
@@ -260,10 +250,10 @@ void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file)
 
 void ApplyTagDecoder(TTIFFTag& tag)
 {
-    if (IsSubDirectoryPointerTag(tag.TagID))
+    if (IsDirectoryPointerTag(tag.TagID))
         return;
-    const bool singleCode = tag.Count == 1 && tag.DataType != dtAscii && tag.DataType != dtRational &&
-                            tag.DataType != dtSRational && tag.DataType != dtFloat && tag.DataType != dtDouble;
+    const bool singleCode = tag.Count == 1 && tag.DataType != kTypeAscii && tag.DataType != kTypeRational &&
+                            tag.DataType != kTypeSRational && tag.DataType != kTypeFloat && tag.DataType != kTypeDouble;
     if (singleCode) {
         try {
             const TTiffTagInfo info = GetTagInfo(tag.TagID);
@@ -292,31 +282,31 @@ std::string FormatStoredValues(const TByteReader& file, std::uint32_t offset, st
         return "[выход за диапазон]";
     const std::uint8_t* bytes = file.Bytes(offset, byteLength);
     switch (dataType) {
-    case dtByte:
-    case dtUndefined:
-        return tagId == kXmpTag ? FormatXmp(bytes, count) : FormatByteDump(bytes, count);
-    case dtAscii:
+    case kTypeByte:
+    case kTypeUndefined:
+        return tagId == kTagXMLPacket ? FormatXmp(bytes, count) : FormatByteDump(bytes, count);
+    case kTypeAscii:
         return FormatAscii(bytes, count);
-    case dtShort:
+    case kTypeShort:
         return FormatNumberList(count, [&](std::uint32_t i) { return file.Word(offset + 2 * std::uint64_t(i)); });
-    case dtLong:
+    case kTypeLong:
         return FormatNumberList(count, [&](std::uint32_t i) { return file.Cardinal(offset + 4 * std::uint64_t(i)); });
-    case dtSByte:
+    case kTypeSByte:
         return FormatNumberList(count, [&](std::uint32_t i) { return std::int8_t(bytes[i]); });
-    case dtSShort:
+    case kTypeSShort:
         return FormatNumberList(count, [&](std::uint32_t i) {
             return std::int16_t(file.Word(offset + 2 * std::uint64_t(i)));
         });
-    case dtSLong:
+    case kTypeSLong:
         return FormatNumberList(count, [&](std::uint32_t i) {
             return std::int32_t(file.Cardinal(offset + 4 * std::uint64_t(i)));
         });
-    case dtRational:
-    case dtSRational:
+    case kTypeRational:
+    case kTypeSRational:
         return FormatRationals(file, offset, count);
-    case dtFloat:
+    case kTypeFloat:
         return "[массив значений с плавающей точкой]";
-    case dtDouble:
+    case kTypeDouble:
         return count == 1 ? FormatFloat(std::bit_cast<double>(file.Quad(offset))) : "[массив значений]";
     default:
         return "[неподдерживаемый тип]";
