@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 #include "ByteReader.h"
 #include "OutputTags.h"
@@ -11,6 +12,7 @@
 #include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
 #include "TIFFWriter.h"
+#include "Utf8Sequence.h"
 
 namespace {
 
@@ -107,41 +109,20 @@ std::string ExistingProcessingNote(const TTIFFTagList& tags)
 // The reader turns every stored byte into the character of that code; this
 // turns such characters back into their bytes. Characters beyond one byte
 // cannot be stored in ASCII and become "?"; a malformed sequence keeps its bytes.
-std::size_t Utf8SequenceLength(std::uint8_t lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xE)
-        return 3;
-    if ((lead >> 3) == 0x1E)
-        return 4;
-    return 0;  // a continuation byte or no UTF-8 at all
-}
-
-std::vector<std::uint8_t> CharacterCodes(const std::string& utf8)
+std::vector<std::uint8_t> CharacterCodes(std::string_view utf8)
 {
     std::vector<std::uint8_t> codes;
     codes.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<std::uint8_t>(utf8[i]);
-        const std::size_t length = Utf8SequenceLength(lead);
-        bool wellFormed = length > 0 && i + length <= utf8.size();
-        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; wellFormed && k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(utf8[i + k]);
-            wellFormed = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!wellFormed) {
-            codes.push_back(lead);
-            ++i;
+    while (!utf8.empty()) {
+        const TUtf8Sequence sequence = ReadUtf8Sequence(utf8);
+        if (sequence.Length == 0) {
+            codes.push_back(static_cast<std::uint8_t>(utf8.front()));
+            utf8.remove_prefix(1);
             continue;
         }
-        codes.push_back(code <= 0xFF ? static_cast<std::uint8_t>(code) : static_cast<std::uint8_t>('?'));
-        i += length;
+        codes.push_back(sequence.CodePoint <= 0xFF ? static_cast<std::uint8_t>(sequence.CodePoint)
+                                                   : static_cast<std::uint8_t>('?'));
+        utf8.remove_prefix(sequence.Length);
     }
     return codes;
 }

@@ -7,6 +7,7 @@
 
 #include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
+#include "Utf8Sequence.h"
 
 namespace {
 
@@ -77,44 +78,6 @@ std::string FormatByteDump(const std::uint8_t* bytes, std::uint32_t count)
     return numbers + "\r\n" + BytesToPrintable(bytes, printable) + (count > kMaxShownCharacters ? " →" : "");
 }
 
-// Length of the UTF-8 sequence at p; 0 when malformed, and `truncated`
-// set when the bytes run out in the middle of an otherwise valid sequence.
-std::size_t Utf8SequenceLength(const std::uint8_t* p, std::size_t available, bool& truncated)
-{
-    truncated = false;
-    const std::uint8_t lead = p[0];
-    if (lead < 0x80)
-        return 1;
-    std::size_t length;
-    std::uint32_t codePoint;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= available) {
-            truncated = true;
-            return 0;
-        }
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (p[i] & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    static constexpr std::uint32_t kSmallestOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallestOfLength[length] || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
-        return 0;
-    return length;
-}
-
 // The XMP packet's first characters; the read window may cut the last
 // character in two, which is not a fault of the packet.
 std::string FormatXmp(const std::uint8_t* bytes, std::uint32_t count)
@@ -123,14 +86,14 @@ std::string FormatXmp(const std::uint8_t* bytes, std::uint32_t count)
     const std::size_t length = windowCut ? kMaxDecodedTextBytes : count;
     std::size_t position = 0, characters = 0, shownEnd = 0;
     while (position < length) {
-        bool truncated;
-        const std::size_t n = Utf8SequenceLength(bytes + position, length - position, truncated);
-        if (n == 0) {
-            if (truncated && windowCut)
+        const TUtf8Sequence sequence =
+            ReadUtf8Sequence({reinterpret_cast<const char*>(bytes) + position, length - position});
+        if (sequence.Length == 0) {
+            if (sequence.Truncated && windowCut)
                 break;
             return "[некорректный UTF-8]";
         }
-        position += n;
+        position += sequence.Length;
         if (++characters <= kMaxShownCharacters)
             shownEnd = position;
     }

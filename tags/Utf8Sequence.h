@@ -1,0 +1,16 @@
+#pragma once
+// The one reading of UTF-8 in the program, and its one strictness: overlong
+// forms, surrogates and code points past U+10FFFF are malformed.
+#include <cstddef>
+#include <string_view>
+
+struct TUtf8Sequence {
+    std::size_t Length = 0;  // 0 when the bytes do not start with a well-formed sequence
+    char32_t CodePoint = 0;
+    // The bytes end inside a sequence whose bytes so far are well-formed:
+    // a cut window, not necessarily a fault of the text.
+    bool Truncated = false;
+};
+
+// The sequence at the start of `bytes`.
+TUtf8Sequence ReadUtf8Sequence(std::string_view bytes);
