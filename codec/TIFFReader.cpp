@@ -169,8 +169,18 @@ void TakeOptionalParameter(const TRawEntry& entry, const TByteReader& file, std:
     }
 }
 
-// Splices nested blocks into the flat list. Blocks sit behind their pointer
-// entries, so a pointer's position grows by every block inserted ahead of it.
+// Splices nested blocks into the flat list. A pointer is known by its entry
+// index in the first directory; its position in the list grows by every
+// block already inserted ahead of it, and its block goes right behind it.
+// Entry 1 pointing to EXIF (3 entries) and entry 3 to GPS (2 entries):
+//
+//   entry index      0  1            2  3         4
+//   at the start     A  E            B  G         C
+//   EXIF at 1+0+1    A  E  x  x  x   B  G         C    nothing inserted ahead of entry 1
+//   GPS at 3+3+1     A  E  x  x  x   B  G  y  y   C    EXIF's 3 lie ahead of entry 3
+//
+// Blocks inserted for later entries lie behind the pointer and do not move
+// it, so the blocks may come in any order.
 class TNestedBlockInserter {
 public:
     explicit TNestedBlockInserter(TTIFFTagList& list) : FList(list) {}
