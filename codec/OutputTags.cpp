@@ -10,6 +10,7 @@
 #include "OutputTags.h"
 #include "TIFFLayout.h"
 #include "TIFFNumbers.h"
+#include "TIFFReader.h"
 #include "TIFFTagUtils.h"
 #include "TIFFWriter.h"
 #include "Utf8Sequence.h"

@@ -40,6 +40,12 @@ bool IsArrayType(std::uint16_t type) { return type == kTypeByte || type == kType
 
 }  // namespace
 
+bool CarriesRawData(std::uint8_t dataType)
+{
+    return (dataType >= kTypeByte && dataType <= kTypeRational) || dataType == kTypeUndefined ||
+           dataType == kTypeSRational;
+}
+
 bool IsInlineValue(std::uint8_t dataType, std::uint32_t count)
 {
     return std::uint64_t(count) * GetDataTypeSize(dataType) <= 4;
@@ -173,8 +179,7 @@ TTIFFTagValue NormalizeInlineValue(const TValueField& field, std::uint8_t dataTy
 
 void FillRawData(TTIFFTag& tag, const TValueField& field, const TByteReader& file, std::uint64_t& rawDataBudget)
 {
-    static constexpr bool kCarriesRawData[11] = {false, true, true, true, true, true, false, true, false, false, true};
-    if (tag.DataType >= std::size(kCarriesRawData) || !kCarriesRawData[tag.DataType])
+    if (!CarriesRawData(tag.DataType))
         return;
     const std::uint64_t length = std::uint64_t(tag.Count) * GetDataTypeSize(tag.DataType);
     if (tag.IsInline) {

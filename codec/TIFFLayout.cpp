@@ -6,6 +6,7 @@
 
 #include "Refuse.h"
 #include "TIFFNumbers.h"
+#include "TIFFReader.h"
 
 namespace {
 
@@ -201,12 +202,6 @@ void FillPointers(std::vector<TPlannedEntry>& entries, const std::vector<TPlanne
 bool IsWritable(const TTIFFTag& tag)
 {
     return FitsInline(tag) || (CarriesRawData(tag.DataType) && tag.RawData.size() >= ValueBytesOf(tag));
-}
-
-bool CarriesRawData(std::uint8_t dataType)
-{
-    return (dataType >= kTypeByte && dataType <= kTypeRational) || dataType == kTypeUndefined ||
-           dataType == kTypeSRational;
 }
 
 TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint64_t pixelBytes,
