@@ -13,7 +13,7 @@
 #include "TIFFReader.h"
 #include "TIFFTagUtils.h"
 #include "TIFFWriter.h"
-#include "Utf8Sequence.h"
+#include "Utf8.h"
 
 namespace {
 

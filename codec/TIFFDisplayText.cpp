@@ -7,7 +7,7 @@
 
 #include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
-#include "Utf8Sequence.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -328,14 +328,7 @@ std::string Latin1ToUtf8(std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = std::uint8_t(c);
-        if (b < 0x80) {
-            text += c;
-        } else {
-            text += char(0xC0 | (b >> 6));
-            text += char(0x80 | (b & 0x3F));
-        }
-    }
+    for (const char c : bytes)
+        AppendUtf8(text, std::uint8_t(c));
     return text;
 }

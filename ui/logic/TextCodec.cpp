@@ -2,11 +2,9 @@
 
 #include <array>
 
-#include "Utf8Sequence.h"
+#include "Utf8.h"
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 // Windows-1251, bytes 0x80 to 0xBF; 0x98 has no character. 0xC0 to 0xFF are А to я in order.
 constexpr std::array<char16_t, 64> kWindows1251High{
@@ -24,27 +22,6 @@ constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t codePoint)
-{
-    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        codePoint = kReplacement;
-    if (codePoint < 0x80) {
-        out += char(codePoint);
-    } else if (codePoint < 0x800) {
-        out += char(0xC0 | (codePoint >> 6));
-        out += char(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += char(0xE0 | (codePoint >> 12));
-        out += char(0x80 | ((codePoint >> 6) & 0x3F));
-        out += char(0x80 | (codePoint & 0x3F));
-    } else {
-        out += char(0xF0 | (codePoint >> 18));
-        out += char(0x80 | ((codePoint >> 12) & 0x3F));
-        out += char(0x80 | ((codePoint >> 6) & 0x3F));
-        out += char(0x80 | (codePoint & 0x3F));
-    }
-}
 
 bool IsValidUtf8(std::string_view bytes)
 {
@@ -64,7 +41,7 @@ std::string SanitizeUtf8(std::string_view bytes)
     while (!bytes.empty()) {
         const std::size_t length = ReadUtf8Sequence(bytes).Length;
         if (length == 0) {
-            AppendUtf8(text, kReplacement);
+            AppendUtf8(text, kReplacementCharacter);
             bytes.remove_prefix(1);
         } else {
             text.append(bytes.substr(0, length));
@@ -113,7 +90,7 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian)
         AppendUtf8(text, unit);  // a lone surrogate turns into U+FFFD there
     }
     if (i < bytes.size())
-        AppendUtf8(text, kReplacement);
+        AppendUtf8(text, kReplacementCharacter);
     return text;
 }
 

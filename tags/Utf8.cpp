@@ -1,4 +1,4 @@
-#include "Utf8Sequence.h"
+#include "Utf8.h"
 
 #include <cstdint>
 
@@ -37,4 +37,25 @@ TUtf8Sequence ReadUtf8Sequence(std::string_view bytes)
     if (codePoint < kSmallestOfLength[length] || surrogate || codePoint > 0x10FFFF)
         return sequence;
     return {length, codePoint, false};
+}
+
+void AppendUtf8(std::string& out, char32_t codePoint)
+{
+    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        codePoint = kReplacementCharacter;
+    if (codePoint < 0x80) {
+        out += char(codePoint);
+    } else if (codePoint < 0x800) {
+        out += char(0xC0 | (codePoint >> 6));
+        out += char(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += char(0xE0 | (codePoint >> 12));
+        out += char(0x80 | ((codePoint >> 6) & 0x3F));
+        out += char(0x80 | (codePoint & 0x3F));
+    } else {
+        out += char(0xF0 | (codePoint >> 18));
+        out += char(0x80 | ((codePoint >> 12) & 0x3F));
+        out += char(0x80 | ((codePoint >> 6) & 0x3F));
+        out += char(0x80 | (codePoint & 0x3F));
+    }
 }
