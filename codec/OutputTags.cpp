@@ -195,7 +195,11 @@ void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int 
         std::uint16_t TagID;
         std::uint32_t Value;
     };
-    const std::array<TWritten, 3> written = {{{kTagBitsPerSample, 16}, {kTagCompression, 1}, {kTagSamplesPerPixel, std::uint32_t(samplesPerPixel)}}};
+    const std::array<TWritten, 3> written = {{
+        {kTagBitsPerSample, 16},
+        {kTagCompression, 1},
+        {kTagSamplesPerPixel, std::uint32_t(samplesPerPixel)},
+    }};
     for (const TWritten& w : written) {
         std::erase_if(tags, [&](const TTIFFTag& tag) {
             return tag.TagID == w.TagID && IsInImageDirectory(tag) &&
@@ -212,7 +216,9 @@ void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int 
 // entries pass, and out-of-line UNDEFINED values do not.
 TTIFFTagList TCropTIFF::GetSafeTagsForCopy() const
 {
-    const auto isCopiedType = [](std::uint8_t type) { return (type >= kTypeByte && type <= kTypeRational) || type == kTypeSRational; };
+    const auto isCopiedType = [](std::uint8_t type) {
+        return (type >= kTypeByte && type <= kTypeRational) || type == kTypeSRational;
+    };
     TTIFFTagList safe;
     for (const TTIFFTag& tag : FAllTags) {
         const bool tagAllowed = !IsNeverCopied(tag.TagID) || IsBlockPointer(tag.TagID);

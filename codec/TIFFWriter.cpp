@@ -147,11 +147,20 @@ TTIFFTag MakeInlineEntry(std::uint16_t tagId, std::uint8_t dataType, std::uint32
     return tag;
 }
 
-TTIFFTag TCropTIFF::CreateImageWidthTag(std::uint32_t Value) { return MakeInlineEntry(kTagImageWidth, kTypeShort, Value); }
+TTIFFTag TCropTIFF::CreateImageWidthTag(std::uint32_t Value)
+{
+    return MakeInlineEntry(kTagImageWidth, kTypeShort, Value);
+}
 
-TTIFFTag TCropTIFF::CreateImageLengthTag(std::uint32_t Value) { return MakeInlineEntry(kTagImageLength, kTypeShort, Value); }
+TTIFFTag TCropTIFF::CreateImageLengthTag(std::uint32_t Value)
+{
+    return MakeInlineEntry(kTagImageLength, kTypeShort, Value);
+}
 
-TTIFFTag TCropTIFF::CreateStripOffsetsTag(std::uint32_t Offset) { return MakeInlineEntry(kTagStripOffsets, kTypeLong, Offset); }
+TTIFFTag TCropTIFF::CreateStripOffsetsTag(std::uint32_t Offset)
+{
+    return MakeInlineEntry(kTagStripOffsets, kTypeLong, Offset);
+}
 
 TTIFFTag TCropTIFF::CreateStripByteCountsTag(std::uint32_t ByteCount)
 {

@@ -398,7 +398,8 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
             continue;
         }
         if (std::find(pointers.begin(), pointers.end(), tag.TagID) != pointers.end()) {
-            CHECK(tag.DataType == kTypeLong && tag.Count == 1, "a sub-directory pointer is not one LONG: " + Describe(tag));
+            CHECK(tag.DataType == kTypeLong && tag.Count == 1,
+                  "a sub-directory pointer is not one LONG: " + Describe(tag));
             ++pointerEntries[tag.TagID];
             continue;
         }
