@@ -7,6 +7,7 @@
 #include <span>
 
 #include "CropTIFFUnit.h"
+#include "Refuse.h"
 
 constexpr std::uint16_t SwapWord(std::uint16_t v) { return __builtin_bswap16(v); }
 constexpr std::uint32_t SwapCardinal(std::uint32_t v) { return __builtin_bswap32(v); }
@@ -50,7 +51,7 @@ public:
     const std::uint8_t* Bytes(std::uint64_t offset, std::uint64_t length) const
     {
         if (!Contains(offset, length))
-            throw ETIFFError("Чтение за пределами файла");
+            Refuse("Чтение за пределами файла");
         return FData + offset;
     }
     std::uint8_t Byte(std::uint64_t offset) const { return *Bytes(offset, 1); }

@@ -4,56 +4,46 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <string_view>
 
 #include "ByteReader.h"
 #include "OutputTags.h"
 #include "TIFFLayout.h"
+#include "TIFFNumbers.h"
+#include "TIFFReader.h"
 #include "TIFFTagUtils.h"
 #include "TIFFWriter.h"
+#include "Utf8.h"
 
 namespace {
-
-constexpr std::uint8_t kTypeByte = 1;
-constexpr std::uint8_t kTypeAscii = 2;
-constexpr std::uint8_t kTypeShort = 3;
-constexpr std::uint8_t kTypeLong = 4;
-
-constexpr std::uint16_t kTagProcessingSoftware = 11;
-constexpr std::uint16_t kTagPixelXDimension = 40962;
-constexpr std::uint16_t kTagPixelYDimension = 40963;
-constexpr std::uint16_t kTagExifPointer = 34665;
-constexpr std::uint16_t kTagInteropPointer = 40965;
-constexpr std::uint16_t kTagOrientation = 274;
-constexpr std::uint16_t kTagRowsPerStrip = 278;
-constexpr std::uint16_t kTagPlanarConfiguration = 284;
 
 constexpr const char* kNestedPrefix = "→ ";
 
 // Tags of the source's image directory that the crop makes wrong: made
 // anew by the writer or below, or dropped.
 constexpr std::array<std::uint16_t, 22> kNeverCopied = {
-    11,     // ProcessingSoftware: the new note replaces it
-    256,    // ImageWidth
-    257,    // ImageLength
-    273,    // StripOffsets
-    274,    // Orientation
-    278,    // RowsPerStrip
-    279,    // StripByteCounts
-    284,    // PlanarConfiguration
-    40962,  // PixelXDimension: belongs to EXIF
-    40963,  // PixelYDimension
-    286,    // XPosition
-    287,    // YPosition
-    322,    // TileWidth
-    323,    // TileLength
-    324,    // TileOffsets
-    325,    // TileByteCounts
-    330,    // SubIFDs
-    513,    // JPEGInterchangeFormat
-    514,    // JPEGInterchangeFormatLength
-    34665,  // EXIF pointer: the writer points to the rebuilt directory
-    34853,  // GPS pointer
-    40965,  // Interoperability pointer
+    kTagProcessingSoftware,  // the new note replaces it
+    kTagImageWidth,
+    kTagImageLength,
+    kTagStripOffsets,
+    kTagOrientation,
+    kTagRowsPerStrip,
+    kTagStripByteCounts,
+    kTagPlanarConfiguration,
+    kTagPixelXDimension,  // belongs to EXIF
+    kTagPixelYDimension,
+    kTagXPosition,
+    kTagYPosition,
+    kTagTileWidth,
+    kTagTileLength,
+    kTagTileOffsets,
+    kTagTileByteCounts,
+    kTagSubIFDs,
+    kTagJPEGInterchangeFormat,
+    kTagJPEGInterchangeFormatLength,
+    kTagExifIFD,  // the writer points to the rebuilt directory
+    kTagGPSIFD,
+    kTagInteropIFD,
 };
 
 struct TBlockKind {
@@ -62,22 +52,25 @@ struct TBlockKind {
 };
 
 constexpr std::array<TBlockKind, 3> kBlockKinds = {{
-    {kTagExifPointer, "EXIF"},
-    {34853, "GPS"},
-    {40965, "Interop"},
+    {kTagExifIFD, "EXIF"},
+    {kTagGPSIFD, "GPS"},
+    {kTagInteropIFD, "Interop"},
 }};
 
 // What describes the samples themselves; all that "no extra tags" keeps.
 // ExtraSamples belongs here: without it a file of more than the colour
 // channels (RGB with infrared, RGBA) contradicts its own SamplesPerPixel.
-constexpr std::array<std::uint16_t, 6> kSampleDescriptionTags = {258, 259, 262, 277, 338, 339};
+constexpr std::array<std::uint16_t, 6> kSampleDescriptionTags = {
+    kTagBitsPerSample, kTagCompression, kTagPhotometricInterpretation,
+    kTagSamplesPerPixel, kTagExtraSamples, kTagSampleFormat,
+};
 
 bool IsNeverCopied(std::uint16_t tagId)
 {
     return std::find(kNeverCopied.begin(), kNeverCopied.end(), tagId) != kNeverCopied.end();
 }
 
-bool IsDirectoryPointer(std::uint16_t tagId)
+bool IsBlockPointer(std::uint16_t tagId)
 {
     return std::any_of(kBlockKinds.begin(), kBlockKinds.end(),
                        [tagId](const TBlockKind& kind) { return kind.PointerTagID == tagId; });
@@ -117,41 +110,20 @@ std::string ExistingProcessingNote(const TTIFFTagList& tags)
 // The reader turns every stored byte into the character of that code; this
 // turns such characters back into their bytes. Characters beyond one byte
 // cannot be stored in ASCII and become "?"; a malformed sequence keeps its bytes.
-std::size_t Utf8SequenceLength(std::uint8_t lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead >> 5) == 0x6)
-        return 2;
-    if ((lead >> 4) == 0xE)
-        return 3;
-    if ((lead >> 3) == 0x1E)
-        return 4;
-    return 0;  // a continuation byte or no UTF-8 at all
-}
-
-std::vector<std::uint8_t> CharacterCodes(const std::string& utf8)
+std::vector<std::uint8_t> CharacterCodes(std::string_view utf8)
 {
     std::vector<std::uint8_t> codes;
     codes.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<std::uint8_t>(utf8[i]);
-        const std::size_t length = Utf8SequenceLength(lead);
-        bool wellFormed = length > 0 && i + length <= utf8.size();
-        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t k = 1; wellFormed && k < length; ++k) {
-            const auto next = static_cast<std::uint8_t>(utf8[i + k]);
-            wellFormed = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!wellFormed) {
-            codes.push_back(lead);
-            ++i;
+    while (!utf8.empty()) {
+        const TUtf8Sequence sequence = ReadUtf8Sequence(utf8);
+        if (sequence.Length == 0) {
+            codes.push_back(static_cast<std::uint8_t>(utf8.front()));
+            utf8.remove_prefix(1);
             continue;
         }
-        codes.push_back(code <= 0xFF ? static_cast<std::uint8_t>(code) : static_cast<std::uint8_t>('?'));
-        i += length;
+        codes.push_back(sequence.CodePoint <= 0xFF ? static_cast<std::uint8_t>(sequence.CodePoint)
+                                                   : static_cast<std::uint8_t>('?'));
+        utf8.remove_prefix(sequence.Length);
     }
     return codes;
 }
@@ -175,8 +147,8 @@ namespace {
 TTIFFTag MakeBitsPerSampleEntry(int samplesPerPixel, bool isBigEndian)
 {
     TTIFFTag tag;
-    tag.TagID = 258;
-    tag.TagName = GetTagDisplayName(258);
+    tag.TagID = kTagBitsPerSample;
+    tag.TagName = GetTagDisplayName(kTagBitsPerSample);
     tag.DataType = kTypeShort;
     tag.Count = static_cast<std::uint32_t>(samplesPerPixel);
     tag.IsInline = samplesPerPixel <= 2;
@@ -223,7 +195,11 @@ void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int 
         std::uint16_t TagID;
         std::uint32_t Value;
     };
-    const std::array<TWritten, 3> written = {{{258, 16}, {259, 1}, {277, std::uint32_t(samplesPerPixel)}}};
+    const std::array<TWritten, 3> written = {{
+        {kTagBitsPerSample, 16},
+        {kTagCompression, 1},
+        {kTagSamplesPerPixel, std::uint32_t(samplesPerPixel)},
+    }};
     for (const TWritten& w : written) {
         std::erase_if(tags, [&](const TTIFFTag& tag) {
             return tag.TagID == w.TagID && IsInImageDirectory(tag) &&
@@ -231,7 +207,7 @@ void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int 
         });
         if (FindInImageDirectory(source, w.TagID) == nullptr || FindInImageDirectory(tags, w.TagID) != nullptr)
             continue;
-        tags.push_back(w.TagID == 258 ? MakeBitsPerSampleEntry(samplesPerPixel, isBigEndian)
+        tags.push_back(w.TagID == kTagBitsPerSample ? MakeBitsPerSampleEntry(samplesPerPixel, isBigEndian)
                                       : MakeInlineEntry(w.TagID, kTypeShort, w.Value));
     }
 }
@@ -240,10 +216,12 @@ void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int 
 // entries pass, and out-of-line UNDEFINED values do not.
 TTIFFTagList TCropTIFF::GetSafeTagsForCopy() const
 {
-    const auto isCopiedType = [](std::uint8_t type) { return (type >= 1 && type <= 5) || type == 10; };
+    const auto isCopiedType = [](std::uint8_t type) {
+        return (type >= kTypeByte && type <= kTypeRational) || type == kTypeSRational;
+    };
     TTIFFTagList safe;
     for (const TTIFFTag& tag : FAllTags) {
-        const bool tagAllowed = !IsNeverCopied(tag.TagID) || IsDirectoryPointer(tag.TagID);
+        const bool tagAllowed = !IsNeverCopied(tag.TagID) || IsBlockPointer(tag.TagID);
         if (tagAllowed && (tag.IsInline || isCopiedType(tag.DataType)))
             safe.push_back(tag);
     }
@@ -302,12 +280,12 @@ TTIFFTag TCropTIFF::CreateProcessingSoftwareTag(const std::string& Value)
 
 TTIFFTag TCropTIFF::CreatePixelXDimensionTag(std::int32_t Value)
 {
-    return MakeInlineEntry(40962, kTypeLong, static_cast<std::uint32_t>(Value));
+    return MakeInlineEntry(kTagPixelXDimension, kTypeLong, static_cast<std::uint32_t>(Value));
 }
 
 TTIFFTag TCropTIFF::CreatePixelYDimensionTag(std::int32_t Value)
 {
-    return MakeInlineEntry(40963, kTypeLong, static_cast<std::uint32_t>(Value));
+    return MakeInlineEntry(kTagPixelYDimension, kTypeLong, static_cast<std::uint32_t>(Value));
 }
 
 TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHeight, bool preserveOriginalOrientation,
@@ -372,18 +350,18 @@ TTIFFTagList SampleDescription(const TTIFFTagList& tags, std::int32_t samples, b
 TNestedIFD RebuildExif(TTIFFTagList&& exifTags, const TTIFFTagList& exifInteropTags, std::int32_t frameWidth,
                        std::int32_t frameHeight)
 {
-    TNestedIFD exif{kTagExifPointer, std::move(exifTags), {}};
+    TNestedIFD exif{kTagExifIFD, std::move(exifTags), {}};
     bool pointsToInterop = false;
     for (TTIFFTag& tag : exif.Tags) {
         if (tag.TagID == kTagPixelXDimension)
             SetPixelDimension(tag, frameWidth);
         else if (tag.TagID == kTagPixelYDimension)
             SetPixelDimension(tag, frameHeight);
-        else if (tag.TagID == kTagInteropPointer)
+        else if (tag.TagID == kTagInteropIFD)
             pointsToInterop = true;
     }
     if (pointsToInterop && !exifInteropTags.empty())
-        exif.Nested.push_back({kTagInteropPointer, exifInteropTags, {}});
+        exif.Nested.push_back({kTagInteropIFD, exifInteropTags, {}});
     return exif;
 }
 
@@ -406,7 +384,7 @@ TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& ex
             std::ranges::find_if(kBlockKinds, [&](const TBlockKind& k) { return k.Prefix == block.Prefix; });
         if (kind == kBlockKinds.end())
             continue;
-        if (kind->PointerTagID == kTagExifPointer)
+        if (kind->PointerTagID == kTagExifIFD)
             set.NestedIFDs.push_back(RebuildExif(std::move(block.Tags), exifInteropTags, frameWidth, frameHeight));
         else
             set.NestedIFDs.push_back({kind->PointerTagID, std::move(block.Tags), {}});

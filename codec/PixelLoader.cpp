@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "CropTIFFUnit.h"
+#include "Refuse.h"
 #include "StripAssembly.h"
 #include "TIFFReader.h"
 
@@ -53,7 +54,7 @@ TMappedFile MapFile(const std::string& fileName)
     struct stat info {};
     if (::fstat(file.Handle, &info) != 0) {
         UnmapFile(file);
-        throw ETIFFError("Не удалось получить размер файла");
+        Refuse("Не удалось получить размер файла");
     }
     file.Size = std::uint64_t(info.st_size);
     ::posix_fadvise(file.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -93,7 +94,7 @@ void TCropTIFF::LoadTIFFAsWords(const std::string& FileName, int& Width, int& He
 {
     PixelData.reset();
     if (!FileExists(FileName))
-        throw ETIFFError("Файл не найден: " + FileName);
+        Refuse("Файл не найден: " + FileName);
     FAllTags.clear();
     FExifInteropTags.clear();
 
@@ -110,7 +111,7 @@ void TCropTIFF::LoadTIFFAsWords(const std::string& FileName, int& Width, int& He
 
     const std::uint64_t sampleCount = std::uint64_t(Width) * std::uint64_t(Height) * std::uint64_t(SamplesPerPixel);
     if (sampleCount > kMaxSampleCount)
-        throw ETIFFError("Изображение слишком большое");
+        Refuse("Изображение слишком большое");
     CheckStripLayout(structure, sampleCount, file.Size());
 
     PixelData = TSampleArray(sampleCount);

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "Refuse.h"
 #include "TIFFDisplayText.h"
 
 namespace {
@@ -17,8 +18,6 @@ namespace {
 constexpr std::size_t kSwapChunkBytes = std::size_t(64) << 10;
 // Planar files are read this many bytes of one channel at a time.
 constexpr std::size_t kPlaneBlockBytes = std::size_t(128) << 10;
-
-[[noreturn]] void Refuse(std::string message) { throw ETIFFError(std::move(message)); }
 
 struct TPlanarGeometry {
     std::uint64_t RowsPerStrip;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <new>
 
+#include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
+#include "Utf8.h"
 
 namespace {
 
@@ -15,12 +17,6 @@ constexpr std::uint32_t kMaxListedNumbers = 20;
 constexpr std::uint32_t kMaxListedRationals = 10;
 constexpr std::uint32_t kMaxShownCharacters = 200;
 constexpr std::uint32_t kMaxDecodedTextBytes = 1000;
-constexpr std::uint16_t kXmpTag = 700;
-
-enum : std::uint8_t {
-    dtByte = 1, dtAscii = 2, dtShort = 3, dtLong = 4, dtRational = 5, dtSByte = 6, dtUndefined = 7,
-    dtSShort = 8, dtSLong = 9, dtSRational = 10, dtFloat = 11, dtDouble = 12,
-};
 
 std::string HexOffset(std::uint32_t value) { return FormatText("0x%08X", value); }
 
@@ -53,9 +49,9 @@ std::string FormatInlineValue(const TTIFFTag& tag)
 {
     const TTIFFTagValue& v = tag.Value;
     switch (tag.DataType) {
-    case dtByte:
+    case kTypeByte:
         return JoinValues(tag.Count, 4, ", ", "", [&](std::uint32_t i) { return std::to_string(v.AsBytes(int(i))); });
-    case dtAscii: {
+    case kTypeAscii: {
         std::string chars;
         for (int i = 0; i < 4; ++i)
             chars += char(v.AsBytes(i));
@@ -64,9 +60,9 @@ std::string FormatInlineValue(const TTIFFTag& tag)
             chars.pop_back();
         return Latin1ToUtf8(chars);
     }
-    case dtShort:
+    case kTypeShort:
         return JoinValues(tag.Count, 2, ", ", "", [&](std::uint32_t i) { return std::to_string(v.AsWords(int(i))); });
-    case dtFloat:
+    case kTypeFloat:
         return FormatFloat(std::bit_cast<float>(v.AsDWORD));
     default:
         return std::to_string(v.AsDWORD);
@@ -82,44 +78,6 @@ std::string FormatByteDump(const std::uint8_t* bytes, std::uint32_t count)
     return numbers + "\r\n" + BytesToPrintable(bytes, printable) + (count > kMaxShownCharacters ? " →" : "");
 }
 
-// Length of the UTF-8 sequence at p; 0 when malformed, and `truncated`
-// set when the bytes run out in the middle of an otherwise valid sequence.
-std::size_t Utf8SequenceLength(const std::uint8_t* p, std::size_t available, bool& truncated)
-{
-    truncated = false;
-    const std::uint8_t lead = p[0];
-    if (lead < 0x80)
-        return 1;
-    std::size_t length;
-    std::uint32_t codePoint;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if (i >= available) {
-            truncated = true;
-            return 0;
-        }
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (p[i] & 0x3F);
-    }
-    // Overlong forms, surrogates and code points past U+10FFFF.
-    static constexpr std::uint32_t kSmallestOfLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (codePoint < kSmallestOfLength[length] || (codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
-        return 0;
-    return length;
-}
-
 // The XMP packet's first characters; the read window may cut the last
 // character in two, which is not a fault of the packet.
 std::string FormatXmp(const std::uint8_t* bytes, std::uint32_t count)
@@ -128,14 +86,14 @@ std::string FormatXmp(const std::uint8_t* bytes, std::uint32_t count)
     const std::size_t length = windowCut ? kMaxDecodedTextBytes : count;
     std::size_t position = 0, characters = 0, shownEnd = 0;
     while (position < length) {
-        bool truncated;
-        const std::size_t n = Utf8SequenceLength(bytes + position, length - position, truncated);
-        if (n == 0) {
-            if (truncated && windowCut)
+        const TUtf8Sequence sequence =
+            ReadUtf8Sequence({reinterpret_cast<const char*>(bytes) + position, length - position});
+        if (sequence.Length == 0) {
+            if (sequence.Truncated && windowCut)
                 break;
             return "[некорректный UTF-8]";
         }
-        position += n;
+        position += sequence.Length;
         if (++characters <= kMaxShownCharacters)
             shownEnd = position;
     }
@@ -175,9 +133,9 @@ std::string FormatNumberList(std::uint32_t count, ReadOne readOne)
 void FormatOutOfLineValue(TTIFFTag& tag, const TByteReader& file)
 {
     const std::uint32_t offset = tag.Value.AsDWORD;
-    if (tag.DataType == dtRational || tag.DataType == dtSRational) {
+    if (tag.DataType == kTypeRational || tag.DataType == kTypeSRational) {
         tag.DisplayValue = FormatStoredValues(file, offset, tag.Count, tag.DataType, tag.TagID);
-        tag.DisplayValueDecoded = SimplifyRational(tag.DisplayValue, tag.DataType == dtSRational);
+        tag.DisplayValueDecoded = SimplifyRational(tag.DisplayValue, tag.DataType == kTypeSRational);
         return;
     }
     tag.DisplayValue = HexOffset(offset);
@@ -234,14 +192,9 @@ std::string FormatText(const char* format, ...)
     return text;
 }
 
-bool IsSubDirectoryPointerTag(std::uint16_t tagId)
-{
-    return tagId == 330 || tagId == 34665 || tagId == 34853 || tagId == 40965;
-}
-
 void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file)
 {
-    if (IsSubDirectoryPointerTag(tag.TagID)) {
+    if (IsDirectoryPointerTag(tag.TagID)) {
         tag.DisplayValue = HexOffset(tag.Value.AsDWORD);
         return;
     }
@@ -260,10 +213,10 @@ void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file)
 
 void ApplyTagDecoder(TTIFFTag& tag)
 {
-    if (IsSubDirectoryPointerTag(tag.TagID))
+    if (IsDirectoryPointerTag(tag.TagID))
         return;
-    const bool singleCode = tag.Count == 1 && tag.DataType != dtAscii && tag.DataType != dtRational &&
-                            tag.DataType != dtSRational && tag.DataType != dtFloat && tag.DataType != dtDouble;
+    const bool singleCode = tag.Count == 1 && tag.DataType != kTypeAscii && tag.DataType != kTypeRational &&
+                            tag.DataType != kTypeSRational && tag.DataType != kTypeFloat && tag.DataType != kTypeDouble;
     if (singleCode) {
         try {
             const TTiffTagInfo info = GetTagInfo(tag.TagID);
@@ -292,31 +245,31 @@ std::string FormatStoredValues(const TByteReader& file, std::uint32_t offset, st
         return "[выход за диапазон]";
     const std::uint8_t* bytes = file.Bytes(offset, byteLength);
     switch (dataType) {
-    case dtByte:
-    case dtUndefined:
-        return tagId == kXmpTag ? FormatXmp(bytes, count) : FormatByteDump(bytes, count);
-    case dtAscii:
+    case kTypeByte:
+    case kTypeUndefined:
+        return tagId == kTagXMLPacket ? FormatXmp(bytes, count) : FormatByteDump(bytes, count);
+    case kTypeAscii:
         return FormatAscii(bytes, count);
-    case dtShort:
+    case kTypeShort:
         return FormatNumberList(count, [&](std::uint32_t i) { return file.Word(offset + 2 * std::uint64_t(i)); });
-    case dtLong:
+    case kTypeLong:
         return FormatNumberList(count, [&](std::uint32_t i) { return file.Cardinal(offset + 4 * std::uint64_t(i)); });
-    case dtSByte:
+    case kTypeSByte:
         return FormatNumberList(count, [&](std::uint32_t i) { return std::int8_t(bytes[i]); });
-    case dtSShort:
+    case kTypeSShort:
         return FormatNumberList(count, [&](std::uint32_t i) {
             return std::int16_t(file.Word(offset + 2 * std::uint64_t(i)));
         });
-    case dtSLong:
+    case kTypeSLong:
         return FormatNumberList(count, [&](std::uint32_t i) {
             return std::int32_t(file.Cardinal(offset + 4 * std::uint64_t(i)));
         });
-    case dtRational:
-    case dtSRational:
+    case kTypeRational:
+    case kTypeSRational:
         return FormatRationals(file, offset, count);
-    case dtFloat:
+    case kTypeFloat:
         return "[массив значений с плавающей точкой]";
-    case dtDouble:
+    case kTypeDouble:
         return count == 1 ? FormatFloat(std::bit_cast<double>(file.Quad(offset))) : "[массив значений]";
     default:
         return "[неподдерживаемый тип]";
@@ -375,14 +328,7 @@ std::string Latin1ToUtf8(std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = std::uint8_t(c);
-        if (b < 0x80) {
-            text += c;
-        } else {
-            text += char(0xC0 | (b >> 6));
-            text += char(0x80 | (b & 0x3F));
-        }
-    }
+    for (const char c : bytes)
+        AppendUtf8(text, std::uint8_t(c));
     return text;
 }

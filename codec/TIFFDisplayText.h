@@ -35,5 +35,3 @@ std::string FormatFloat(double value);
 
 // Each byte is the character of that code (Latin-1), written as UTF-8.
 std::string Latin1ToUtf8(std::string_view bytes);
-
-bool IsSubDirectoryPointerTag(std::uint16_t tagId);

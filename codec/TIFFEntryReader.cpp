@@ -2,26 +2,22 @@
 // texts, and the scalar and array reads the image parameters come from.
 #include <algorithm>
 
+#include "Refuse.h"
 #include "TIFFDisplayText.h"
+#include "TIFFNumbers.h"
 #include "TIFFReader.h"
 #include "TIFFTagUtils.h"
 
 namespace {
 
-enum : std::uint16_t {
-    typeByte = 1, typeShort = 3, typeLong = 4, typeSShort = 8, typeSLong = 9, typeFloat = 11, typeIFD = 13,
-};
-
-[[noreturn]] void Refuse(std::string message) { throw ETIFFError(std::move(message)); }
-
 // The first value of a scalar entry, from its inline field.
 std::uint32_t InlineScalar(const TRawEntry& entry, bool bigEndian)
 {
     switch (entry.Type) {
-    case typeByte:
+    case kTypeByte:
         return entry.Field[0];
-    case typeShort:
-    case typeSShort:
+    case kTypeShort:
+    case kTypeSShort:
         return LoadWord(entry.Field.data(), bigEndian);
     default:
         return LoadCardinal(entry.Field.data(), bigEndian);
@@ -31,18 +27,24 @@ std::uint32_t InlineScalar(const TRawEntry& entry, bool bigEndian)
 std::uint32_t ReadStoredScalar(std::uint16_t type, std::uint64_t offset, const TByteReader& file)
 {
     switch (type) {
-    case typeByte:
+    case kTypeByte:
         return file.Byte(offset);
-    case typeShort:
+    case kTypeShort:
         return file.Word(offset);
     default:
         return file.Cardinal(offset);
     }
 }
 
-bool IsArrayType(std::uint16_t type) { return type == typeByte || type == typeShort || type == typeLong; }
+bool IsArrayType(std::uint16_t type) { return type == kTypeByte || type == kTypeShort || type == kTypeLong; }
 
 }  // namespace
+
+bool CarriesRawData(std::uint8_t dataType)
+{
+    return (dataType >= kTypeByte && dataType <= kTypeRational) || dataType == kTypeUndefined ||
+           dataType == kTypeSRational;
+}
 
 bool IsInlineValue(std::uint8_t dataType, std::uint32_t count)
 {
@@ -83,11 +85,11 @@ TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std
 std::uint32_t ReadScalarValue(const TRawEntry& entry, const TByteReader& file)
 {
     switch (entry.Type) {
-    case typeByte:
-    case typeShort:
-    case typeLong:
-    case typeSShort:
-    case typeIFD:
+    case kTypeByte:
+    case kTypeShort:
+    case kTypeLong:
+    case kTypeSShort:
+    case kTypeIFD:
         break;
     default:
         Refuse(FormatText("Тег %d: неподдерживаемый DataType %d", entry.Tag, entry.Type));
@@ -98,13 +100,13 @@ std::uint32_t ReadScalarValue(const TRawEntry& entry, const TByteReader& file)
     const std::uint64_t offset = LoadCardinal(entry.Field.data(), file.IsBigEndian());
     if (offset >= file.Size())
         Refuse(FormatText("Тег %d: смещение значения за пределами файла", entry.Tag));
-    if (entry.Type == typeSShort)
+    if (entry.Type == kTypeSShort)
         return 0;
-    if (entry.Type == typeByte && !file.Contains(offset, 1))
+    if (entry.Type == kTypeByte && !file.Contains(offset, 1))
         Refuse(FormatText("Тег %d: недостаточно данных для BYTE", entry.Tag));
-    if (entry.Type == typeShort && !file.Contains(offset, 2))
+    if (entry.Type == kTypeShort && !file.Contains(offset, 2))
         Refuse(FormatText("Тег %d: недостаточно данных для SHORT", entry.Tag));
-    if ((entry.Type == typeLong || entry.Type == typeIFD) && !file.Contains(offset, 4))
+    if ((entry.Type == kTypeLong || entry.Type == kTypeIFD) && !file.Contains(offset, 4))
         Refuse(FormatText("Тег %d: недостаточно данных для LONG", entry.Tag));
     return ReadStoredScalar(entry.Type, offset, file);
 }
@@ -154,8 +156,8 @@ TTIFFTagValue NormalizeInlineValue(const TValueField& field, std::uint8_t dataTy
     if (!bigEndian)
         return value;
     switch (dataType) {
-    case typeShort:
-    case typeSShort:
+    case kTypeShort:
+    case kTypeSShort:
         if (count == 1 || count == 2) {
             value.AsDWORD = 0;
             value.SetWord(0, LoadWord(field.data(), true));
@@ -163,10 +165,10 @@ TTIFFTagValue NormalizeInlineValue(const TValueField& field, std::uint8_t dataTy
                 value.SetWord(1, LoadWord(field.data() + 2, true));
         }
         break;
-    case typeLong:
-    case typeSLong:
-    case typeFloat:
-    case typeIFD:
+    case kTypeLong:
+    case kTypeSLong:
+    case kTypeFloat:
+    case kTypeIFD:
         value.AsDWORD = LoadCardinal(field.data(), true);
         break;
     default:
@@ -177,8 +179,7 @@ TTIFFTagValue NormalizeInlineValue(const TValueField& field, std::uint8_t dataTy
 
 void FillRawData(TTIFFTag& tag, const TValueField& field, const TByteReader& file, std::uint64_t& rawDataBudget)
 {
-    static constexpr bool kCarriesRawData[11] = {false, true, true, true, true, true, false, true, false, false, true};
-    if (tag.DataType >= std::size(kCarriesRawData) || !kCarriesRawData[tag.DataType])
+    if (!CarriesRawData(tag.DataType))
         return;
     const std::uint64_t length = std::uint64_t(tag.Count) * GetDataTypeSize(tag.DataType);
     if (tag.IsInline) {

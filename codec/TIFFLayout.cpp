@@ -4,6 +4,10 @@
 #include <array>
 #include <cstdio>
 
+#include "Refuse.h"
+#include "TIFFNumbers.h"
+#include "TIFFReader.h"
+
 namespace {
 
 constexpr std::uint64_t kOffsetLimit = std::uint64_t(1) << 32;
@@ -11,14 +15,9 @@ constexpr std::uint64_t kHeaderBytes = 8;
 constexpr std::uint64_t kEntryBytes = 12;
 constexpr std::size_t kMaxDirectoryEntries = 0xFFFF;  // the count is a SHORT
 
-constexpr std::uint16_t kTagStripOffsets = 273;
-
 // The entries the writer makes itself replace any given ones.
-constexpr std::array<std::uint16_t, 4> kMadeByWriter = {256, 257, 273, 279};
-
-// A given directory pointer holds an offset into the source file; the
-// writer only writes pointers to the sub-directories it writes itself.
-constexpr std::array<std::uint16_t, 4> kDirectoryPointers = {330, 34665, 34853, 40965};
+constexpr std::array<std::uint16_t, 4> kMadeByWriter = {kTagImageWidth, kTagImageLength, kTagStripOffsets,
+                                                         kTagStripByteCounts};
 
 template <std::size_t N>
 bool Contains(const std::array<std::uint16_t, N>& tags, std::uint16_t tagId)
@@ -76,11 +75,11 @@ void CheckEntryCount(std::size_t count)
     if (count > kMaxDirectoryEntries) {
         char message[96];
         std::snprintf(message, sizeof message, "Слишком много записей IFD (%zu)", count);
-        throw ETIFFError(message);
+        Refuse(message);
     }
 }
 
-[[noreturn]] void RefuseTooLarge() { throw ETIFFError("Изображение слишком велико для формата TIFF."); }
+[[noreturn]] void RefuseTooLarge() { Refuse("Изображение слишком велико для формата TIFF."); }
 
 std::uint64_t AlignToEven(std::uint64_t offset) { return offset + (offset & 1); }
 
@@ -111,8 +110,10 @@ std::vector<TPlannedEntry> CollectMainEntries(std::uint16_t width, std::uint16_t
     entries.push_back(PlanEntry(TCropTIFF::CreateImageLengthTag(height)));
     entries.push_back(PlanEntry(TCropTIFF::CreateStripOffsetsTag(0)));
     entries.push_back(PlanEntry(TCropTIFF::CreateStripByteCountsTag(static_cast<std::uint32_t>(pixelBytes))));
+    // A given directory pointer holds an offset into the source file; the
+    // writer only writes pointers to the sub-directories it writes itself.
     for (const TTIFFTag& tag : extraTags)
-        if (IsWritable(tag) && !Contains(kMadeByWriter, tag.TagID) && !Contains(kDirectoryPointers, tag.TagID))
+        if (IsWritable(tag) && !Contains(kMadeByWriter, tag.TagID) && !IsDirectoryPointerTag(tag.TagID))
             entries.push_back(PlanEntry(tag));
     for (std::size_t i = 0; i < nestedIFDs.size(); ++i)
         entries.push_back(PlanPointerEntry(nestedIFDs[i]->PointerTagID, static_cast<int>(i)));
@@ -131,7 +132,7 @@ std::vector<TPlannedEntry> CollectNestedEntries(const TTIFFTagList& tags,
     std::vector<TPlannedEntry> entries;
     std::vector<bool> pointed(children.size(), false);
     for (const TTIFFTag& tag : tags) {
-        if (!Contains(kDirectoryPointers, tag.TagID)) {
+        if (!IsDirectoryPointerTag(tag.TagID)) {
             if (IsWritable(tag))
                 entries.push_back(PlanEntry(tag));
             continue;
@@ -201,12 +202,6 @@ void FillPointers(std::vector<TPlannedEntry>& entries, const std::vector<TPlanne
 bool IsWritable(const TTIFFTag& tag)
 {
     return FitsInline(tag) || (CarriesRawData(tag.DataType) && tag.RawData.size() >= ValueBytesOf(tag));
-}
-
-// BYTE, ASCII, SHORT, LONG, RATIONAL, UNDEFINED and SRATIONAL.
-bool CarriesRawData(std::uint8_t dataType)
-{
-    return (dataType >= 1 && dataType <= 5) || dataType == 7 || dataType == 10;
 }
 
 TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint64_t pixelBytes,

@@ -44,7 +44,3 @@ TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint6
 // True when the entry can go into a file as it stands: inline, or with all
 // of its out-of-line bytes in RawData.
 bool IsWritable(const TTIFFTag& tag);
-
-// True for the types whose bytes RawData carries: only these can be
-// written out of line.
-bool CarriesRawData(std::uint8_t dataType);

@@ -4,21 +4,14 @@
 
 #include <unordered_map>
 
+#include "Refuse.h"
 #include "TIFFDisplayText.h"
+#include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
 
 namespace {
 
-enum : std::uint16_t {
-    tagImageWidth = 256, tagImageLength = 257, tagBitsPerSample = 258, tagCompression = 259,
-    tagPhotometric = 262, tagStripOffsets = 273, tagSamplesPerPixel = 277, tagRowsPerStrip = 278,
-    tagStripByteCounts = 279, tagPlanarConfiguration = 284, tagSubIFDs = 330, tagExifIFD = 34665,
-    tagGpsIFD = 34853, tagInteropIFD = 40965,
-};
-
 constexpr std::uint64_t kEntrySize = 12;
-
-[[noreturn]] void Refuse(std::string message) { throw ETIFFError(std::move(message)); }
 
 struct TNestedPointer {
     bool Found = false;
@@ -99,27 +92,27 @@ bool TakeRequiredParameter(const TRawEntry& entry, const TByteReader& file, TPar
 {
     TFileStructure& r = state.Result;
     switch (entry.Tag) {
-    case tagImageWidth:
+    case kTagImageWidth:
         r.Width = std::uint16_t(ReadScalarValue(entry, file));
         return true;
-    case tagImageLength:
+    case kTagImageLength:
         r.Height = std::uint16_t(ReadScalarValue(entry, file));
         return true;
-    case tagBitsPerSample:
+    case kTagBitsPerSample:
         TakeBitsPerSample(entry, file, state);
         return true;
-    case tagCompression:
+    case kTagCompression:
         TakeCompression(entry, file, state);
         return true;
-    case tagStripOffsets:
+    case kTagStripOffsets:
         r.StripOffsets = ReadCardinalArray(entry, file);
         state.HasStripOffsets = true;
         return true;
-    case tagSamplesPerPixel:
+    case kTagSamplesPerPixel:
         r.SamplesPerPixel = std::uint16_t(ReadScalarValue(entry, file));
         state.HasSamplesPerPixel = true;
         return true;
-    case tagStripByteCounts:
+    case kTagStripByteCounts:
         r.StripByteCounts = ReadCardinalArray(entry, file);
         state.HasStripByteCounts = true;
         return true;
@@ -141,17 +134,17 @@ void TakeOptionalParameter(const TRawEntry& entry, const TByteReader& file, std:
     TFileStructure& r = state.Result;
     try {
         switch (entry.Tag) {
-        case tagPhotometric:
+        case kTagPhotometricInterpretation:
             r.PhotometricInterpretation = std::uint16_t(ReadScalarValue(entry, file));
             break;
-        case tagRowsPerStrip:
+        case kTagRowsPerStrip:
             r.RowsPerStrip = std::uint16_t(ReadScalarValue(entry, file));
             originalHadRowsPerStrip = true;
             break;
-        case tagPlanarConfiguration:
+        case kTagPlanarConfiguration:
             r.PlanarConfiguration = std::uint16_t(ReadScalarValue(entry, file));
             break;
-        case tagSubIFDs: {
+        case kTagSubIFDs: {
             std::vector<std::uint32_t> offsets = ReadCardinalArray(entry, file);
             if (!offsets.empty()) {
                 state.SubIFDOffsets = std::move(offsets);
@@ -159,13 +152,13 @@ void TakeOptionalParameter(const TRawEntry& entry, const TByteReader& file, std:
             }
             break;
         }
-        case tagExifIFD:
+        case kTagExifIFD:
             RememberPointer(state.Exif, ReadScalarValue(entry, file), entryIndex);
             break;
-        case tagGpsIFD:
+        case kTagGPSIFD:
             RememberPointer(state.Gps, ReadScalarValue(entry, file), entryIndex);
             break;
-        case tagInteropIFD:
+        case kTagInteropIFD:
             RememberPointer(state.Interop, ReadScalarValue(entry, file), entryIndex);
             break;
         default:
@@ -176,8 +169,18 @@ void TakeOptionalParameter(const TRawEntry& entry, const TByteReader& file, std:
     }
 }
 
-// Splices nested blocks into the flat list. Blocks sit behind their pointer
-// entries, so a pointer's position grows by every block inserted ahead of it.
+// Splices nested blocks into the flat list. A pointer is known by its entry
+// index in the first directory; its position in the list grows by every
+// block already inserted ahead of it, and its block goes right behind it.
+// Entry 1 pointing to EXIF (3 entries) and entry 3 to GPS (2 entries):
+//
+//   entry index      0  1            2  3         4
+//   at the start     A  E            B  G         C
+//   EXIF at 1+0+1    A  E  x  x  x   B  G         C    nothing inserted ahead of entry 1
+//   GPS at 3+3+1     A  E  x  x  x   B  G  y  y   C    EXIF's 3 lie ahead of entry 3
+//
+// Blocks inserted for later entries lie behind the pointer and do not move
+// it, so the blocks may come in any order.
 class TNestedBlockInserter {
 public:
     explicit TNestedBlockInserter(TTIFFTagList& list) : FList(list) {}
@@ -294,15 +297,15 @@ std::uint32_t ExifInteropOffset(const TTIFFTagList& tags)
 {
     const std::string exifPrefix = "→ EXIF: ";
     for (const TTIFFTag& tag : tags) {
-        if (tag.TagID != tagInteropIFD || tag.TagName.rfind(exifPrefix, 0) != 0)
+        if (tag.TagID != kTagInteropIFD || tag.TagName.rfind(exifPrefix, 0) != 0)
             continue;
         if (!tag.IsInline || tag.Count != 1)
             return 0;
         switch (tag.DataType) {
-        case 3:  // SHORT
+        case kTypeShort:
             return tag.Value.AsWords(0);
-        case 4:   // LONG
-        case 13:  // IFD
+        case kTypeLong:
+        case kTypeIFD:
             return tag.Value.AsDWORD;
         default:
             return 0;

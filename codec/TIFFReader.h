@@ -73,3 +73,7 @@ void FillRawData(TTIFFTag& tag, const TValueField& field, const TByteReader& fil
 
 // True when `count` values of `dataType` fit in the 4-byte value field.
 bool IsInlineValue(std::uint8_t dataType, std::uint32_t count);
+
+// True for the types whose bytes RawData carries: only these can be
+// written out of line.
+bool CarriesRawData(std::uint8_t dataType);

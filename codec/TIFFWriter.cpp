@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "ByteWriter.h"
+#include "Refuse.h"
 #include "TIFFLayout.h"
+#include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
 
 namespace {
@@ -13,29 +15,26 @@ namespace {
 constexpr std::uint16_t kTIFFVersion = 42;
 constexpr std::uint32_t kMaxDimension = 0xFFFF;  // ImageWidth and ImageLength are SHORT
 
-constexpr std::uint8_t kTypeShort = 3;
-constexpr std::uint8_t kTypeLong = 4;
-
 void CheckArguments(const TSampleRect& rect, int samplesPerPixel)
 {
     if (rect.Width <= 0)
-        throw ETIFFError("Ширина должна быть > 0");
+        Refuse("Ширина должна быть > 0");
     if (rect.Height <= 0)
-        throw ETIFFError("Высота должна быть > 0");
+        Refuse("Высота должна быть > 0");
     if (samplesPerPixel <= 0)
-        throw ETIFFError("SamplesPerPixel должно быть > 0");
+        Refuse("SamplesPerPixel должно быть > 0");
     if (rect.SourceWidth <= 0 || rect.SourceHeight <= 0)
-        throw ETIFFError("Несоответствие длины PixelData");
+        Refuse("Несоответствие длины PixelData");
     const std::uint64_t pixels = std::uint64_t(rect.SourceWidth) * std::uint64_t(rect.SourceHeight);
     const std::uint64_t samples = std::uint64_t(samplesPerPixel);
     if (pixels > UINT64_MAX / samples || pixels * samples != rect.Source.size())
-        throw ETIFFError("Несоответствие длины PixelData");
+        Refuse("Несоответствие длины PixelData");
     // In 64 bits: a rectangle near the 32-bit limits must fail, not wrap.
     if (rect.X < 0 || rect.Y < 0 || std::int64_t(rect.X) + rect.Width > rect.SourceWidth ||
         std::int64_t(rect.Y) + rect.Height > rect.SourceHeight)
-        throw ETIFFError("Рамка выходит за пределы изображения");
+        Refuse("Рамка выходит за пределы изображения");
     if (std::uint32_t(rect.Width) > kMaxDimension || std::uint32_t(rect.Height) > kMaxDimension)
-        throw ETIFFError("Размер изображения больше 65535 пикселей не поддерживается");
+        Refuse("Размер изображения больше 65535 пикселей не поддерживается");
 }
 
 TSampleRuns RowsOf(const TSampleRect& rect, int samplesPerPixel)
@@ -58,13 +57,13 @@ enum class TInlineLayout { Bytes, Words, DWord };
 TInlineLayout BigEndianInlineLayout(std::uint8_t dataType, std::uint32_t count)
 {
     switch (dataType) {
-    case 3:   // SHORT
-    case 8:   // SSHORT
+    case kTypeShort:
+    case kTypeSShort:
         return count == 1 || count == 2 ? TInlineLayout::Words : TInlineLayout::Bytes;
-    case 4:   // LONG
-    case 9:   // SLONG
-    case 11:  // FLOAT
-    case 13:  // IFD
+    case kTypeLong:
+    case kTypeSLong:
+    case kTypeFloat:
+    case kTypeIFD:
         return TInlineLayout::DWord;
     default:
         return TInlineLayout::Bytes;
@@ -148,15 +147,24 @@ TTIFFTag MakeInlineEntry(std::uint16_t tagId, std::uint8_t dataType, std::uint32
     return tag;
 }
 
-TTIFFTag TCropTIFF::CreateImageWidthTag(std::uint32_t Value) { return MakeInlineEntry(256, kTypeShort, Value); }
+TTIFFTag TCropTIFF::CreateImageWidthTag(std::uint32_t Value)
+{
+    return MakeInlineEntry(kTagImageWidth, kTypeShort, Value);
+}
 
-TTIFFTag TCropTIFF::CreateImageLengthTag(std::uint32_t Value) { return MakeInlineEntry(257, kTypeShort, Value); }
+TTIFFTag TCropTIFF::CreateImageLengthTag(std::uint32_t Value)
+{
+    return MakeInlineEntry(kTagImageLength, kTypeShort, Value);
+}
 
-TTIFFTag TCropTIFF::CreateStripOffsetsTag(std::uint32_t Offset) { return MakeInlineEntry(273, kTypeLong, Offset); }
+TTIFFTag TCropTIFF::CreateStripOffsetsTag(std::uint32_t Offset)
+{
+    return MakeInlineEntry(kTagStripOffsets, kTypeLong, Offset);
+}
 
 TTIFFTag TCropTIFF::CreateStripByteCountsTag(std::uint32_t ByteCount)
 {
-    return MakeInlineEntry(279, kTypeLong, ByteCount);
+    return MakeInlineEntry(kTagStripByteCounts, kTypeLong, ByteCount);
 }
 
 void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,

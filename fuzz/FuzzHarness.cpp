@@ -16,6 +16,7 @@
 
 #include "CropTIFFUnit.h"
 #include "SampleArray.h"
+#include "TIFFNumbers.h"
 
 namespace {
 
@@ -110,7 +111,10 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 
 bool IsNestedEntry(const TTIFFTag& tag) { return StartsWith(tag.TagName, kNestedPrefix); }
 
-bool CarriesRawData(std::uint8_t type) { return (type >= 1 && type <= 5) || type == 7 || type == 10; }
+bool CarriesRawData(std::uint8_t type)
+{
+    return (type >= kTypeByte && type <= kTypeRational) || type == kTypeUndefined || type == kTypeSRational;
+}
 
 std::uint64_t ValueBytes(const TTIFFTag& tag) { return std::uint64_t(tag.Count) * GetDataTypeSize(tag.DataType); }
 
@@ -242,13 +246,13 @@ std::vector<std::uint8_t> ValueOf(const TTIFFTag& tag, bool bigEndian)
     const std::uint8_t type = tag.DataType;
     if (!bigEndian) {
         std::memcpy(field, &v, 4);
-    } else if ((type == 3 || type == 8) && (tag.Count == 1 || tag.Count == 2)) {
+    } else if ((type == kTypeShort || type == kTypeSShort) && (tag.Count == 1 || tag.Count == 2)) {
         for (int i = 0; i < 2; ++i) {
             const std::uint16_t w = tag.Value.AsWords(i);
             field[2 * i] = std::uint8_t(w >> 8);
             field[2 * i + 1] = std::uint8_t(w);
         }
-    } else if (type == 4 || type == 9 || type == 11 || type == 13) {
+    } else if (type == kTypeLong || type == kTypeSLong || type == kTypeFloat || type == kTypeIFD) {
         for (int i = 0; i < 4; ++i)
             field[i] = std::uint8_t(v >> (24 - 8 * i));
     } else {
@@ -298,10 +302,6 @@ bool Writable(const TTIFFTag& tag)
     return ValueBytes(tag) <= 4 || (CarriesRawData(tag.DataType) && tag.RawData.size() == ValueBytes(tag));
 }
 
-// A directory pointer inside a sub-directory holds an offset into the
-// source; the writer leaves such entries out rather than point anywhere.
-bool IsDirectoryPointer(std::uint16_t tagId) { return tagId == 330 || tagId == 34665 || tagId == 34853 || tagId == 40965; }
-
 using TOutputTags = TOutputTagSet;
 
 // What the tag preparation promises the writer.
@@ -309,11 +309,12 @@ void CheckPrepared(const TTIFFTagList& extraTags)
 {
     int notes = 0;
     for (const TTIFFTag& tag : extraTags) {
-        for (std::uint16_t made : {256, 257, 273, 279, 34665, 34853, 40965})
+        for (std::uint16_t made : {kTagImageWidth, kTagImageLength, kTagStripOffsets, kTagStripByteCounts, kTagExifIFD,
+                                   kTagGPSIFD, kTagInteropIFD})
             CHECK(tag.TagID != made, "prepared tags contain " + Describe(tag));
         CHECK(Writable(tag), "prepared tags contain an entry the writer cannot write: " + Describe(tag));
         CHECK(!IsNestedEntry(tag), "prepared tags contain a sub-directory entry: " + Describe(tag));
-        if (tag.TagID == 11) {
+        if (tag.TagID == kTagProcessingSoftware) {
             ++notes;
             const std::string note(tag.RawData.begin(), tag.RawData.end());
             CHECK(StartsWith(note, "Vellora v"), "the processing note does not start with the product name");
@@ -330,7 +331,7 @@ void CheckPrepared(const TTIFFTagList& extraTags)
 bool HasUnbackedPhotometric(const TTIFFTagList& tags)
 {
     return std::any_of(tags.begin(), tags.end(), [](const TTIFFTag& tag) {
-        return !IsNestedEntry(tag) && tag.TagID == 262 && !Writable(tag);
+        return !IsNestedEntry(tag) && tag.TagID == kTagPhotometricInterpretation && !Writable(tag);
     });
 }
 
@@ -351,7 +352,7 @@ bool HasWidePhotometricType(const std::uint8_t* data, std::size_t size)
     const std::uint64_t count = word(ifd);
     for (std::uint64_t i = 0; i < count && ifd + 2 + 12 * i + 12 <= size; ++i) {
         const std::uint64_t entry = ifd + 2 + 12 * i;
-        if (word(entry) == 262 && (word(entry + 2) >> 8) != 0)
+        if (word(entry) == kTagPhotometricInterpretation && (word(entry + 2) >> 8) != 0)
             return true;
     }
     return false;
@@ -392,12 +393,13 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
     for (const TTIFFTag& tag : saved.Tags()) {
         if (IsNestedEntry(tag))
             continue;
-        if (tag.TagID == 273 || tag.TagID == 279) {
-            CHECK(tag.Count == 1 && tag.DataType == 4, "the saved file has more than one strip");
+        if (tag.TagID == kTagStripOffsets || tag.TagID == kTagStripByteCounts) {
+            CHECK(tag.Count == 1 && tag.DataType == kTypeLong, "the saved file has more than one strip");
             continue;
         }
         if (std::find(pointers.begin(), pointers.end(), tag.TagID) != pointers.end()) {
-            CHECK(tag.DataType == 4 && tag.Count == 1, "a sub-directory pointer is not one LONG: " + Describe(tag));
+            CHECK(tag.DataType == kTypeLong && tag.Count == 1,
+                  "a sub-directory pointer is not one LONG: " + Describe(tag));
             ++pointerEntries[tag.TagID];
             continue;
         }
@@ -409,28 +411,29 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
     ExpectSameEntries(expected, actual, "image directory");
 
     // Each sub-directory comes back behind its pointer under its prefix,
-    // entries in the order given.
+    // entries in the order given. A directory pointer inside one holds an
+    // offset into the source; the writer leaves it out rather than point anywhere.
     static const std::map<std::uint16_t, std::string> kPrefixes = {
-        {34665, "→ EXIF: "}, {34853, "→ GPS: "}, {40965, "→ Interop: "}};
+        {kTagExifIFD, "→ EXIF: "}, {kTagGPSIFD, "→ GPS: "}, {kTagInteropIFD, "→ Interop: "}};
     for (std::uint16_t pointer : pointers) {
         const TNestedIFD& nested =
             *std::find_if(out.NestedIFDs.begin(), out.NestedIFDs.end(), [&](const TNestedIFD& n) { return n.PointerTagID == pointer; });
         std::vector<TEntryKey> want, got;
         for (const TTIFFTag& tag : nested.Tags)
-            if (Writable(tag) && !IsDirectoryPointer(tag.TagID))
+            if (Writable(tag) && !IsDirectoryPointerTag(tag.TagID))
                 want.push_back(KeyOf(tag, be));
         for (const TTIFFTag& tag : saved.Tags())
-            if (StartsWith(tag.TagName, kPrefixes.at(pointer)) && !IsDirectoryPointer(tag.TagID))
+            if (StartsWith(tag.TagName, kPrefixes.at(pointer)) && !IsDirectoryPointerTag(tag.TagID))
                 got.push_back(KeyOf(tag, be));
         ExpectSameEntries(want, got, kPrefixes.at(pointer) + "directory");
     }
     // The Interoperability directory under EXIF comes back beside the list.
     std::vector<TEntryKey> wantInterop, gotInterop;
     for (const TNestedIFD& nested : out.NestedIFDs)
-        if (nested.PointerTagID == 34665)
+        if (nested.PointerTagID == kTagExifIFD)
             for (const TNestedIFD& child : nested.Nested)
                 for (const TTIFFTag& tag : child.Tags)
-                    if (Writable(tag) && !IsDirectoryPointer(tag.TagID))
+                    if (Writable(tag) && !IsDirectoryPointerTag(tag.TagID))
                         wantInterop.push_back(KeyOf(tag, be));
     for (const TTIFFTag& tag : saved.Codec.GetExifInteropTags())
         gotInterop.push_back(KeyOf(tag, be));

@@ -70,6 +70,9 @@ template <class... TVisitors>
 struct TOverloaded : TVisitors... {
     using TVisitors::operator()...;
 };
+// Spelled out: clang 14 does not deduce an aggregate's template arguments.
+template <class... TVisitors>
+TOverloaded(TVisitors...) -> TOverloaded<TVisitors...>;
 
 void ReadKey(const TIniDocument& ini, const TSettingKey& key, TSettings& s)
 {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-namespace {
+#include "Utf8.h"
 
-constexpr char32_t kReplacement = 0xFFFD;
+namespace {
 
 // Windows-1251, bytes 0x80 to 0xBF; 0x98 has no character. 0xC0 to 0xFF are А to я in order.
 constexpr std::array<char16_t, 64> kWindows1251High{
@@ -21,67 +21,12 @@ constexpr std::array<char16_t, 64> kWindows1251High{
 constexpr std::string_view kUtf16LEMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BEMark = "\xFE\xFF";
 
-// Length of the well-formed UTF-8 sequence at the start of bytes, 0 when there is none.
-std::size_t Utf8SequenceLength(std::string_view bytes, char32_t& codePoint)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, minimum = 0x80, codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, minimum = 0x800, codePoint = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, minimum = 0x10000, codePoint = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    }
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < minimum || codePoint > 0x10FFFF || surrogate)
-        return 0;
-    return length;
-}
-
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t codePoint)
-{
-    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        codePoint = kReplacement;
-    if (codePoint < 0x80) {
-        out += char(codePoint);
-    } else if (codePoint < 0x800) {
-        out += char(0xC0 | (codePoint >> 6));
-        out += char(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += char(0xE0 | (codePoint >> 12));
-        out += char(0x80 | ((codePoint >> 6) & 0x3F));
-        out += char(0x80 | (codePoint & 0x3F));
-    } else {
-        out += char(0xF0 | (codePoint >> 18));
-        out += char(0x80 | ((codePoint >> 12) & 0x3F));
-        out += char(0x80 | ((codePoint >> 6) & 0x3F));
-        out += char(0x80 | (codePoint & 0x3F));
-    }
-}
 
 bool IsValidUtf8(std::string_view bytes)
 {
-    char32_t codePoint = 0;
     while (!bytes.empty()) {
-        const std::size_t length = Utf8SequenceLength(bytes, codePoint);
+        const std::size_t length = ReadUtf8Sequence(bytes).Length;
         if (length == 0)
             return false;
         bytes.remove_prefix(length);
@@ -93,11 +38,10 @@ std::string SanitizeUtf8(std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size());
-    char32_t codePoint = 0;
     while (!bytes.empty()) {
-        const std::size_t length = Utf8SequenceLength(bytes, codePoint);
+        const std::size_t length = ReadUtf8Sequence(bytes).Length;
         if (length == 0) {
-            AppendUtf8(text, kReplacement);
+            AppendUtf8(text, kReplacementCharacter);
             bytes.remove_prefix(1);
         } else {
             text.append(bytes.substr(0, length));
@@ -146,7 +90,7 @@ std::string DecodeUtf16(std::string_view bytes, bool bigEndian)
         AppendUtf8(text, unit);  // a lone surrogate turns into U+FFFD there
     }
     if (i < bytes.size())
-        AppendUtf8(text, kReplacement);
+        AppendUtf8(text, kReplacementCharacter);
     return text;
 }
 

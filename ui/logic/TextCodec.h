@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Utf8.h"
+
 enum class TTextEncoding { teUtf8, teUtf16LE, teUtf16BE, teWindows1251 };
 
 // The encoding the byte-order mark names, or the guess for bytes without one.
@@ -20,7 +22,6 @@ std::string DecodeWindows1251(std::string_view bytes);
 std::string DecodeUtf16(std::string_view bytes, bool bigEndian);
 // Repairs invalid UTF-8 by putting U+FFFD in place of each broken sequence.
 std::string SanitizeUtf8(std::string_view bytes);
-void AppendUtf8(std::string& out, char32_t codePoint);
 // Splits at CR LF, CR or LF; blank lines in the middle stay, a final break adds nothing.
 std::vector<std::string> SplitTextLines(std::string_view text);
 
