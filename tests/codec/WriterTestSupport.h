@@ -1,10 +1,6 @@
 #pragma once
-// Helpers of the writer's tests: a scratch folder, the bytes of a written
-// file read in its own byte order, and entries made by hand.
-#include <dirent.h>
-#include <stdlib.h>
-#include <unistd.h>
-
+// Helpers of the writer's tests: the bytes of a written file read in its own
+// byte order, and entries made by hand.
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -12,48 +8,11 @@
 #include <vector>
 
 #include "CropTIFFUnit.h"
+#include "TempFolder.h"
 
 namespace writer_test {
 
-class TScratchFolder {
-public:
-    TScratchFolder()
-    {
-        char pattern[] = "/tmp/vellora-writer-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~TScratchFolder()
-    {
-        for (const std::string& name : Names())
-            unlink(File(name).c_str());
-        rmdir(FPath.c_str());
-    }
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-
-    std::string File(const std::string& name) const { return FPath + "/" + name; }
-    const std::string& Path() const { return FPath; }
-
-    // Every name in the folder, hidden ones included.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(FPath.c_str())) {
-            while (const dirent* entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
-
-private:
-    std::string FPath;
-};
+using TScratchFolder = TTempFolder;
 
 inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 {
