@@ -8,6 +8,25 @@
 #include <string>
 #include <vector>
 
+// A whole file's bytes; empty when it cannot be read.
+inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return {};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// Replaces the file with exactly these bytes.
+inline void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 // A fresh folder under the system's temporary folder, removed with its content.
 class TTempFolder {
 public:
@@ -59,11 +78,7 @@ public:
     TTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) : TTempFile(name) { Write(bytes); }
 
     const std::string& Path() const { return FPath; }
-    void Write(const std::vector<std::uint8_t>& bytes) const
-    {
-        std::ofstream out(FPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
+    void Write(const std::vector<std::uint8_t>& bytes) const { WriteFileBytes(FPath, bytes); }
 
 private:
     TTempFolder FFolder;
