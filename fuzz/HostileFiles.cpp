@@ -28,16 +28,14 @@ std::vector<std::uint8_t> HugeImageShortStrip()
 {
     TTiffBytes t(false);
     const std::uint32_t strip = t.AppendZeros(2);
-    t.SetFirstDirectoryOffset(t.AppendDirectory(ImageEntries(t, 65535, 16383, 1, t.Long(273, strip), t.Long(279, 2))));
-    return t.Bytes();
+    return t.Finish(ImageEntries(t, 65535, 16383, 1, t.Long(273, strip), t.Long(279, 2)));
 }
 
 std::vector<std::uint8_t> OverLimit(std::uint16_t width, std::uint16_t height, std::uint16_t samples)
 {
     TTiffBytes t(true);
     const std::uint32_t strip = t.AppendZeros(2);
-    t.SetFirstDirectoryOffset(t.AppendDirectory(ImageEntries(t, width, height, samples, t.Long(273, strip), t.Long(279, 2))));
-    return t.Bytes();
+    return t.Finish(ImageEntries(t, width, height, samples, t.Long(273, strip), t.Long(279, 2)));
 }
 
 // Planar, three planes of 65535 x 5461, one strip per plane, each two bytes.
@@ -47,11 +45,10 @@ std::vector<std::uint8_t> PlanarHugeShortStrips()
     const std::uint32_t strip = t.AppendZeros(2);
     const std::uint32_t offsets = t.AppendLongs({strip, strip, strip});
     const std::uint32_t counts = t.AppendLongs({2, 2, 2});
-    TEntries e = ImageEntries(t, 65535, 5461, 3, t.At(273, 4, 3, offsets), t.At(279, 4, 3, counts));
+    TEntries e = ImageEntries(t, 65535, 5461, 3, t.Raw(273, 4, 3, offsets), t.Raw(279, 4, 3, counts));
     e.push_back(t.Short(278, 5461));
     e.push_back(t.Short(284, 2));
-    t.SetFirstDirectoryOffset(t.AppendDirectory(e));
-    return t.Bytes();
+    return t.Finish(e);
 }
 
 // A million strips of one sample each, all the same two bytes, for an
@@ -62,8 +59,7 @@ std::vector<std::uint8_t> MillionStrips()
     const std::uint32_t strip = t.AppendZeros(2);
     const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(kMillion, strip));
     const std::uint32_t counts = t.AppendSamples(std::vector<std::uint16_t>(kMillion, 2));
-    t.SetFirstDirectoryOffset(t.AppendDirectory(ImageEntries(t, 1001, 999, 1, t.At(273, 4, kMillion, offsets), t.At(279, 3, kMillion, counts))));
-    return t.Bytes();
+    return t.Finish(ImageEntries(t, 1001, 999, 1, t.Raw(273, 4, kMillion, offsets), t.Raw(279, 3, kMillion, counts)));
 }
 
 // One value over the array limit, the array itself not even present.
@@ -71,8 +67,7 @@ std::vector<std::uint8_t> MillionAndOneOffsets()
 {
     TTiffBytes t(false);
     const std::uint32_t strip = t.AppendZeros(2);
-    t.SetFirstDirectoryOffset(t.AppendDirectory(ImageEntries(t, 1, 1, 1, t.At(273, 4, kMillion + 1, strip), t.Long(279, 2))));
-    return t.Bytes();
+    return t.Finish(ImageEntries(t, 1, 1, 1, t.Raw(273, 4, kMillion + 1, strip), t.Long(279, 2)));
 }
 
 // Every field type with the largest count, pointing into the file.
@@ -82,11 +77,10 @@ std::vector<std::uint8_t> MaxCounts()
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
     for (std::uint16_t type = 0; type <= 20; ++type)
-        e.push_back(t.At(std::uint16_t(40000 + type), type, 0xFFFFFFFF, 8));
-    e.push_back(t.At(700, 1, 0xFFFFFFFF, 8));     // XMP
-    e.push_back(t.At(34665, 4, 0xFFFFFFFF, 8));   // a pointer with a count
-    t.SetFirstDirectoryOffset(t.AppendDirectory(e));
-    return t.Bytes();
+        e.push_back(t.Raw(std::uint16_t(40000 + type), type, 0xFFFFFFFF, 8));
+    e.push_back(t.Raw(700, 1, 0xFFFFFFFF, 8));     // XMP
+    e.push_back(t.Raw(34665, 4, 0xFFFFFFFF, 8));   // a pointer with a count
+    return t.Finish(e);
 }
 
 // A megabyte of data and directories of 1000 entries whose values each
@@ -102,7 +96,7 @@ std::vector<std::uint8_t> FullDirectoriesOverWholeFile()
     const std::uint32_t strip = data;
     TEntries filler;
     for (std::uint16_t i = 0; filler.size() < 1000; ++i)
-        filler.push_back(t.At(std::uint16_t(50000 + i), std::uint16_t(i % 2 ? 7 : 2), size, data));
+        filler.push_back(t.Raw(std::uint16_t(50000 + i), std::uint16_t(i % 2 ? 7 : 2), size, data));
     const std::uint32_t nested = t.AppendDirectory(filler);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
     e.push_back(t.Long(34665, nested));
@@ -111,8 +105,7 @@ std::vector<std::uint8_t> FullDirectoriesOverWholeFile()
     for (std::size_t i = 0; e.size() < 1000; ++i)
         e.push_back(filler[i]);
     std::stable_sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.Tag < b.Tag; });
-    t.SetFirstDirectoryOffset(t.AppendDirectory(e));
-    return t.Bytes();
+    return t.Finish(e);
 }
 
 // A million SubIFD offsets, all to the same directory of 1000 entries.
@@ -126,9 +119,8 @@ std::vector<std::uint8_t> MillionSubIFDs()
     const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(kMillion, nested));
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(330, 4, kMillion, offsets));
-    t.SetFirstDirectoryOffset(t.AppendDirectory(e));
-    return t.Bytes();
+    e.push_back(t.Raw(330, 4, kMillion, offsets));
+    return t.Finish(e);
 }
 
 // A 1x1 image whose SubIFDs entry holds `count` BYTE offsets, all naming
@@ -144,9 +136,8 @@ std::vector<std::uint8_t> SubIFDsToOneDirectory(const std::vector<std::uint16_t>
     std::fill(t.Bytes().begin() + offsets, t.Bytes().end(), std::uint8_t(target));
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(330, 1, count, offsets));
-    t.SetFirstDirectoryOffset(t.AppendDirectory(e));
-    return t.Bytes();
+    e.push_back(t.Raw(330, 1, count, offsets));
+    return t.Finish(e);
 }
 
 // A million SubIFD offsets (one byte each) to one empty directory: no
@@ -169,7 +160,7 @@ std::vector<std::uint8_t> DirectoriesPointingAtEachOther()
     t.AppendZeros(1100);
     const TEntry self = t.Long(34665, exif);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(330, 4, 4, subifds));
+    e.push_back(t.Raw(330, 4, 4, subifds));
     e.push_back(t.Long(34665, ifd0));
     e.push_back(t.Long(34853, exif));
     e.push_back(t.Long(40965, gps));
@@ -199,11 +190,10 @@ std::vector<std::uint8_t> ThousandLongTexts()
         t.Bytes()[data + i] = std::uint8_t(0xC0 + i % 64);  // Latin-1 letters, two UTF-8 bytes each
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(700, 1, 1 << 20, data));
+    e.push_back(t.Raw(700, 1, 1 << 20, data));
     for (std::uint16_t i = 0; e.size() < 1000; ++i)
-        e.push_back(t.At(std::uint16_t(50000 + i), 2, 1 << 20, data));
-    t.SetFirstDirectoryOffset(t.AppendDirectory(e));
-    return t.Bytes();
+        e.push_back(t.Raw(std::uint16_t(50000 + i), 2, 1 << 20, data));
+    return t.Finish(e);
 }
 
 // An EXIF directory of 1000 texts of a kilobyte, named by every free entry of
@@ -217,15 +207,14 @@ std::vector<std::uint8_t> ManyExifPointers()
     std::fill(t.Bytes().begin() + text, t.Bytes().end() - 1, std::uint8_t(0xE9));
     TEntries exifEntries;
     for (std::uint16_t i = 0; i < 1000; ++i)
-        exifEntries.push_back(t.At(std::uint16_t(1000 + i), 2, 1000, text));
+        exifEntries.push_back(t.Raw(std::uint16_t(1000 + i), 2, 1000, text));
     const std::uint32_t exif = t.AppendDirectory(exifEntries);
     t.AppendZeros(1 << 20);
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
     while (e.size() < 1000)
         e.push_back(t.Long(34665, exif));
-    t.SetFirstDirectoryOffset(t.AppendDirectory(e));
-    return t.Bytes();
+    return t.Finish(e);
 }
 
 // A valid 1x1 image with one UNDEFINED entry that claims a gigabyte of
@@ -236,9 +225,8 @@ std::vector<std::uint8_t> UnbackedHugeValue()
     TTiffBytes t(true);
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(50000, 7, 1u << 30, 0x7FFFFF00));
-    t.SetFirstDirectoryOffset(t.AppendDirectory(e));
-    return t.Bytes();
+    e.push_back(t.Raw(50000, 7, 1u << 30, 0x7FFFFF00));
+    return t.Finish(e);
 }
 
 // Chunky 65535 x 16383: 16383 strips of one row (131070 bytes) hold
@@ -252,8 +240,7 @@ std::vector<std::uint8_t> SharedStripsChunky(std::uint32_t n)
     const std::uint32_t strip = t.AppendZeros(65535 * 2);
     const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(n, strip));
     const std::uint32_t counts = t.AppendLongs(std::vector<std::uint32_t>(n, 65535 * 2));
-    t.SetFirstDirectoryOffset(t.AppendDirectory(ImageEntries(t, 65535, 16383, 1, t.At(273, 4, n, offsets), t.At(279, 4, n, counts))));
-    return t.Bytes();
+    return t.Finish(ImageEntries(t, 65535, 16383, 1, t.Raw(273, 4, n, offsets), t.Raw(279, 4, n, counts)));
 }
 
 // Planar 65535 x 5461 x 3, one row per strip, every strip the same bytes:
@@ -265,11 +252,10 @@ std::vector<std::uint8_t> SharedStripsPlanar()
     const std::uint32_t n = 5461 * 3;
     const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(n, strip));
     const std::uint32_t counts = t.AppendLongs(std::vector<std::uint32_t>(n, 65535 * 2));
-    TEntries e = ImageEntries(t, 65535, 5461, 3, t.At(273, 4, n, offsets), t.At(279, 4, n, counts));
+    TEntries e = ImageEntries(t, 65535, 5461, 3, t.Raw(273, 4, n, offsets), t.Raw(279, 4, n, counts));
     e.push_back(t.Short(278, 1));
     e.push_back(t.Short(284, 2));
-    t.SetFirstDirectoryOffset(t.AppendDirectory(e));
-    return t.Bytes();
+    return t.Finish(e);
 }
 
 }  // namespace

@@ -47,15 +47,15 @@ inline std::vector<std::uint8_t> MakeSimpleImage(const TSimpleImage& image,
     if (image.Samples == 1)
         entries.push_back(t.Short(258, 16));
     else
-        entries.push_back(t.At(258, 3, image.Samples, t.AppendSamples(std::vector<std::uint16_t>(image.Samples, 16))));
+        entries.push_back(t.Raw(258, 3, image.Samples, t.AppendSamples(std::vector<std::uint16_t>(image.Samples, 16))));
     entries.push_back(t.Short(259, 1));
     entries.push_back(t.Short(262, image.Samples >= 3 ? 2 : 1));
     if (offsets.size() == 1) {
         entries.push_back(t.Long(273, offsets[0]));
         entries.push_back(t.Long(279, counts[0]));
     } else {
-        entries.push_back(t.At(273, 4, std::uint32_t(offsets.size()), t.AppendLongs(offsets)));
-        entries.push_back(t.At(279, 4, std::uint32_t(counts.size()), t.AppendLongs(counts)));
+        entries.push_back(t.Raw(273, 4, std::uint32_t(offsets.size()), t.AppendLongs(offsets)));
+        entries.push_back(t.Raw(279, 4, std::uint32_t(counts.size()), t.AppendLongs(counts)));
     }
     entries.push_back(t.Short(277, image.Samples));
     if (image.RowsPerStrip)
@@ -65,6 +65,5 @@ inline std::vector<std::uint8_t> MakeSimpleImage(const TSimpleImage& image,
     entries.insert(entries.end(), extra.begin(), extra.end());
     std::stable_sort(entries.begin(), entries.end(),
                      [](const tiffbytes::TEntry& a, const tiffbytes::TEntry& b) { return a.Tag < b.Tag; });
-    t.SetFirstDirectoryOffset(t.AppendDirectory(entries));
-    return t.Bytes();
+    return t.Finish(entries);
 }

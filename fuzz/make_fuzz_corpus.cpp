@@ -288,15 +288,15 @@ std::vector<std::uint8_t> EveryType(bool bigEndian)
                                                       36));
     std::vector<TEntry> extra;
     for (std::uint16_t type = 0; type <= 21; ++type) {
-        extra.push_back(TTiffBytes::Raw(std::uint16_t(60000 + type), type, 1, {0x12, 0x34, 0x56, 0x78}));
-        extra.push_back(t.At(std::uint16_t(60100 + type), type, 3, values));
+        extra.push_back(t.RawBytes(std::uint16_t(60000 + type), type, 1, {0x12, 0x34, 0x56, 0x78}));
+        extra.push_back(t.Raw(std::uint16_t(60100 + type), type, 3, values));
     }
-    extra.push_back(t.Raw(60200, 8, 2, {0xFF, 0xFF, 0x00, 0x01}));  // SSHORT pair
-    extra.push_back(t.Raw(60201, 3, 0, {0xAA, 0xBB, 0xCC, 0xDD}));  // count 0
-    extra.push_back(t.Raw(60202, 0x0103, 1, {0x00, 0x07, 0, 0}));    // a type code with a high byte
-    extra.push_back(t.At(282, 5, 1, values + 20));                   // XResolution 3/... style rational
-    extra.push_back(t.At(283, 10, 1, values + 20));
-    extra.push_back(t.At(60203, 12, 1, values + 28));                // DOUBLE 1.0
+    extra.push_back(t.RawBytes(60200, 8, 2, {0xFF, 0xFF, 0x00, 0x01}));  // SSHORT pair
+    extra.push_back(t.RawBytes(60201, 3, 0, {0xAA, 0xBB, 0xCC, 0xDD}));  // count 0
+    extra.push_back(t.RawBytes(60202, 0x0103, 1, {0x00, 0x07, 0, 0}));    // a type code with a high byte
+    extra.push_back(t.Raw(282, 5, 1, values + 20));                   // XResolution 3/... style rational
+    extra.push_back(t.Raw(283, 10, 1, values + 20));
+    extra.push_back(t.Raw(60203, 12, 1, values + 28));                // DOUBLE 1.0
     extra.push_back(t.Short(274, 6));
     extra.push_back(t.Short(262, 7));
     return MakeSimpleImage({bigEndian, 3, 2, 1, 1, 0}, extra, &t);
@@ -305,8 +305,9 @@ std::vector<std::uint8_t> EveryType(bool bigEndian)
 std::vector<std::uint8_t> WithTexts(bool bigEndian, const std::string& note, const std::string& xmp)
 {
     TTiffBytes t(bigEndian);
-    std::vector<TEntry> extra = {t.AsciiStoredAhead(11, note), t.AsciiStoredAhead(270, "Scan 0001\0\0"), t.AsciiStoredAhead(305, "AB")};
-    extra.push_back(t.At(700, 1, std::uint32_t(xmp.size()), t.Append(xmp)));
+    std::vector<TEntry> extra = {t.AsciiStoredAhead(11, note), t.AsciiStoredAhead(270, "Scan 0001\0\0"),
+                                 t.AsciiStoredAhead(305, "AB")};
+    extra.push_back(t.Raw(700, 1, std::uint32_t(xmp.size()), t.Append(xmp)));
     return MakeSimpleImage({bigEndian, 4, 3, 3, 1, 2}, extra, &t);
 }
 
@@ -315,21 +316,22 @@ std::vector<std::uint8_t> WithTexts(bool bigEndian, const std::string& note, con
 std::vector<std::uint8_t> NestedDirectories(bool bigEndian, std::uint16_t pixelDimensionType)
 {
     TTiffBytes t(bigEndian);
-    const std::uint32_t interop = t.AppendDirectory({t.AsciiStoredAhead(1, "R98"), TTiffBytes::Raw(2, 7, 4, {'0', '1', '0', '0'})});
+    const std::uint32_t interop =
+        t.AppendDirectory({t.AsciiStoredAhead(1, "R98"), t.RawBytes(2, 7, 4, {'0', '1', '0', '0'})});
     std::vector<TEntry> exifEntries = {
-        t.At(33434, 5, 1, t.AppendLongs({1, 250})),
-        TTiffBytes::Raw(36864, 7, 4, {'0', '2', '3', '1'}),
+        t.Raw(33434, 5, 1, t.AppendLongs({1, 250})),
+        t.RawBytes(36864, 7, 4, {'0', '2', '3', '1'}),
         pixelDimensionType == 3 ? t.Short(40962, 5) : t.Long(40962, 5),
         pixelDimensionType == 3 ? t.Short(40963, {4, 4}) : t.Long(40963, 4),
         t.Long(40965, interop),
     };
     const std::uint32_t exif = t.AppendDirectory(exifEntries);
-    const std::uint32_t gps = t.AppendDirectory({TTiffBytes::Raw(0, 1, 4, {2, 3, 0, 0}), t.AsciiStoredAhead(1, "N"),
-                                           t.At(2, 5, 3, t.AppendLongs({55, 1, 45, 1, 2150, 100}))});
+    const std::uint32_t gps = t.AppendDirectory({t.RawBytes(0, 1, 4, {2, 3, 0, 0}), t.AsciiStoredAhead(1, "N"),
+                                                 t.Raw(2, 5, 3, t.AppendLongs({55, 1, 45, 1, 2150, 100}))});
     const std::uint32_t sub = t.AppendDirectory({t.Short(256, 2), t.Short(257, 2)});
     const std::uint32_t subifds = t.AppendLongs({sub, 0x7FFFFFF0, sub});
     std::vector<TEntry> extra = {t.Long(34665, exif), t.Long(34853, gps), t.Long(40965, interop),
-                                            t.At(330, 4, 3, subifds)};
+                                            t.Raw(330, 4, 3, subifds)};
     return MakeSimpleImage({bigEndian, 5, 4, 1, 1, 3}, extra, &t);
 }
 
@@ -343,7 +345,7 @@ std::vector<std::uint8_t> OddStrips(bool bigEndian)
     const std::uint32_t offsets = t.AppendLongs({a, b, c});
     const std::uint32_t counts = t.AppendSamples({5, 7, 1});
     t.SetFirstDirectoryOffset(t.AppendDirectory({t.Short(256, 5), t.Short(257, 1), t.Short(258, 16), t.Short(259, 1),
-                               t.At(273, 4, 3, offsets), t.Short(277, 1), t.At(279, 3, 3, counts)}));
+                               t.Raw(273, 4, 3, offsets), t.Short(277, 1), t.Raw(279, 3, 3, counts)}));
     return t.Bytes();
 }
 

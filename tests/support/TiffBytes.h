@@ -9,7 +9,6 @@
 //   TTiffBytes b(/*bigEndian=*/true);
 //   const uint32_t strip = b.AppendSamples({1, 2, 3});
 //   const auto file = b.Finish({b.Short(256, {3}), b.Long(273, {strip}), ...});
-#include <array>
 #include <bit>
 #include <concepts>
 #include <cstdint>
@@ -117,25 +116,16 @@ public:
     {
         return {tag, type, count, {}, field};
     }
-    // An entry pointing at `offset`; the same as Raw, named for what the field holds.
-    static TEntry At(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t offset)
-    {
-        return Raw(tag, type, count, offset);
-    }
-    // The value field given as its four bytes exactly as stored.
-    static TEntry Raw(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::array<std::uint8_t, 4> field)
-    {
-        return {tag, type, count, {field.begin(), field.end()}, {}};
-    }
     // An ASCII entry whose text is stored now, ahead of the directory, when it
     // does not fit the value field.
     TEntry AsciiStoredAhead(std::uint16_t tag, const std::string& text)
     {
         TEntry e = Ascii(tag, text);
         if (e.Data.size() > 4)
-            return At(tag, kAscii, e.Count, Append(e.Data));
+            return Raw(tag, kAscii, e.Count, Append(e.Data));
         return e;
     }
+    // The value field given as its four bytes exactly as stored.
     TEntry RawBytes(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::vector<std::uint8_t> field) const
     {
         field.resize(4);
