@@ -2,18 +2,21 @@
 
 #include <algorithm>
 
-#include "HandTiff.h"
+#include "TiffBytes.h"
 
 namespace {
 
-using TEntries = std::vector<THandTiff::TEntry>;
+using tiffbytes::TEntry;
+using tiffbytes::TTiffBytes;
+
+using TEntries = std::vector<TEntry>;
 
 constexpr std::uint32_t kMillion = 1000000;
 
 // The entries of a one-sample 16-bit image whose strips are described by
 // the given entries.
-TEntries ImageEntries(THandTiff& t, std::uint16_t width, std::uint16_t height, std::uint16_t samples,
-                      THandTiff::TEntry offsets, THandTiff::TEntry counts)
+TEntries ImageEntries(TTiffBytes& t, std::uint16_t width, std::uint16_t height, std::uint16_t samples,
+                      TEntry offsets, TEntry counts)
 {
     return {t.Short(256, width), t.Short(257, height), t.Short(258, 16), t.Short(259, 1),
             offsets,             t.Short(277, samples), counts};
@@ -23,67 +26,61 @@ TEntries ImageEntries(THandTiff& t, std::uint16_t width, std::uint16_t height, s
 // backed by one strip of two bytes.
 std::vector<std::uint8_t> HugeImageShortStrip()
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     const std::uint32_t strip = t.AppendZeros(2);
-    t.SetFirstIFD(t.Directory(ImageEntries(t, 65535, 16383, 1, t.Long(273, strip), t.Long(279, 2))));
-    return t.Bytes;
+    return t.Finish(ImageEntries(t, 65535, 16383, 1, t.Long(273, strip), t.Long(279, 2)));
 }
 
 std::vector<std::uint8_t> OverLimit(std::uint16_t width, std::uint16_t height, std::uint16_t samples)
 {
-    THandTiff t(true);
+    TTiffBytes t(true);
     const std::uint32_t strip = t.AppendZeros(2);
-    t.SetFirstIFD(t.Directory(ImageEntries(t, width, height, samples, t.Long(273, strip), t.Long(279, 2))));
-    return t.Bytes;
+    return t.Finish(ImageEntries(t, width, height, samples, t.Long(273, strip), t.Long(279, 2)));
 }
 
 // Planar, three planes of 65535 x 5461, one strip per plane, each two bytes.
 std::vector<std::uint8_t> PlanarHugeShortStrips()
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     const std::uint32_t strip = t.AppendZeros(2);
     const std::uint32_t offsets = t.AppendLongs({strip, strip, strip});
     const std::uint32_t counts = t.AppendLongs({2, 2, 2});
-    TEntries e = ImageEntries(t, 65535, 5461, 3, t.At(273, 4, 3, offsets), t.At(279, 4, 3, counts));
+    TEntries e = ImageEntries(t, 65535, 5461, 3, t.Raw(273, 4, 3, offsets), t.Raw(279, 4, 3, counts));
     e.push_back(t.Short(278, 5461));
     e.push_back(t.Short(284, 2));
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
+    return t.Finish(e);
 }
 
 // A million strips of one sample each, all the same two bytes, for an
 // image one sample larger than they hold.
 std::vector<std::uint8_t> MillionStrips()
 {
-    THandTiff t(true);
+    TTiffBytes t(true);
     const std::uint32_t strip = t.AppendZeros(2);
     const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(kMillion, strip));
-    const std::uint32_t counts = t.AppendWords(std::vector<std::uint16_t>(kMillion, 2));
-    t.SetFirstIFD(t.Directory(ImageEntries(t, 1001, 999, 1, t.At(273, 4, kMillion, offsets), t.At(279, 3, kMillion, counts))));
-    return t.Bytes;
+    const std::uint32_t counts = t.AppendSamples(std::vector<std::uint16_t>(kMillion, 2));
+    return t.Finish(ImageEntries(t, 1001, 999, 1, t.Raw(273, 4, kMillion, offsets), t.Raw(279, 3, kMillion, counts)));
 }
 
 // One value over the array limit, the array itself not even present.
 std::vector<std::uint8_t> MillionAndOneOffsets()
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     const std::uint32_t strip = t.AppendZeros(2);
-    t.SetFirstIFD(t.Directory(ImageEntries(t, 1, 1, 1, t.At(273, 4, kMillion + 1, strip), t.Long(279, 2))));
-    return t.Bytes;
+    return t.Finish(ImageEntries(t, 1, 1, 1, t.Raw(273, 4, kMillion + 1, strip), t.Long(279, 2)));
 }
 
 // Every field type with the largest count, pointing into the file.
 std::vector<std::uint8_t> MaxCounts()
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
     for (std::uint16_t type = 0; type <= 20; ++type)
-        e.push_back(t.At(std::uint16_t(40000 + type), type, 0xFFFFFFFF, 8));
-    e.push_back(t.At(700, 1, 0xFFFFFFFF, 8));     // XMP
-    e.push_back(t.At(34665, 4, 0xFFFFFFFF, 8));   // a pointer with a count
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
+        e.push_back(t.Raw(std::uint16_t(40000 + type), type, 0xFFFFFFFF, 8));
+    e.push_back(t.Raw(700, 1, 0xFFFFFFFF, 8));     // XMP
+    e.push_back(t.Raw(34665, 4, 0xFFFFFFFF, 8));   // a pointer with a count
+    return t.Finish(e);
 }
 
 // A megabyte of data and directories of 1000 entries whose values each
@@ -91,16 +88,16 @@ std::vector<std::uint8_t> MaxCounts()
 // Copying every value as stored would take 4000 x 1 MB.
 std::vector<std::uint8_t> FullDirectoriesOverWholeFile()
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     const std::uint32_t data = t.AppendZeros(1 << 20);
     for (std::uint32_t i = 0; i < (1u << 20); ++i)
-        t.Bytes[data + i] = std::uint8_t('A' + i % 26);
+        t.Bytes()[data + i] = std::uint8_t('A' + i % 26);
     const std::uint32_t size = (1u << 20) - 2;
     const std::uint32_t strip = data;
     TEntries filler;
     for (std::uint16_t i = 0; filler.size() < 1000; ++i)
-        filler.push_back(t.At(std::uint16_t(50000 + i), std::uint16_t(i % 2 ? 7 : 2), size, data));
-    const std::uint32_t nested = t.Directory(filler);
+        filler.push_back(t.Raw(std::uint16_t(50000 + i), std::uint16_t(i % 2 ? 7 : 2), size, data));
+    const std::uint32_t nested = t.AppendDirectory(filler);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
     e.push_back(t.Long(34665, nested));
     e.push_back(t.Long(34853, nested));
@@ -108,42 +105,39 @@ std::vector<std::uint8_t> FullDirectoriesOverWholeFile()
     for (std::size_t i = 0; e.size() < 1000; ++i)
         e.push_back(filler[i]);
     std::stable_sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.Tag < b.Tag; });
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
+    return t.Finish(e);
 }
 
 // A million SubIFD offsets, all to the same directory of 1000 entries.
 std::vector<std::uint8_t> MillionSubIFDs()
 {
-    THandTiff t(true);
+    TTiffBytes t(true);
     TEntries filler;
     for (std::uint16_t i = 0; i < 1000; ++i)
         filler.push_back(t.Short(std::uint16_t(1000 + i), i));
-    const std::uint32_t nested = t.Directory(filler);
+    const std::uint32_t nested = t.AppendDirectory(filler);
     const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(kMillion, nested));
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(330, 4, kMillion, offsets));
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
+    e.push_back(t.Raw(330, 4, kMillion, offsets));
+    return t.Finish(e);
 }
 
 // A 1x1 image whose SubIFDs entry holds `count` BYTE offsets, all naming
 // one directory of SHORT entries of value 1 with the given tags.
 std::vector<std::uint8_t> SubIFDsToOneDirectory(const std::vector<std::uint16_t>& tags, std::uint32_t count)
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     TEntries entries;
     for (std::uint16_t tag : tags)
         entries.push_back(t.Short(tag, 1));
-    const std::uint32_t target = t.Directory(entries);
+    const std::uint32_t target = t.AppendDirectory(entries);
     const std::uint32_t offsets = t.AppendZeros(count);
-    std::fill(t.Bytes.begin() + offsets, t.Bytes.end(), std::uint8_t(target));
+    std::fill(t.Bytes().begin() + offsets, t.Bytes().end(), std::uint8_t(target));
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(330, 1, count, offsets));
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
+    e.push_back(t.Raw(330, 1, count, offsets));
+    return t.Finish(e);
 }
 
 // A million SubIFD offsets (one byte each) to one empty directory: no
@@ -159,22 +153,22 @@ std::vector<std::uint8_t> ManySmallSubIFDs() { return SubIFDsToOneDirectory({100
 // Interop at GPS, SubIFDs at all of them.
 std::vector<std::uint8_t> DirectoriesPointingAtEachOther()
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     const std::uint32_t strip = t.AppendZeros(2);
     // Directory positions are fixed before their contents are known.
     const std::uint32_t ifd0 = 64, exif = 512, gps = 768, subifds = 1024;
     t.AppendZeros(1100);
-    const THandTiff::TEntry self = t.Long(34665, exif);
+    const TEntry self = t.Long(34665, exif);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(330, 4, 4, subifds));
+    e.push_back(t.Raw(330, 4, 4, subifds));
     e.push_back(t.Long(34665, ifd0));
     e.push_back(t.Long(34853, exif));
     e.push_back(t.Long(40965, gps));
     auto place = [&](std::uint32_t at, const TEntries& entries) {
-        THandTiff d(false);
-        d.Bytes.clear();
-        d.Directory(entries);
-        std::copy(d.Bytes.begin(), d.Bytes.end(), t.Bytes.begin() + at);
+        TTiffBytes d(false);
+        d.Bytes().clear();
+        d.AppendDirectory(entries);
+        std::copy(d.Bytes().begin(), d.Bytes().end(), t.Bytes().begin() + at);
     };
     place(ifd0, e);
     place(exif, {self, t.Long(34853, gps), t.Long(40965, ifd0)});
@@ -182,25 +176,24 @@ std::vector<std::uint8_t> DirectoriesPointingAtEachOther()
     const std::uint32_t targets[] = {ifd0, exif, gps, ifd0};
     for (std::uint32_t i = 0; i < 4; ++i)
         t.Put32(subifds + 4 * i, targets[i]);
-    t.SetFirstIFD(ifd0);
-    return t.Bytes;
+    t.SetFirstDirectoryOffset(ifd0);
+    return t.Bytes();
 }
 
 // 1000 ASCII and XMP entries, each a megabyte of text: the texts read at
 // most 1000 bytes each.
 std::vector<std::uint8_t> ThousandLongTexts()
 {
-    THandTiff t(true);
+    TTiffBytes t(true);
     const std::uint32_t data = t.AppendZeros(1 << 20);
     for (std::uint32_t i = 0; i < (1u << 20); ++i)
-        t.Bytes[data + i] = std::uint8_t(0xC0 + i % 64);  // Latin-1 letters, two UTF-8 bytes each
+        t.Bytes()[data + i] = std::uint8_t(0xC0 + i % 64);  // Latin-1 letters, two UTF-8 bytes each
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(700, 1, 1 << 20, data));
+    e.push_back(t.Raw(700, 1, 1 << 20, data));
     for (std::uint16_t i = 0; e.size() < 1000; ++i)
-        e.push_back(t.At(std::uint16_t(50000 + i), 2, 1 << 20, data));
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
+        e.push_back(t.Raw(std::uint16_t(50000 + i), 2, 1 << 20, data));
+    return t.Finish(e);
 }
 
 // An EXIF directory of 1000 texts of a kilobyte, named by every free entry of
@@ -209,20 +202,19 @@ std::vector<std::uint8_t> ThousandLongTexts()
 // texts' bytes are all read.
 std::vector<std::uint8_t> ManyExifPointers()
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     const std::uint32_t text = t.AppendZeros(1000);
-    std::fill(t.Bytes.begin() + text, t.Bytes.end() - 1, std::uint8_t(0xE9));
+    std::fill(t.Bytes().begin() + text, t.Bytes().end() - 1, std::uint8_t(0xE9));
     TEntries exifEntries;
     for (std::uint16_t i = 0; i < 1000; ++i)
-        exifEntries.push_back(t.At(std::uint16_t(1000 + i), 2, 1000, text));
-    const std::uint32_t exif = t.Directory(exifEntries);
+        exifEntries.push_back(t.Raw(std::uint16_t(1000 + i), 2, 1000, text));
+    const std::uint32_t exif = t.AppendDirectory(exifEntries);
     t.AppendZeros(1 << 20);
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
     while (e.size() < 1000)
         e.push_back(t.Long(34665, exif));
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
+    return t.Finish(e);
 }
 
 // A valid 1x1 image with one UNDEFINED entry that claims a gigabyte of
@@ -230,12 +222,11 @@ std::vector<std::uint8_t> ManyExifPointers()
 // an empty RawData; a save leaves the entry out.
 std::vector<std::uint8_t> UnbackedHugeValue()
 {
-    THandTiff t(true);
+    TTiffBytes t(true);
     const std::uint32_t strip = t.AppendZeros(2);
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
-    e.push_back(t.At(50000, 7, 1u << 30, 0x7FFFFF00));
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
+    e.push_back(t.Raw(50000, 7, 1u << 30, 0x7FFFFF00));
+    return t.Finish(e);
 }
 
 // Chunky 65535 x 16383: 16383 strips of one row (131070 bytes) hold
@@ -245,28 +236,26 @@ std::vector<std::uint8_t> UnbackedHugeValue()
 // fill it first.
 std::vector<std::uint8_t> SharedStripsChunky(std::uint32_t n)
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     const std::uint32_t strip = t.AppendZeros(65535 * 2);
     const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(n, strip));
     const std::uint32_t counts = t.AppendLongs(std::vector<std::uint32_t>(n, 65535 * 2));
-    t.SetFirstIFD(t.Directory(ImageEntries(t, 65535, 16383, 1, t.At(273, 4, n, offsets), t.At(279, 4, n, counts))));
-    return t.Bytes;
+    return t.Finish(ImageEntries(t, 65535, 16383, 1, t.Raw(273, 4, n, offsets), t.Raw(279, 4, n, counts)));
 }
 
 // Planar 65535 x 5461 x 3, one row per strip, every strip the same bytes:
 // the sample array and the interleaving copy both take two gigabytes.
 std::vector<std::uint8_t> SharedStripsPlanar()
 {
-    THandTiff t(false);
+    TTiffBytes t(false);
     const std::uint32_t strip = t.AppendZeros(65535 * 2);
     const std::uint32_t n = 5461 * 3;
     const std::uint32_t offsets = t.AppendLongs(std::vector<std::uint32_t>(n, strip));
     const std::uint32_t counts = t.AppendLongs(std::vector<std::uint32_t>(n, 65535 * 2));
-    TEntries e = ImageEntries(t, 65535, 5461, 3, t.At(273, 4, n, offsets), t.At(279, 4, n, counts));
+    TEntries e = ImageEntries(t, 65535, 5461, 3, t.Raw(273, 4, n, offsets), t.Raw(279, 4, n, counts));
     e.push_back(t.Short(278, 1));
     e.push_back(t.Short(284, 2));
-    t.SetFirstIFD(t.Directory(e));
-    return t.Bytes;
+    return t.Finish(e);
 }
 
 }  // namespace

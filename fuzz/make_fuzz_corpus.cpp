@@ -11,10 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "HandTiff.h"
+#include "SimpleImage.h"
+#include "TiffBytes.h"
 #include "HostileFiles.h"
 
 namespace {
+
+using tiffbytes::TEntry;
+using tiffbytes::TTiffBytes;
 
 std::string gFolder;
 int gWritten = 0;
@@ -278,21 +282,21 @@ void LibTiffSeeds()
 // rule and every normalisation is reached from the first run.
 std::vector<std::uint8_t> EveryType(bool bigEndian)
 {
-    THandTiff t(bigEndian);
+    TTiffBytes t(bigEndian);
     const std::uint32_t values = t.Append(std::string("\x01\x80\xFF\x7F" "ABCDEFGH" "\x00\x00\x00\x0A\x00\x00\x00\x04"
                                                       "\xFF\xFF\xFF\xFD\x00\x00\x00\x06" "\x3F\xF0\x00\x00\x00\x00\x00\x00",
                                                       36));
-    std::vector<THandTiff::TEntry> extra;
+    std::vector<TEntry> extra;
     for (std::uint16_t type = 0; type <= 21; ++type) {
-        extra.push_back(THandTiff::Raw(std::uint16_t(60000 + type), type, 1, {0x12, 0x34, 0x56, 0x78}));
-        extra.push_back(t.At(std::uint16_t(60100 + type), type, 3, values));
+        extra.push_back(t.RawBytes(std::uint16_t(60000 + type), type, 1, {0x12, 0x34, 0x56, 0x78}));
+        extra.push_back(t.Raw(std::uint16_t(60100 + type), type, 3, values));
     }
-    extra.push_back(t.Raw(60200, 8, 2, {0xFF, 0xFF, 0x00, 0x01}));  // SSHORT pair
-    extra.push_back(t.Raw(60201, 3, 0, {0xAA, 0xBB, 0xCC, 0xDD}));  // count 0
-    extra.push_back(t.Raw(60202, 0x0103, 1, {0x00, 0x07, 0, 0}));    // a type code with a high byte
-    extra.push_back(t.At(282, 5, 1, values + 20));                   // XResolution 3/... style rational
-    extra.push_back(t.At(283, 10, 1, values + 20));
-    extra.push_back(t.At(60203, 12, 1, values + 28));                // DOUBLE 1.0
+    extra.push_back(t.RawBytes(60200, 8, 2, {0xFF, 0xFF, 0x00, 0x01}));  // SSHORT pair
+    extra.push_back(t.RawBytes(60201, 3, 0, {0xAA, 0xBB, 0xCC, 0xDD}));  // count 0
+    extra.push_back(t.RawBytes(60202, 0x0103, 1, {0x00, 0x07, 0, 0}));    // a type code with a high byte
+    extra.push_back(t.Raw(282, 5, 1, values + 20));                   // XResolution 3/... style rational
+    extra.push_back(t.Raw(283, 10, 1, values + 20));
+    extra.push_back(t.Raw(60203, 12, 1, values + 28));                // DOUBLE 1.0
     extra.push_back(t.Short(274, 6));
     extra.push_back(t.Short(262, 7));
     return MakeSimpleImage({bigEndian, 3, 2, 1, 1, 0}, extra, &t);
@@ -300,9 +304,10 @@ std::vector<std::uint8_t> EveryType(bool bigEndian)
 
 std::vector<std::uint8_t> WithTexts(bool bigEndian, const std::string& note, const std::string& xmp)
 {
-    THandTiff t(bigEndian);
-    std::vector<THandTiff::TEntry> extra = {t.Ascii(11, note), t.Ascii(270, "Scan 0001\0\0"), t.Ascii(305, "AB")};
-    extra.push_back(t.At(700, 1, std::uint32_t(xmp.size()), t.Append(xmp)));
+    TTiffBytes t(bigEndian);
+    std::vector<TEntry> extra = {t.AsciiStoredAhead(11, note), t.AsciiStoredAhead(270, "Scan 0001\0\0"),
+                                 t.AsciiStoredAhead(305, "AB")};
+    extra.push_back(t.Raw(700, 1, std::uint32_t(xmp.size()), t.Append(xmp)));
     return MakeSimpleImage({bigEndian, 4, 3, 3, 1, 2}, extra, &t);
 }
 
@@ -310,37 +315,38 @@ std::vector<std::uint8_t> WithTexts(bool bigEndian, const std::string& note, con
 // the image directory's own, and SubIFDs with one offset past the end.
 std::vector<std::uint8_t> NestedDirectories(bool bigEndian, std::uint16_t pixelDimensionType)
 {
-    THandTiff t(bigEndian);
-    const std::uint32_t interop = t.Directory({t.Ascii(1, "R98"), THandTiff::Raw(2, 7, 4, {'0', '1', '0', '0'})});
-    std::vector<THandTiff::TEntry> exifEntries = {
-        t.At(33434, 5, 1, t.AppendLongs({1, 250})),
-        THandTiff::Raw(36864, 7, 4, {'0', '2', '3', '1'}),
+    TTiffBytes t(bigEndian);
+    const std::uint32_t interop =
+        t.AppendDirectory({t.AsciiStoredAhead(1, "R98"), t.RawBytes(2, 7, 4, {'0', '1', '0', '0'})});
+    std::vector<TEntry> exifEntries = {
+        t.Raw(33434, 5, 1, t.AppendLongs({1, 250})),
+        t.RawBytes(36864, 7, 4, {'0', '2', '3', '1'}),
         pixelDimensionType == 3 ? t.Short(40962, 5) : t.Long(40962, 5),
-        pixelDimensionType == 3 ? t.Shorts2(40963, 4, 4) : t.Long(40963, 4),
+        pixelDimensionType == 3 ? t.Short(40963, {4, 4}) : t.Long(40963, 4),
         t.Long(40965, interop),
     };
-    const std::uint32_t exif = t.Directory(exifEntries);
-    const std::uint32_t gps = t.Directory({THandTiff::Raw(0, 1, 4, {2, 3, 0, 0}), t.Ascii(1, "N"),
-                                           t.At(2, 5, 3, t.AppendLongs({55, 1, 45, 1, 2150, 100}))});
-    const std::uint32_t sub = t.Directory({t.Short(256, 2), t.Short(257, 2)});
+    const std::uint32_t exif = t.AppendDirectory(exifEntries);
+    const std::uint32_t gps = t.AppendDirectory({t.RawBytes(0, 1, 4, {2, 3, 0, 0}), t.AsciiStoredAhead(1, "N"),
+                                                 t.Raw(2, 5, 3, t.AppendLongs({55, 1, 45, 1, 2150, 100}))});
+    const std::uint32_t sub = t.AppendDirectory({t.Short(256, 2), t.Short(257, 2)});
     const std::uint32_t subifds = t.AppendLongs({sub, 0x7FFFFFF0, sub});
-    std::vector<THandTiff::TEntry> extra = {t.Long(34665, exif), t.Long(34853, gps), t.Long(40965, interop),
-                                            t.At(330, 4, 3, subifds)};
+    std::vector<TEntry> extra = {t.Long(34665, exif), t.Long(34853, gps), t.Long(40965, interop),
+                                            t.Raw(330, 4, 3, subifds)};
     return MakeSimpleImage({bigEndian, 5, 4, 1, 1, 3}, extra, &t);
 }
 
 // Strips of odd lengths whose whole samples still add up exactly.
 std::vector<std::uint8_t> OddStrips(bool bigEndian)
 {
-    THandTiff t(bigEndian);
+    TTiffBytes t(bigEndian);
     const std::uint32_t a = t.Append(std::string("\x01\x02\x03\x04\x05", 5));
     const std::uint32_t b = t.Append(std::string("\x06\x07\x08\x09\x0A\x0B\x0C", 7));
     const std::uint32_t c = t.Append(std::string("\x0D", 1));
     const std::uint32_t offsets = t.AppendLongs({a, b, c});
-    const std::uint32_t counts = t.AppendWords({5, 7, 1});
-    t.SetFirstIFD(t.Directory({t.Short(256, 5), t.Short(257, 1), t.Short(258, 16), t.Short(259, 1),
-                               t.At(273, 4, 3, offsets), t.Short(277, 1), t.At(279, 3, 3, counts)}));
-    return t.Bytes;
+    const std::uint32_t counts = t.AppendSamples({5, 7, 1});
+    t.SetFirstDirectoryOffset(t.AppendDirectory({t.Short(256, 5), t.Short(257, 1), t.Short(258, 16), t.Short(259, 1),
+                               t.Raw(273, 4, 3, offsets), t.Short(277, 1), t.Raw(279, 3, 3, counts)}));
+    return t.Bytes();
 }
 
 void HandBuiltSeeds()
@@ -361,7 +367,7 @@ void HandBuiltSeeds()
         Save("hb-" + order + "-odd-strips.tif", OddStrips(be));
     }
     // The header's version number is not examined.
-    THandTiff bigTiffVersion(false, 43);
+    TTiffBytes bigTiffVersion(false, 43);
     Save("hb-version-43.tif", MakeSimpleImage({false, 3, 2, 1, 1, 0}, {}, &bigTiffVersion));
     Save("hb-seven-bytes.tif", {'I', 'I', 42, 0, 8, 0, 0});
     Save("hb-eight-bytes.tif", {'I', 'I', 42, 0, 8, 0, 0, 0});

@@ -5,6 +5,7 @@
 
 #include "CropTIFFUnit.h"
 #include "ReaderFixtures.h"
+#include "TempFolder.h"
 
 namespace loaderfixtures {
 
@@ -69,7 +70,7 @@ inline TLoadResult Load(TCropTIFF& reader, const std::string& path)
 
 inline TLoadResult LoadBytes(const std::vector<std::uint8_t>& bytes)
 {
-    const tiffbytes::TTempFile file("load.tif", bytes);
+    const TTempFile file("load.tif", bytes);
     TCropTIFF reader;
     return Load(reader, file.Path());
 }

@@ -39,7 +39,7 @@ TEST(LoaderOracle, SamplesMatchLibTiffInEveryLayout)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const tiffbytes::TTempFile file("oracle.tif");
+        const TTempFile file("oracle.tif");
         oracle::WriteWithLibTiff(file.Path(), c.Request);
         const oracle::TOracleImage expected = oracle::ReadWithLibTiff(file.Path());
         TCropTIFF reader;
@@ -67,7 +67,7 @@ TEST(LoaderOracle, TextResolutionAndExifTagsAreListed)
         request.XResolution = 4000;
         request.YResolution = 4000;
         request.WithExif = true;
-        const tiffbytes::TTempFile file("tags.tif");
+        const TTempFile file("tags.tif");
         oracle::WriteWithLibTiff(file.Path(), request);
 
         TCropTIFF reader;

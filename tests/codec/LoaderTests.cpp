@@ -199,7 +199,7 @@ TEST(Loader, ATinyFileClaimingAHugeImageCostsNoHugeAllocation)
 #ifdef VELLORA_NO_ADDRESS_LIMIT
     GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
 #else
-    const tiffbytes::TTempFile file("claims-huge.tif", BuildStripImage({false, 30000, 30000, 1, 1, 0, {Count(4)}}));
+    const TTempFile file("claims-huge.tif", BuildStripImage({false, 30000, 30000, 1, 1, 0, {Count(4)}}));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -225,7 +225,7 @@ TEST(Loader, ATinyFileClaimingAHugeImageCostsNoHugeAllocation)
 TEST(Loader, ReportsTheFilesParameters)
 {
     TCropTIFF reader;
-    const tiffbytes::TTempFile file("params.tif", BuildStripImage({true, 3, 2, 1, 1, 1, {Count(3), Count(3, 4)}}));
+    const TTempFile file("params.tif", BuildStripImage({true, 3, 2, 1, 1, 1, {Count(3), Count(3, 4)}}));
     const TLoadResult r = Load(reader, file.Path());
     EXPECT_EQ(r.Refusal, "");
     EXPECT_EQ(r.Width, 3);
@@ -240,7 +240,7 @@ TEST(Loader, ReportsTheFilesParameters)
 TEST(Loader, TagListFollowsHowFarTheLoadGot)
 {
     TCropTIFF reader;
-    const tiffbytes::TTempFile good("good.tif", BuildStripImage({false, 2, 2, 1, 1, 0, {Count(4)}}));
+    const TTempFile good("good.tif", BuildStripImage({false, 2, 2, 1, 1, 0, {Count(4)}}));
     ASSERT_EQ(Load(reader, good.Path()).Refusal, "");
     ASSERT_FALSE(reader.GetAllTags().empty());
 
@@ -250,19 +250,19 @@ TEST(Loader, TagListFollowsHowFarTheLoadGot)
     EXPECT_FALSE(reader.GetAllTags().empty());
 
     // Refused by the pixel loader: the tags were read and stay.
-    const tiffbytes::TTempFile strips("strips.tif", BuildStripImage({false, 2, 2, 1, 1, 0, {Count(3)}}));
+    const TTempFile strips("strips.tif", BuildStripImage({false, 2, 2, 1, 1, 0, {Count(3)}}));
     EXPECT_EQ(Load(reader, strips.Path()).Refusal, "Недостаточно данных в стрипах");
     EXPECT_EQ(reader.GetAllTags().size(), 9u);
 
     // Refused by the structure reader: the list is empty.
-    const tiffbytes::TTempFile damaged("damaged.tif", std::vector<std::uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0});
+    const TTempFile damaged("damaged.tif", std::vector<std::uint8_t>{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0});
     EXPECT_EQ(Load(reader, damaged.Path()).Refusal, "Недопустимое количество записей IFD (0)");
     EXPECT_TRUE(reader.GetAllTags().empty());
 }
 
 TEST(Loader, AnEmptyFileFailsInTheSystemsWords)
 {
-    const tiffbytes::TTempFile empty("empty.tif", {});
+    const TTempFile empty("empty.tif", {});
     TCropTIFF reader;
     TSampleArray samples;
     int w, h, spp;

@@ -1,10 +1,6 @@
 #pragma once
-// Helpers of the writer's tests: a scratch folder, the bytes of a written
-// file read in its own byte order, and entries made by hand.
-#include <dirent.h>
-#include <stdlib.h>
-#include <unistd.h>
-
+// Helpers of the writer's tests: the bytes of a written file read in its own
+// byte order, and entries made by hand.
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -12,65 +8,11 @@
 #include <vector>
 
 #include "CropTIFFUnit.h"
+#include "TempFolder.h"
 
 namespace writer_test {
 
-class TScratchFolder {
-public:
-    TScratchFolder()
-    {
-        char pattern[] = "/tmp/vellora-writer-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~TScratchFolder()
-    {
-        for (const std::string& name : Names())
-            unlink(File(name).c_str());
-        rmdir(FPath.c_str());
-    }
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-
-    std::string File(const std::string& name) const { return FPath + "/" + name; }
-    const std::string& Path() const { return FPath; }
-
-    // Every name in the folder, hidden ones included.
-    std::vector<std::string> Names() const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(FPath.c_str())) {
-            while (const dirent* entry = readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
-
-private:
-    std::string FPath;
-};
-
-inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in)
-        return {};
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
-}
-
-inline void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using TScratchFolder = TTempFolder;
 
 // A written file, read field by field in the byte order its header names.
 struct TWrittenTIFF {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "CommandLine.h"
 #include "SettingsPlace.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -71,9 +71,8 @@ TEST(SettingsPlace, SystemFoldersAndInstalledPrefixesNeverHoldTheFiles)
 
 TEST(SettingsPlace, AProgramInstalledIntoAnyPrefixIsKnownByItsDesktopEntry)
 {
-    std::string pattern = (fs::temp_directory_path() / "vellora-prefix-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path prefix = pattern;
+    const TTempFolder folder;
+    const fs::path& prefix = folder.Path();
     fs::create_directories(prefix / "bin");
     fs::create_directories(prefix / "share" / "applications");
     EXPECT_FALSE(IsInstalledProgram(prefix / "bin", true));
@@ -84,5 +83,4 @@ TEST(SettingsPlace, AProgramInstalledIntoAnyPrefixIsKnownByItsDesktopEntry)
     // Only the program's own folder counts, not any folder of the prefix.
     fs::create_directories(prefix / "libexec");
     EXPECT_FALSE(IsInstalledProgram(prefix / "libexec", true));
-    fs::remove_all(prefix);
 }

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "FrameTemplates.h"
 #include "SettingsFiles.h"
+#include "TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -12,14 +12,6 @@ namespace {
 
 class SettingsFilesTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "vellora-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        FFolder = pattern;
-    }
-    void TearDown() override { fs::remove_all(FFolder); }
-
     void Put(const fs::path& name, std::string_view bytes) const
     {
         std::ofstream(FFolder / name, std::ios::binary) << bytes;
@@ -30,7 +22,8 @@ protected:
         return std::size_t(std::distance(fs::directory_iterator(FFolder), fs::directory_iterator()));
     }
 
-    fs::path FFolder;
+    const TTempFolder FTemp;
+    const fs::path FFolder = FTemp.Path();
 };
 
 }  // namespace

@@ -1,18 +1,18 @@
 #pragma once
-// Hand-built TIFF files for tests: directories in either byte order from a
-// list of entries, values placed right behind each directory, and any other
-// bytes (strips, damaged areas) appended wherever a test wants them.
+// TIFF files built byte by byte, so a file can say anything: counts, types
+// and offsets that no writer would produce. Directories in either byte order
+// from a list of entries, values placed right behind each directory, and any
+// other bytes (strips, damaged areas, values stored ahead) appended or patched
+// wherever a test, a seed or a hostile file wants them. The product never
+// uses it.
 //
 //   TTiffBytes b(/*bigEndian=*/true);
 //   const uint32_t strip = b.AppendSamples({1, 2, 3});
 //   const auto file = b.Finish({b.Short(256, {3}), b.Long(273, {strip}), ...});
-#include <unistd.h>
-
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -73,6 +73,17 @@ public:
             PutCardinal(e.Data, v);
         return e;
     }
+    // One value given as a number; a braced list always means the values.
+    template <std::integral T>
+    TEntry Short(std::uint16_t tag, T value, std::uint16_t type = kShort) const
+    {
+        return Short(tag, std::vector<std::uint16_t>{std::uint16_t(value)}, type);
+    }
+    template <std::integral T>
+    TEntry Long(std::uint16_t tag, T value, std::uint16_t type = kLong) const
+    {
+        return Long(tag, std::vector<std::uint32_t>{std::uint32_t(value)}, type);
+    }
     TEntry Rational(std::uint16_t tag, const std::vector<std::pair<std::uint32_t, std::uint32_t>>& values,
                     std::uint16_t type = kRational) const
     {
@@ -105,6 +116,15 @@ public:
     {
         return {tag, type, count, {}, field};
     }
+    // An ASCII entry whose text is stored now, ahead of the directory, when it
+    // does not fit the value field.
+    TEntry AsciiStoredAhead(std::uint16_t tag, const std::string& text)
+    {
+        TEntry e = Ascii(tag, text);
+        if (e.Data.size() > 4)
+            return Raw(tag, kAscii, e.Count, Append(e.Data));
+        return e;
+    }
     // The value field given as its four bytes exactly as stored.
     TEntry RawBytes(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::vector<std::uint8_t> field) const
     {
@@ -122,6 +142,11 @@ public:
         FBytes.insert(FBytes.end(), bytes.begin(), bytes.end());
         return offset;
     }
+    std::uint32_t Append(const std::string& bytes)
+    {
+        return Append(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    }
+    std::uint32_t AppendZeros(std::size_t size) { return Append(std::vector<std::uint8_t>(size, 0)); }
     std::uint32_t AppendSamples(const std::vector<std::uint16_t>& samples)
     {
         std::vector<std::uint8_t> data;
@@ -129,14 +154,28 @@ public:
             PutWord(data, s);
         return Append(data);
     }
+    std::uint32_t AppendLongs(const std::vector<std::uint32_t>& longs)
+    {
+        std::vector<std::uint8_t> data;
+        for (const auto v : longs)
+            PutCardinal(data, v);
+        return Append(data);
+    }
     // A directory with its out-of-line values right behind it; returns its offset.
     std::uint32_t AppendDirectory(const std::vector<TEntry>& entries, std::uint32_t nextDirectory = 0)
     {
+        return AppendDirectory(entries, std::uint16_t(entries.size()), nextDirectory, true);
+    }
+    // The same with the entry count it claims given, and the next-directory
+    // field left out when `withNext` is false.
+    std::uint32_t AppendDirectory(const std::vector<TEntry>& entries, std::uint16_t claimedCount,
+                                  std::uint32_t nextDirectory, bool withNext)
+    {
         Align();
         const auto start = std::uint32_t(FBytes.size());
-        const std::uint64_t valuesStart = start + 2 + 12 * entries.size() + 4;  // even
+        const std::uint64_t valuesStart = start + 2 + 12 * entries.size() + (withNext ? 4 : 0);  // even
         std::vector<std::uint8_t> directory, values;
-        PutWord(directory, std::uint16_t(entries.size()));
+        PutWord(directory, claimedCount);
         for (const TEntry& e : entries) {
             PutWord(directory, e.Tag);
             PutWord(directory, e.Type);
@@ -153,7 +192,8 @@ public:
                 values.insert(values.end(), e.Data.begin(), e.Data.end());
             }
         }
-        PutCardinal(directory, nextDirectory);
+        if (withNext)
+            PutCardinal(directory, nextDirectory);
         FBytes.insert(FBytes.end(), directory.begin(), directory.end());
         FBytes.insert(FBytes.end(), values.begin(), values.end());
         return start;
@@ -165,12 +205,12 @@ public:
         SetFirstDirectoryOffset(offset);
         return FBytes;
     }
-    void SetFirstDirectoryOffset(std::uint32_t offset)
-    {
-        std::vector<std::uint8_t> field;
-        PutCardinal(field, offset);
-        std::copy(field.begin(), field.end(), FBytes.begin() + 4);
-    }
+    void SetFirstDirectoryOffset(std::uint32_t offset) { Put32(4, offset); }
+
+    // Overwrites bytes already written, growing the file when `at` lies beyond.
+    void Put16(std::size_t at, std::uint16_t v) { Patch(at, [&](auto& out) { PutWord(out, v); }); }
+    void Put32(std::size_t at, std::uint32_t v) { Patch(at, [&](auto& out) { PutCardinal(out, v); }); }
+    std::uint32_t End() const { return std::uint32_t(FBytes.size()); }
 
     void PutWord(std::vector<std::uint8_t>& out, std::uint16_t v) const
     {
@@ -191,6 +231,15 @@ public:
     }
 
 private:
+    template <class Encode>
+    void Patch(std::size_t at, Encode encode)
+    {
+        std::vector<std::uint8_t> field;
+        encode(field);
+        if (FBytes.size() < at + field.size())
+            FBytes.resize(at + field.size(), 0);
+        std::copy(field.begin(), field.end(), FBytes.begin() + std::ptrdiff_t(at));
+    }
     void Align()
     {
         if (FBytes.size() % 2)
@@ -199,36 +248,6 @@ private:
 
     bool FBigEndian;
     std::vector<std::uint8_t> FBytes;
-};
-
-// A file in a private temporary folder, removed with the object.
-class TTempFile {
-public:
-    explicit TTempFile(const std::string& name)
-    {
-        const auto folder = std::filesystem::temp_directory_path() / ("vellora-tests-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
-        FPath = (folder / name).string();
-    }
-    TTempFile(const std::string& name, const std::vector<std::uint8_t>& bytes) : TTempFile(name) { Write(bytes); }
-    ~TTempFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(FPath, ignored);
-        std::filesystem::remove(std::filesystem::path(FPath).parent_path(), ignored);  // only once empty
-    }
-    TTempFile(const TTempFile&) = delete;
-    TTempFile& operator=(const TTempFile&) = delete;
-
-    const std::string& Path() const { return FPath; }
-    void Write(const std::vector<std::uint8_t>& bytes) const
-    {
-        std::ofstream out(FPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-
-private:
-    std::string FPath;
 };
 
 }  // namespace tiffbytes

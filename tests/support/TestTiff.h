@@ -1,6 +1,6 @@
 #pragma once
-// Small TIFF files built byte by byte for the jobs' tests, and libtiff as an
-// independent reader of what the jobs wrote.
+// Small TIFF files built byte by byte for the jobs' and the window's tests, and
+// libtiff as an independent reader of what the jobs wrote.
 #include <cstdint>
 #include <optional>
 #include <string>
