@@ -60,10 +60,12 @@ constexpr std::array<TBlockKind, 3> kBlockKinds = {{
 // What describes the samples themselves; all that "no extra tags" keeps.
 // ExtraSamples belongs here: without it a file of more than the colour
 // channels (RGB with infrared, RGBA) contradicts its own SamplesPerPixel.
+// clang-format off
 constexpr std::array<std::uint16_t, 6> kSampleDescriptionTags = {
     kTagBitsPerSample, kTagCompression, kTagPhotometricInterpretation,
     kTagSamplesPerPixel, kTagExtraSamples, kTagSampleFormat,
 };
+// clang-format on
 
 bool IsNeverCopied(std::uint16_t tagId)
 {

@@ -262,6 +262,7 @@ std::vector<std::uint8_t> SharedStripsPlanar()
 
 const std::vector<THostileCase>& HostileCases()
 {
+    // clang-format off
     static const std::vector<THostileCase> cases = {
         {"huge-image-short-strip", "65535x16383 samples from a 2-byte strip", HugeImageShortStrip,
          "Недостаточно данных в стрипах"},
@@ -293,5 +294,6 @@ const std::vector<THostileCase>& HostileCases()
          "", true},
         {"shared-strips-planar", "3 planes of 1 GiB from one shared row", SharedStripsPlanar, "", true},
     };
+    // clang-format on
     return cases;
 }

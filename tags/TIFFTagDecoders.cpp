@@ -52,6 +52,7 @@ constexpr TCodeText kCompressionTexts[] = {
     {65535, "Pentax PE (lossy)"},
 };
 
+// clang-format off
 constexpr TCodeText kPhotometricTexts[] = {
     {0, "0 — белый"},
     {1, "0 — чёрный"},
@@ -64,6 +65,7 @@ constexpr TCodeText kPhotometricTexts[] = {
     {32803, "CFA (Bayer)"},
     {32844, "Linear Raw"},
 };
+// clang-format on
 
 constexpr TCodeText kThreshholdingTexts[] = {
     {1, "Нет порога (градации серого)"},
@@ -76,12 +78,14 @@ constexpr TCodeText kFillOrderTexts[] = {
     {2, "Младший бит первым"},
 };
 
+// clang-format off
 constexpr TCodeText kOrientationTexts[] = {
     {1, "Верхний левый угол"}, {2, "Верхний правый угол"},
     {3, "Нижний правый угол"}, {4, "Нижний левый угол"},
     {5, "Левый верхний угол"}, {6, "Правый верхний угол"},
     {7, "Правый нижний угол"}, {8, "Левый нижний угол"},
 };
+// clang-format on
 
 constexpr TCodeText kPlanarConfigurationTexts[] = {
     {1, "Перемежающийся (RGBRGB…)"},
@@ -105,6 +109,7 @@ constexpr TCodeText kSampleFormatTexts[] = {
     {3, "IEEE 754 float"},
 };
 
+// clang-format off
 constexpr TCodeText kExposureProgramTexts[] = {
     {0, "Не определено"},        {1, "Ручной"},
     {2, "Нормальная программа"}, {3, "Апертура приоритет"},
@@ -112,7 +117,9 @@ constexpr TCodeText kExposureProgramTexts[] = {
     {6, "Экшн-программа"},       {7, "Портрет"},
     {8, "Пейзаж"},
 };
+// clang-format on
 
+// clang-format off
 constexpr TCodeText kMeteringModeTexts[] = {
     {0, "Неизвестно"},
     {1, "Средневзвешенное"},
@@ -123,7 +130,9 @@ constexpr TCodeText kMeteringModeTexts[] = {
     {6, "Частичное"},
     {255, "Другое"},
 };
+// clang-format on
 
+// clang-format off
 constexpr TCodeText kLightSourceTexts[] = {
     {0, "Неизвестно"},          {1, "Дневной свет"},
     {2, "Флуоресцентный"},      {3, "Вольфрамовая лампа"},
@@ -133,6 +142,7 @@ constexpr TCodeText kLightSourceTexts[] = {
     {20, "D55"},                {21, "D65"},
     {22, "D75"},                {255, "Другой"},
 };
+// clang-format on
 
 constexpr TCodeText kColorSpaceTexts[] = {
     {0, "Не указано"},
@@ -164,6 +174,7 @@ constexpr TCodeText kSceneCaptureTypeTexts[] = {
 };
 
 // Bit flags of NewSubfileType in the order their words are listed.
+// clang-format off
 constexpr TCodeText kSubfileTypeBits[] = {
     {1, "Миниатюра"},
     {2, "Факс"},
@@ -172,6 +183,7 @@ constexpr TCodeText kSubfileTypeBits[] = {
     {16, "Стандартная страница"},
     {32, "Аннотации"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -176,6 +176,7 @@ void TForm1::BuildCropPage()
         stack->addWidget(control);
     pageLayout->addWidget(BottomStack);
 
+    // clang-format off
     const std::pair<QWidget*, const char*> names[] = {
         {BtnOpen, "BtnOpen"},       {btnTags, "btnTags"},         {BtnSaveFolder, "BtnSaveFolder"},
         {BtnRotLeft, "BtnRotLeft"}, {BtnRotRight, "BtnRotRight"}, {BtnRotate, "BtnRotate"},
@@ -188,6 +189,7 @@ void TForm1::BuildCropPage()
         {Label14, "Label14"},       {TrackBar1, "TrackBar1"},     {Label4, "Label4"},
         {TrackBar2, "TrackBar2"},   {Label16, "Label16"},         {TrackBar3, "TrackBar3"},
     };
+    // clang-format on
     for (const auto& [control, name] : names)
         control->setObjectName(QLatin1String(name));
 }

@@ -138,6 +138,7 @@ void TForm1::BuildSettingsPage()
     ActivityIndicator2->move(InfoPanel->x() + (InfoPanel->width() - 64) / 2,
                              InfoPanel->y() + (InfoPanel->height() - 64) / 2);
 
+    // clang-format off
     const std::pair<QWidget*, const char*> names[] = {
         {GroupBox1, "GroupBox1"},   {EdPrefix, "EdPrefix"},       {Label2, "Label2"},
         {EdPostfix, "EdPostfix"},   {Label3, "Label3"},           {chkNoTags, "chkNoTags"},
@@ -151,6 +152,7 @@ void TForm1::BuildSettingsPage()
         {ChADNext, "ChADNext"},     {Bevel2, "Bevel2"},           {Chk_NoModif, "Chk_NoModif"},
         {InfoPanel, "InfoPanel"},   {ActivityIndicator2, "ActivityIndicator2"},
     };
+    // clang-format on
     for (const auto& [control, name] : names)
         control->setObjectName(QLatin1String(name));
 }

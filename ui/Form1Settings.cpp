@@ -39,6 +39,7 @@ struct TCheckBoxSetting {
     QCheckBox* TForm1::*Box;
 };
 
+// clang-format off
 constexpr TCheckBoxSetting kCheckBoxSettings[] = {
     {&TSettings::NoTags, &TForm1::chkNoTags},
     {&TSettings::FindFilmFrame, &TForm1::chkFindFrame},
@@ -50,6 +51,7 @@ constexpr TCheckBoxSetting kCheckBoxSettings[] = {
     {&TSettings::NextAD, &TForm1::ChADNext},
     {&TSettings::NoModif, &TForm1::Chk_NoModif},
 };
+// clang-format on
 
 }  // namespace
 

@@ -32,6 +32,7 @@ std::vector<std::uint32_t> Sequence(std::uint32_t count)
 
 TEST(DisplayText, TextsOfEachKindOfValue)
 {
+    // clang-format off
     const TTextCase cases[] = {
         {"resolution 300/1", false, [](TTiffBytes& b) { return b.Rational(282, {{300, 1}}); }, "300/1", "300"},
         {"10/4 reduced", true, [](TTiffBytes& b) { return b.Rational(282, {{10, 4}}); }, "10/4", "5/2"},
@@ -77,6 +78,7 @@ TEST(DisplayText, TextsOfEachKindOfValue)
         {"values beyond the file", true, [](TTiffBytes&) { return TTiffBytes::Raw(40000, kShort, 10, 100); }, "@", "[выход за диапазон]"},
         {"rational beyond the file", false, [](TTiffBytes&) { return TTiffBytes::Raw(282, kRational, 1, 100); }, "[выход за диапазон]", "[выход за диапазон]"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         TTiffBytes b(c.BigEndian);
@@ -142,11 +144,13 @@ TEST(DisplayText, FloatsUseTheRegionalDecimalSeparator)
 
 TEST(DisplayText, SimplifyRationalPassesAnythingElseThrough)
 {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"[1/2; 3/4]", "[1/2; 3/4]"}, {"abc", "abc"}, {"1/2/3", "1/2/3"}, {"x/2", "x/2"},
         {"-4/8", "-4/8"},  // negative terms not allowed here
         {"2147483648/2", "2147483648/2"},
     };
+    // clang-format on
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(SimplifyRational(text, false), expected) << text;
     EXPECT_EQ(SimplifyRational("-4/8", true), "-1/2");

@@ -89,6 +89,7 @@ TEST(OutputTagsNote, MergedWithTheSourceNote)
     byteTyped.DataType = 1;
     TTIFFTag unreadable = SoftwareEntry("[выход за диапазон]");
     unreadable.RawData.clear();
+    // clang-format off
     const TCase cases[] = {
         {"no note", {}, NewNote()},
         {"own note alone", {SoftwareEntry("Vellora v0.9 (build 3, x64), trimmed by 1.0% at 2024-01-01 00:00:00.000")},
@@ -103,6 +104,7 @@ TEST(OutputTagsNote, MergedWithTheSourceNote)
         {"not text", {byteTyped}, NewNote()},
         {"bytes not read", {unreadable}, NewNote()},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const TTIFFTagList tags = PrepareTagsForSavingAt(c.Source, 10, true, 76.54, kTime);
@@ -321,6 +323,7 @@ TEST(OutputTagsSet, SampleDescriptionStatesWhatIsWritten)
         bool BigEndian;
         std::vector<TDescription> Expected;
     };
+    // clang-format off
     const std::vector<TCase> cases = {
         {"repeated samples, the one read unbacked",
          {Entry(258, 3, 1, 16), Entry(259, 3, 1, 1), Entry(277, 3, 1, 3), unbackedSamples}, 1, false,
@@ -344,6 +347,7 @@ TEST(OutputTagsSet, SampleDescriptionStatesWhatIsWritten)
          {Entry(258, 3, 1, 16), Entry(259, 3, 1, 1), Entry(277, 8, 1, 1)}, 1, false,
          {{258, 3, 1, 16, {}}, {259, 3, 1, 1, {}}, {277, 3, 1, 1, {}}}},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         const TTIFFTagList tags = TCropTIFF::PrepareTagsForSaving(c.Source, 10, c.Samples, c.BigEndian, true, 100.0);

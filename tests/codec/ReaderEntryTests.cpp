@@ -18,6 +18,7 @@ TEST(ReaderEntry, InlineValuesAreNormalisedIntoMachineOrder)
         TValueField Field;
         std::uint32_t Expected;
     };
+    // clang-format off
     const TCase cases[] = {
         {true, kShort, 1, {0x01, 0x02, 0x00, 0x00}, 0x0102},
         {false, kShort, 1, {0x01, 0x02, 0x00, 0x00}, 0x0201},
@@ -36,6 +37,7 @@ TEST(ReaderEntry, InlineValuesAreNormalisedIntoMachineOrder)
         {true, kSByte, 1, {0xFF, 0, 0, 0}, 0xFF},
         {false, kLong, 1, {0x00, 0x00, 0x01, 0x00}, 0x00010000},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.BigEndian ? "MM " : "II ") << int(c.Type) << " x " << c.Count);
         EXPECT_EQ(NormalizeInlineValue(c.Field, c.Type, c.Count, c.BigEndian).AsDWORD, c.Expected);

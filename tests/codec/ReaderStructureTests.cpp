@@ -40,6 +40,7 @@ struct TRefusalCase {
 TEST(ReaderStructure, RefusesEveryDamagedFileWithItsMessage)
 {
     using Entries = std::vector<TEntry>;
+    // clang-format off
     const TRefusalCase cases[] = {
         {"seven bytes", [](bool be) { return std::vector<std::uint8_t>{std::uint8_t(be ? 'M' : 'I'), std::uint8_t(be ? 'M' : 'I'), 0, 42, 0, 0, 0}; },
          "Файл слишком мал для TIFF"},
@@ -103,6 +104,7 @@ TEST(ReaderStructure, RefusesEveryDamagedFileWithItsMessage)
          }); },
          "Несовпадение длины StripOffsets (4) и StripByteCounts (3)"},
     };
+    // clang-format on
     for (const bool bigEndian : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << c.Name << (bigEndian ? " (MM)" : " (II)"));

@@ -13,6 +13,7 @@ struct TTypeRow {
 
 TEST(TypeTable, NamesAndSizesOfEveryCode)
 {
+    // clang-format off
     const TTypeRow rows[] = {
         {0, "?", 4},         {1, "BYTE", 1},       {2, "ASCII", 1},     {3, "SHORT", 2},
         {4, "LONG", 4},      {5, "RATIONAL", 8},   {6, "SBYTE", 1},     {7, "Неопред.", 1},
@@ -21,6 +22,7 @@ TEST(TypeTable, NamesAndSizesOfEveryCode)
         {16, "dtLONG8", 8},  {17, "dtSLONG8", 8},  {18, "dtIFD8", 8},   {19, "dt_19", 4},
         {20, "dt_20", 4},    {21, "?", 4},         {128, "?", 4},       {255, "?", 4},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.Code);
         EXPECT_EQ(TCropTIFF::GetDataTypeName(std::uint8_t(row.Code)), row.Name);
@@ -35,6 +37,7 @@ TEST(TypeTable, InlineWhenTheValuesFitInFourBytes)
         std::uint32_t Count;
         bool Inline;
     };
+    // clang-format off
     const TCase cases[] = {
         {5, 1, false},          // RATIONAL: 8 bytes
         {3, 2, true},           // two SHORTs
@@ -46,6 +49,7 @@ TEST(TypeTable, InlineWhenTheValuesFitInFourBytes)
         {4, 0x40000001, false},  // the product does not wrap round in 32 bits
         {12, 0x20000000, false},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.Type) << " x " << c.Count);
         EXPECT_EQ(IsInlineValue(c.Type, c.Count), c.Inline);

@@ -54,6 +54,7 @@ TIFFExtendProc gParentExtender = nullptr;
 
 void KnowProcessingSoftware(TIFF* tif)
 {
+    // clang-format off
     static const TIFFFieldInfo info[] = {
         {11, -1, -1, TIFF_ASCII, FIELD_CUSTOM, 1, 0, const_cast<char*>("ProcessingSoftware")}};
     TIFFMergeFieldInfo(tif, info, 1);
@@ -200,6 +201,7 @@ TEST(WriterLibTiff, ReadsBackWithoutComplaint)
         {2, TOracleDirectory::Gps, {50, 30, 12.34}, "", {}},
         {18, TOracleDirectory::Gps, {}, "WGS-84", {}},
     };
+    // clang-format on
     for (const bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "MM" : "II");
         const TScan scan(bigEndian);

@@ -71,6 +71,7 @@ TEST(HelpNavigation, OnlyWebAndMailAddressesLeaveAndOnlyPagesAreShown)
         bool opensOutside;
         const char* pageAfter;
     };
+    // clang-format off
     const TCase cases[] = {
         {"http://example.org/a", true, "INDEX"},
         {"HTTPS://example.org/b", true, "INDEX"},
@@ -85,6 +86,7 @@ TEST(HelpNavigation, OnlyWebAndMailAddressesLeaveAndOnlyPagesAreShown)
         {"qrc:/help/NOSUCHPAGE", false, "INDEX"},
         {"https:///no-host", false, "INDEX"},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.address);
         auto viewer = MakeViewer();

@@ -58,6 +58,7 @@ TEST(CropWords, Refusals)
         int W, H, S, X, Y, FW, FH;
         std::string Message;
     };
+    // clang-format off
     const TCase cases[] = {
         {"no data, bad frame too", 0, 4, 3, 1, -1, 0, 0, 0, "Нет данных исходного изображения"},
         {"one column beyond the right edge", 12, 4, 3, 1, 3, 0, 2, 1, outside},
@@ -73,6 +74,7 @@ TEST(CropWords, Refusals)
         {"no samples per pixel", 12, 4, 3, 0, 0, 0, 1, 1,
          "Размеры изображения не соответствуют массиву отсчётов"},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         const TWords source(c.Length, 1);
         try {

@@ -54,6 +54,7 @@ using F = TFilmFormat;
 using H = THolder;
 using S = TScene;
 
+// clang-format off
 const TCase kFramed[] = {
     {"colour negative, 35 mm, black holder", K::ColourNegative, F::Film35, H::Black, S::Landscape},
     {"b&w negative, 35 mm, open gate, one sample", K::BlackWhiteNegative, F::Film35, H::OpenGate, S::City, 0, 1},
@@ -73,6 +74,7 @@ const TCase kFramed[] = {
     {"infrared fourth sample", K::ColourNegative, F::Film35, H::OpenGate, S::Landscape, 0, 4},
     {"portrait 6x7", K::ColourNegative, F::Medium67, H::Black, S::Texture, 0.4, 3, true},
 };
+// clang-format on
 
 class FramedScan : public ::testing::TestWithParam<TCase> {};
 

@@ -33,6 +33,7 @@ TEST(LevelTable, AdjustmentsAtListedLevels)
         double Contrast, Gamma;
         std::vector<std::pair<int, int>> Levels;  // level -> shown
     };
+    // clang-format off
     const TCase cases[] = {
         {"brightness 255", 255, 0, 1, {{0, 255}, {1, 255}, {128, 255}, {255, 255}}},
         {"brightness -255", -255, 0, 1, {{0, 0}, {128, 0}, {254, 0}, {255, 0}}},
@@ -44,6 +45,7 @@ TEST(LevelTable, AdjustmentsAtListedLevels)
          {{0, 0}, {1, 3}, {32, 84}, {64, 124}, {128, 127}, {192, 132}, {224, 172}, {254, 252}, {255, 255}}},
         {"contrast -5", 0, -5.0, 1, {{0, 0}, {32, 0}, {64, 4}, {128, 129}, {192, 252}, {255, 255}}},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         const TLevelTable table = BuildLevelTable(c.Brightness, c.Contrast, c.Gamma);
         for (const auto& [level, shown] : c.Levels)

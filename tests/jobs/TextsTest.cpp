@@ -14,6 +14,7 @@ TEST(PluralForm, PicksTheRussianFormByTheLastDigits)
         const char* Verb;
         const char* Noun;
     };
+    // clang-format off
     const TCase cases[] = {
         {1, "Найден", "тэг"},     {21, "Найден", "тэг"},     {101, "Найден", "тэг"},
         {2, "Найдены", "тега"},   {3, "Найдены", "тега"},    {4, "Найдены", "тега"},
@@ -22,6 +23,7 @@ TEST(PluralForm, PicksTheRussianFormByTheLastDigits)
         {14, "Найдено", "тегов"}, {20, "Найдено", "тегов"},  {25, "Найдено", "тегов"},
         {111, "Найдено", "тегов"}, {112, "Найдено", "тегов"}, {114, "Найдено", "тегов"},
     };
+    // clang-format on
     for (const TCase& c : cases) {
         EXPECT_EQ(PluralForm(c.Number, "Найден", "Найдено", "Найдены"), c.Verb) << c.Number;
         EXPECT_EQ(PluralForm(c.Number, "тэг", "тегов", "тега"), c.Noun) << c.Number;

@@ -17,6 +17,7 @@ struct TDecodeCase {
 
 // For each decoder: its first and last codes, a gap inside its list, and a value whose
 // low bits match a code but whose high bits are set (the whole 32 bits are compared).
+// clang-format off
 const TDecodeCase kDecodeCases[] = {
     CASE(DecodeCompression, 1, "Без сжатия"),
     CASE(DecodeCompression, 6, "JPEG (устаревший)"),
@@ -137,6 +138,7 @@ const TDecodeCase kDecodeCases[] = {
     CASE(DecodeFlash, 25, "Вспышка сработала"),
     CASE(DecodeFlash, 0x10000, "Вспышка не сработала"),
 };
+// clang-format on
 
 #undef CASE
 

@@ -73,6 +73,7 @@ struct TDecoderCase {
     TTagDecoder Decoder;
 };
 
+// clang-format off
 constexpr TDecoderCase kAttachedDecoders[] = {
     {254, DecodeNewSubfileType},      {259, DecodeCompression},
     {262, DecodePhotometric},         {263, DecodeThreshholding},
@@ -84,6 +85,7 @@ constexpr TDecoderCase kAttachedDecoders[] = {
     {40961, DecodeColorSpace},        {41495, DecodeSensingMethod},
     {41987, DecodeWhiteBalance},      {41990, DecodeSceneCaptureType},
 };
+// clang-format on
 
 TEST(TagInfo, EachCodedTagCarriesItsDecoder) {
     for (const TDecoderCase& c : kAttachedDecoders) {

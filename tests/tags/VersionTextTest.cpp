@@ -16,6 +16,7 @@ struct TVersionCase {
 };
 
 TEST(VersionText, FormatsAnyNumbers) {
+    // clang-format off
     const TVersionCase cases[] = {
         {{1, 0, 1, 191}, true, "1.0.1 (build 191, " + kBitness + ")"},
         {{1, 0, 1, 191}, false, "1.0.1 (сборка 191, " + kBitness + ")"},
@@ -24,6 +25,7 @@ TEST(VersionText, FormatsAnyNumbers) {
         {{65535, 65535, 65535, 65535}, false,
          "65535.65535.65535 (сборка 65535, " + kBitness + ")"},
     };
+    // clang-format on
     for (const TVersionCase& c : cases) {
         SCOPED_TRACE(c.Expected);
         EXPECT_EQ(FormatVersionText(c.Version, c.English), c.Expected);

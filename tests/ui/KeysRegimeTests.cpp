@@ -22,12 +22,14 @@ TEST_F(KeysRegimeTest, PlainLettersOnTheFocusedImageNeedTheNoModifierSwitch)
 {
     TForm1& form = OpenWithImage();
     form.Chk_NoModif->setChecked(true);
+    // clang-format off
     const std::pair<Qt::Key, QPushButton*> letters[] = {
         {Qt::Key_C, form.BtnSave},     {Qt::Key_A, form.BtnPrevious}, {Qt::Key_D, form.btnNext},
         {Qt::Key_L, form.BtnRotLeft},  {Qt::Key_R, form.BtnRotRight}, {Qt::Key_O, form.BtnRotate},
         {Qt::Key_M, form.BtnFlip},     {Qt::Key_I, form.BtnInvert},   {Qt::Key_T, form.btnTags},
         {Qt::Key_F, form.BtnFindFrame}, {Qt::Key_Return, form.BtnSave}, {Qt::Key_Enter, form.BtnSave},
     };
+    // clang-format on
     for (const auto& [key, button] : letters) {
         ASSERT_TRUE(form.FImageHasFocus);
         ClearClicks();
@@ -112,11 +114,13 @@ TEST_F(KeysRegimeTest, AltShortcutsAndPageKeysFollowTheirSwitches)
 TEST_F(KeysRegimeTest, CtrlShortcutsWorkWhateverHasTheFocus)
 {
     TForm1& form = OpenWithImage();
+    // clang-format off
     const std::pair<Qt::Key, QPushButton*> shortcuts[] = {
         {Qt::Key_L, form.BtnRotLeft}, {Qt::Key_R, form.BtnRotRight}, {Qt::Key_O, form.BtnRotate},
         {Qt::Key_M, form.BtnFlip},    {Qt::Key_I, form.BtnInvert},   {Qt::Key_T, form.btnTags},
         {Qt::Key_F, form.BtnFindFrame},
     };
+    // clang-format on
     for (QWidget* focus : {static_cast<QWidget*>(form.ImageViewer), static_cast<QWidget*>(form.EdPostfix)}) {
         focus->setFocus();
         for (const auto& [key, button] : shortcuts) {
@@ -217,6 +221,7 @@ TEST_F(KeysRegimeTest, WhileAJobRunsOnlyTheTagListAndTheDirectCallsAnswer)
     form.SetBusyState(true);
     const QString status = form.StatusText();
 
+    // clang-format off
     const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
         {Qt::Key_Space, Qt::NoModifier},   {Qt::Key_Tab, Qt::NoModifier},    {Qt::Key_Tab, Qt::ShiftModifier},
         {Qt::Key_D, Qt::NoModifier},       {Qt::Key_C, Qt::AltModifier},     {Qt::Key_Return, Qt::ControlModifier},
@@ -224,6 +229,7 @@ TEST_F(KeysRegimeTest, WhileAJobRunsOnlyTheTagListAndTheDirectCallsAnswer)
         {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_F12, Qt::NoModifier}, {Qt::Key_S, Qt::NoModifier},
         {Qt::Key_S, Qt::ControlModifier},
     };
+    // clang-format on
     for (const auto& [key, modifiers] : keys)
         Click(key, modifiers);
     EXPECT_EQ(AllClicks(), 0);

@@ -6,6 +6,7 @@
 
 TEST(ColourText, WritesTheFirstMatchingNameElseDollarForm)
 {
+    // clang-format off
     const std::pair<TColour, const char*> cases[] = {
         {MakeColour(255, 255, 0), "clYellow"},   {MakeColour(0, 0, 0), "clBlack"},
         {MakeColour(0, 255, 0), "clLime"},       {MakeColour(0, 255, 255), "clAqua"},
@@ -16,12 +17,14 @@ TEST(ColourText, WritesTheFirstMatchingNameElseDollarForm)
         // The web sky blue's name would read back as the older, different clSkyBlue.
         {MakeColour(0x87, 0xCE, 0xEB), "$00EBCE87"},
     };
+    // clang-format on
     for (const auto& [colour, text] : cases)
         EXPECT_EQ(ColourToText(colour), text);
 }
 
 TEST(ColourText, ReadsNamesAndNumbersInEveryForm)
 {
+    // clang-format off
     const std::pair<const char*, std::optional<TColour>> cases[] = {
         {"clYellow", MakeColour(255, 255, 0)}, {"CLYELLOW", MakeColour(255, 255, 0)},
         {"clcyan", MakeColour(0, 255, 255)},   {"clGrey", MakeColour(128, 128, 128)},
@@ -37,6 +40,7 @@ TEST(ColourText, ReadsNamesAndNumbersInEveryForm)
         {"-1", std::nullopt},       {"#FF80", std::nullopt},     {"#GG8000", std::nullopt},
         {"$", std::nullopt},        {"0x", std::nullopt},        {"$-1", std::nullopt},
     };
+    // clang-format on
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ColourFromText(text), expected) << '"' << text << '"';
 }

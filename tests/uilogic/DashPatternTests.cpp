@@ -15,6 +15,7 @@ std::vector<TDashSegment> Side(std::int32_t length, std::int32_t dash, std::int3
 
 TEST(DashPattern, SideOf100GetsTwoFullDashes)
 {
+    // clang-format off
     const std::vector<TDashSegment> expected{
         {0, 0, 18, 0, 0}, {18, 0, 36, 0, 1}, {54, 0, 72, 0, 0}, {72, 0, 90, 0, 1}};
     EXPECT_EQ(Side(100, 36, 18), expected);
@@ -66,6 +67,7 @@ TEST(DashPattern, SidesRunClockwiseEachFromItsCorner)
         {10, 5, 5, 5, 0},  {5, 5, 0, 5, 1},  // bottom, right to left
         {0, 5, 0, 3, 0},   {0, 3, 0, 0, 1},  // left, upwards
     };
+    // clang-format on
     EXPECT_EQ(segments, expected);
 }
 

@@ -9,10 +9,12 @@ TEST(RatioText, ShowsFiveDecimalsWithTheRegionalSeparator)
         const char* text;
         bool inexact;
     };
+    // clang-format off
     const Case cases[] = {
         {9000, 6000, "1.5", false}, {6000, 4000, "1.5", false}, {1687, 1125, "1.49956", true},
         {4535, 3024, "1.49967", true}, {1, 3, "0.33333", true}, {4, 1, "4", false},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const long double ratio = static_cast<long double>(c.width) / c.height;
         EXPECT_EQ(RatioText(ratio, "."), c.text) << c.width << "x" << c.height;

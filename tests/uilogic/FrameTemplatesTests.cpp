@@ -55,10 +55,12 @@ TEST(FrameTemplates, StoredIndexIsFittedToTheList)
         std::int32_t stored;
         int count, current, expected;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 18, 12, 0},    {17, 18, 12, 17}, {18, 18, 12, 17}, {500, 3, -1, 2},
         {-1, 18, 12, 12},  {-1, 3, -1, -1},  {-7, 3, -1, -1},  {0, 0, -1, -1},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(ResolveTemplateSelection(c.stored, c.count, c.current), c.expected)
             << c.stored << " of " << c.count;

@@ -36,11 +36,13 @@ TEST(IniDocument, ReadsValuesByTheFileRules)
         const char* key;
         std::int32_t expected;
     };
+    // clang-format off
     const Case integers[] = {
         {"Window", "Width", 1200},  {"WINDOW", "width", 1200},  {"Window", "Height", 600},
         {"Window", "Empty", 600},   {"Window", "Missing", 600}, {"Window", "Twice", 1},
         {"Window", "Commented", 600}, {"UI", "Width", 77},      {"Nowhere", "Width", 600},
     };
+    // clang-format on
     for (const Case& c : integers)
         EXPECT_EQ(ini.ReadInteger(c.section, c.key, 600), c.expected) << c.section << '/' << c.key;
 

@@ -8,6 +8,7 @@ TEST(IniValues, ParseIntegerAcceptsOnlyPlainDecimal)
         const char* text;
         std::optional<std::int32_t> expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"0", 0},           {"42", 42},          {"-7", -7},   {"+7", 7},
         {"2147483647", 2147483647},             {"-2147483648", -2147483648LL},
@@ -17,17 +18,20 @@ TEST(IniValues, ParseIntegerAcceptsOnlyPlainDecimal)
         {"$10", std::nullopt}, {"0x10", std::nullopt}, {"true", std::nullopt},
         {" 5", std::nullopt},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(ParseInteger(c.text), c.expected) << '"' << c.text << '"';
 }
 
 TEST(IniValues, UnquoteDropsOnePairOfEnclosingQuotes)
 {
+    // clang-format off
     const std::pair<const char*, const char*> cases[] = {
         {"\"[] \"", "[] "},   {"\"\"", ""},         {"\"", ""},
         {"\" a \"", " a "},   {"\"\"x\"\"", "\"x\""}, {"\"open", "\"open"},
         {"close\"", "close\""}, {"plain", "plain"}, {"", ""},
     };
+    // clang-format on
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(UnquoteText(text), expected) << text;
 }

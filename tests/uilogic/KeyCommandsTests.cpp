@@ -19,6 +19,7 @@ TEST(KeyCommands, EveryCommandHasItsKeysWithTheDefaultSwitches)
         TVirtualKey key;
         TCommand command;
     };
+    // clang-format off
     const Case cases[] = {
         {ssCtrl, 'T', TCommand::Tags},         {ssCtrl, vkReturn, TCommand::Crop},
         {ssCtrl, 'L', TCommand::RotLeft},      {ssCtrl, 'R', TCommand::RotRight},
@@ -28,6 +29,7 @@ TEST(KeyCommands, EveryCommandHasItsKeysWithTheDefaultSwitches)
         {ssCtrl, 'S', TCommand::OnlySave},     {0, vkEscape, TCommand::Escape},
         {0, vkF12, TCommand::Reload},          {ssCtrl, 'F', TCommand::FindFrame},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(CommandOf(c.shift, c.key), c.command) << c.key;
 }
@@ -49,11 +51,13 @@ TEST(KeyCommands, HotkeySwitchesTurnTheirKeysOnAndOff)
         TVirtualKey key;
         TCommand command;
     };
+    // clang-format off
     const Case switched[] = {
         {ssAlt, 'C', TCommand::Crop},         {ssCtrl, vkReturn, TCommand::Crop},
         {ssAlt, 'A', TCommand::Previous},     {ssAlt, 'D', TCommand::Next},
         {0, vkPrior, TCommand::PreviousPgUp}, {0, vkNext, TCommand::NextPgDn},
     };
+    // clang-format on
     for (const Case& c : switched) {
         EXPECT_EQ(CommandOf(c.shift, c.key, all), c.command) << c.key;
         EXPECT_EQ(CommandOf(c.shift, c.key, none), std::nullopt) << c.key;

@@ -21,6 +21,7 @@ TEST(PlainKeys, LettersActOnlyWithTheSwitchAndTheImageFocused)
         TVirtualKey key;
         TPlainKeyEffect effect;
     };
+    // clang-format off
     const Case letters[] = {
         {'C', TPlainKeyEffect::ClickSave},     {'S', TPlainKeyEffect::SaveWhole},
         {'A', TPlainKeyEffect::ClickPrevious}, {'D', TPlainKeyEffect::ClickNext},
@@ -30,6 +31,7 @@ TEST(PlainKeys, LettersActOnlyWithTheSwitchAndTheImageFocused)
         {'F', TPlainKeyEffect::ClickFindFrame}, {vkReturn, TPlainKeyEffect::ClickSave},
         {'X', TPlainKeyEffect::None},
     };
+    // clang-format on
     for (const Case& c : letters) {
         EXPECT_EQ(PlainKeyEffect(c.key, Focused(true)), c.effect) << c.key;
         EXPECT_EQ(PlainKeyEffect(c.key, Focused(false)), TPlainKeyEffect::None) << c.key;

@@ -86,6 +86,7 @@ TEST(Settings, EachBooleanKeyFeedsItsOwnField)
         const char* text;  // the key set against its default
         bool TSettings::*field;
     };
+    // clang-format off
     const Case cases[] = {
         {"[Window]\nMaximized=1", &TSettings::WindowMaximized}, {"[Window]\nFlagShowHelp=0", &TSettings::FlagShowHelp},
         {"[UI]\nTags=1", &TSettings::NoTags},                  {"[HotKey]\nTrim_Space=0", &TSettings::TrimSpace},
@@ -93,6 +94,7 @@ TEST(Settings, EachBooleanKeyFeedsItsOwnField)
         {"[HotKey]\nNext_Tab=0", &TSettings::NextTab},         {"[HotKey]\nNext_Pg=0", &TSettings::NextPg},
         {"[HotKey]\nNext_AD=1", &TSettings::NextAD},           {"[HotKey]\nChk_NoModif=1", &TSettings::NoModif},
     };
+    // clang-format on
     const TSettings defaults = ReadFrom("");
     for (const Case& c : cases) {
         const TSettings s = ReadFrom(c.text);

@@ -10,6 +10,7 @@ TEST(TextCodec, DecodesByMarkThenUtf8ThenWindows1251)
         TTextEncoding encoding;
         std::string text;
     };
+    // clang-format off
     const Case cases[] = {
         {"utf-8 with mark", "\xEF\xBB\xBF" "Рамка", TTextEncoding::teUtf8, "Рамка"},
         {"utf-8 without mark", "Рамка 1x2", TTextEncoding::teUtf8, "Рамка 1x2"},
@@ -22,6 +23,7 @@ TEST(TextCodec, DecodesByMarkThenUtf8ThenWindows1251)
         {"unassigned 1251 byte", "a\x98", TTextEncoding::teWindows1251, "a\uFFFD"},
         {"broken utf-8 after mark", "\xEF\xBB\xBF" "a\xFF", TTextEncoding::teUtf8, "a\uFFFD"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(DetectTextEncoding(c.bytes), c.encoding) << c.name;
         EXPECT_EQ(DecodeTextFile(c.bytes), c.text) << c.name;
@@ -30,11 +32,13 @@ TEST(TextCodec, DecodesByMarkThenUtf8ThenWindows1251)
 
 TEST(TextCodec, AcceptsOnlyWellFormedUtf8)
 {
+    // clang-format off
     const std::pair<const char*, bool> cases[] = {
         {"abc", true},          {"Ёж", true},            {"\xF0\x9F\x8E\x9E", true},
         {"\xC0\xAF", false},    {"\xE0\x80\xAF", false}, {"\xED\xA0\x80", false},  // overlong, surrogate
         {"\xF4\x90\x80\x80", false}, {"\xD0", false},    {"\x80", false},          // above U+10FFFF, cut, stray
     };
+    // clang-format on
     for (const auto& [bytes, valid] : cases)
         EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes;
 }

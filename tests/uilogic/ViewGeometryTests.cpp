@@ -65,6 +65,7 @@ TEST(Arrow, LimitsApplyZeroFirstThenUpper)
         std::int32_t upper;
         std::int32_t expected;
     };
+    // clang-format off
     const Case cases[] = {
         {-1, 100, 0},     // Shift+Left from 3 by 4
         {101, 100, 100},  // at the right limit
@@ -72,6 +73,7 @@ TEST(Arrow, LimitsApplyZeroFirstThenUpper)
         {1, -500, -500},  // frame wider than the image: the negative limit wins
         {-501, -500, 0},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(ArrowFramePosition(c.wanted, c.upper), c.expected) << c.wanted << " " << c.upper;
 }

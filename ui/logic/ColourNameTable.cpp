@@ -12,6 +12,7 @@ constexpr TColourName Web(std::string_view name, std::uint32_t rgb)
 
 // The sixteen basic colours, four extra ones, then the extended keywords of CSS.
 // System colours are left out: they name a role, not an RGB value.
+// clang-format off
 constexpr std::array kColourNames{
     Web("clBlack", 0x000000), Web("clMaroon", 0x800000), Web("clGreen", 0x008000),
     Web("clOlive", 0x808000), Web("clNavy", 0x000080), Web("clPurple", 0x800080),
@@ -73,6 +74,7 @@ constexpr std::array kColourNames{
     Web("clViolet", 0xEE82EE), Web("clWheat", 0xF5DEB3), Web("clWhite", 0xFFFFFF),
     Web("clWhitesmoke", 0xF5F5F5), Web("clYellow", 0xFFFF00), Web("clYellowgreen", 0x9ACD32),
 };
+// clang-format on
 
 static_assert(kColourNames.size() == 16 + 4 + 147);
 

@@ -12,6 +12,7 @@ struct TToolkitOption {
 };
 
 // The options the toolkit reads from the command line itself.
+// clang-format off
 constexpr std::array<TToolkitOption, 20> kToolkitOptions{{
     {"platform", true},
     {"platformpluginpath", true},
@@ -34,6 +35,7 @@ constexpr std::array<TToolkitOption, 20> kToolkitOptions{{
     {"dograb", false},
     {"sync", false},
 }};
+// clang-format on
 
 const TToolkitOption* FindToolkitOption(std::string_view name)
 {

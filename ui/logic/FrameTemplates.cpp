@@ -5,6 +5,7 @@
 
 const std::vector<std::string>& BuiltInFrameTemplates()
 {
+    // clang-format off
     static const std::vector<std::string> templates{
         "1650x1100 (crop)",   "1687x1125 (1200 ppi)",   "2250x1500 (crop)",   "2268x1512 (1600 ppi)",
         "2550x1700 (crop)",   "2551x1701 (1800 ppi)",   "3375x2250 (crop)",   "3402x2268 (2400 ppi)",
@@ -12,6 +13,7 @@ const std::vector<std::string>& BuiltInFrameTemplates()
         "9000x6000 (crop)",   "9071x6047 (6400 ppi)",   "13500x9000 (crop)",  "13606x9071 (9600 ppi)",
         "18000x12000 (crop)", "18142x12094 (12800 ppi)",
     };
+    // clang-format on
     return templates;
 }
 

@@ -7,6 +7,7 @@
 namespace {
 
 // Upper-case Cyrillic letters and the Latin letters on their keys.
+// clang-format off
 constexpr std::array<std::pair<char32_t, char>, 36> kCyrillicKeys{{
     {U'Й', 'Q'}, {U'Ц', 'W'}, {U'У', 'E'}, {U'К', 'R'}, {U'Е', 'T'}, {U'Н', 'Y'}, {U'Г', 'U'},
     {U'Ш', 'I'}, {U'Щ', 'O'}, {U'З', 'P'}, {U'Ф', 'A'}, {U'Ы', 'S'}, {U'В', 'D'}, {U'А', 'F'},
@@ -17,6 +18,7 @@ constexpr std::array<std::pair<char32_t, char>, 36> kCyrillicKeys{{
     // Keys without a Latin letter of their own.
     {U'Х', 0}, {U'Ъ', 0}, {U'Ж', 0}, {U'Э', 0}, {U'Б', 0}, {U'Ю', 0}, {U'Ё', 0}, {U'Ї', 0},
 }};
+// clang-format on
 
 // Upper case of the Cyrillic block's basic letters and of its extra ones (І, Ў, Ї).
 char32_t CyrillicUpper(char32_t letter)
