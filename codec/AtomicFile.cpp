@@ -250,10 +250,7 @@ void TAtomicFile::CloseDescriptor()
         Fail(errno);
 }
 
-void TAtomicFile::Fail(int error) const
-{
-    throw std::system_error(error, std::system_category(), FReportedPath);
-}
+void TAtomicFile::Fail(int error) const { throw std::system_error(error, std::system_category(), FReportedPath); }
 
 void TAtomicFile::Discard() noexcept
 {

@@ -38,13 +38,19 @@ inline std::uint64_t LoadQuad(const std::uint8_t* p, bool bigEndian)
 
 class TByteReader {
 public:
-    TByteReader(std::span<const std::uint8_t> file, bool bigEndian) : FData(file.data()), FSize(file.size()), FBigEndian(bigEndian) {}
+    TByteReader(std::span<const std::uint8_t> file, bool bigEndian)
+        : FData(file.data()), FSize(file.size()), FBigEndian(bigEndian)
+    {
+    }
 
     std::uint64_t Size() const { return FSize; }
     bool IsBigEndian() const { return FBigEndian; }
 
     // True when the `length` bytes at `offset` lie wholly inside the file.
-    bool Contains(std::uint64_t offset, std::uint64_t length) const { return offset <= FSize && length <= FSize - offset; }
+    bool Contains(std::uint64_t offset, std::uint64_t length) const
+    {
+        return offset <= FSize && length <= FSize - offset;
+    }
 
     // Callers check with Contains first and raise their own message; these
     // checks only stop a forgotten one from reading outside the range.

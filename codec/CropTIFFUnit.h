@@ -87,14 +87,13 @@ public:
     // Throws ETIFFError for every refusal, std::system_error when the file
     // cannot be opened or mapped, std::bad_alloc when memory runs short.
     void LoadTIFFAsWords(const std::string& FileName, int& Width, int& Height, int& SamplesPerPixel,
-                         std::uint16_t& PhotometricInterpretation, bool& isBigEndian,
-                         TSampleArray& PixelData);
+                         std::uint16_t& PhotometricInterpretation, bool& isBigEndian, TSampleArray& PixelData);
 
     // Writes through a temporary file in the target's folder that replaces
     // the target only when complete; on any failure the target is untouched.
     void SaveWordsAsTIFF(const std::string& FileName, int Width, int Height, int SamplesPerPixel,
-                         std::span<const std::uint16_t> PixelData, bool IsBigEndian,
-                         const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs);
+                         std::span<const std::uint16_t> PixelData, bool IsBigEndian, const TTIFFTagList& ExtraTags,
+                         const std::vector<TNestedIFD>& NestedIFDs);
     // The same file as SaveWordsAsTIFF of the rectangle's samples, written
     // row by row straight from the source array.
     void SaveRectAsTIFF(const std::string& FileName, const TSampleRect& Rect, int SamplesPerPixel, bool IsBigEndian,

@@ -210,7 +210,7 @@ void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int 
         if (FindInImageDirectory(source, w.TagID) == nullptr || FindInImageDirectory(tags, w.TagID) != nullptr)
             continue;
         tags.push_back(w.TagID == kTagBitsPerSample ? MakeBitsPerSampleEntry(samplesPerPixel, isBigEndian)
-                                      : MakeInlineEntry(w.TagID, kTypeShort, w.Value));
+                                                    : MakeInlineEntry(w.TagID, kTypeShort, w.Value));
     }
 }
 
@@ -302,10 +302,10 @@ TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHei
     if (const TTIFFTag* orientation = FindInImageDirectory(originalTags, kTagOrientation))
         tags.push_back(CreateOrientationTag(preserveOriginalOrientation ? orientation->Value.AsWords(0) : 1));
 
-    const std::string note = FormatProcessingNote(GetVersionText(true), cropRemainingPercent, now,
-                                                  GetRegionalSettings().TimeSeparator);
-    tags.push_back(TCropTIFF::CreateProcessingSoftwareTag(
-        CombineProcessingNotes(note, ExistingProcessingNote(originalTags))));
+    const std::string note =
+        FormatProcessingNote(GetVersionText(true), cropRemainingPercent, now, GetRegionalSettings().TimeSeparator);
+    tags.push_back(
+        TCropTIFF::CreateProcessingSoftwareTag(CombineProcessingNotes(note, ExistingProcessingNote(originalTags))));
     return tags;
 }
 
@@ -378,8 +378,8 @@ TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& ex
         set.ExtraTags = SampleDescription(tags, samples, isBigEndian);
         return set;
     }
-    set.ExtraTags = TCropTIFF::PrepareTagsForSaving(tags, frameHeight, samples, isBigEndian, originalOrientation,
-                                                    remainingPercent);
+    set.ExtraTags =
+        TCropTIFF::PrepareTagsForSaving(tags, frameHeight, samples, isBigEndian, originalOrientation, remainingPercent);
     TTIFFTagList mainDirectory;
     for (TIFDBlock& block : TCropTIFF::ExtractAllIFDBlocks(tags, mainDirectory)) {
         const auto kind =

@@ -53,7 +53,12 @@ TNoteTime CurrentNoteTime()
         sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch));
     std::tm local{};
     localtime_r(&seconds, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
             static_cast<int>(millisecond.count())};
 }
 

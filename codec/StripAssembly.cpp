@@ -174,7 +174,8 @@ void InterleaveThree(const std::uint16_t* planes, std::size_t count, std::uint16
     const std::uint16_t* b = planes + 2 * count;
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4, target += 12) {
-        const std::uint64_t R = LoadFour(r + i, bigEndian), G = LoadFour(g + i, bigEndian), B = LoadFour(b + i, bigEndian);
+        const std::uint64_t R = LoadFour(r + i, bigEndian), G = LoadFour(g + i, bigEndian),
+                            B = LoadFour(b + i, bigEndian);
         StoreFour(target, Lane(R, 0) | Lane(G, 0) << 16 | Lane(B, 0) << 32 | Lane(R, 1) << 48);
         StoreFour(target + 4, Lane(G, 1) | Lane(B, 1) << 16 | Lane(R, 2) << 32 | Lane(G, 2) << 48);
         StoreFour(target + 8, Lane(B, 2) | Lane(R, 3) << 16 | Lane(G, 3) << 32 | Lane(B, 3) << 48);

@@ -71,9 +71,8 @@ std::string FormatInlineValue(const TTIFFTag& tag)
 
 std::string FormatByteDump(const std::uint8_t* bytes, std::uint32_t count)
 {
-    const std::string numbers = Bracketed(JoinValues(count, kMaxListedBytes, ", ", ", ...", [&](std::uint32_t i) {
-        return std::to_string(bytes[i]);
-    }));
+    const std::string numbers = Bracketed(
+        JoinValues(count, kMaxListedBytes, ", ", ", ...", [&](std::uint32_t i) { return std::to_string(bytes[i]); }));
     const std::uint32_t printable = count < kMaxShownCharacters ? count : kMaxShownCharacters;
     return numbers + "\r\n" + BytesToPrintable(bytes, printable) + (count > kMaxShownCharacters ? " →" : "");
 }
@@ -125,9 +124,8 @@ std::string FormatRationals(const TByteReader& file, std::uint32_t offset, std::
 template <typename ReadOne>
 std::string FormatNumberList(std::uint32_t count, ReadOne readOne)
 {
-    return Bracketed(JoinValues(count, kMaxListedNumbers, ", ", ", ...", [&](std::uint32_t i) {
-        return std::to_string(readOne(i));
-    }));
+    return Bracketed(JoinValues(count, kMaxListedNumbers, ", ", ", ...",
+                                [&](std::uint32_t i) { return std::to_string(readOne(i)); }));
 }
 
 void FormatOutOfLineValue(TTIFFTag& tag, const TByteReader& file)
@@ -257,13 +255,11 @@ std::string FormatStoredValues(const TByteReader& file, std::uint32_t offset, st
     case kTypeSByte:
         return FormatNumberList(count, [&](std::uint32_t i) { return std::int8_t(bytes[i]); });
     case kTypeSShort:
-        return FormatNumberList(count, [&](std::uint32_t i) {
-            return std::int16_t(file.Word(offset + 2 * std::uint64_t(i)));
-        });
+        return FormatNumberList(
+            count, [&](std::uint32_t i) { return std::int16_t(file.Word(offset + 2 * std::uint64_t(i))); });
     case kTypeSLong:
-        return FormatNumberList(count, [&](std::uint32_t i) {
-            return std::int32_t(file.Cardinal(offset + 4 * std::uint64_t(i)));
-        });
+        return FormatNumberList(
+            count, [&](std::uint32_t i) { return std::int32_t(file.Cardinal(offset + 4 * std::uint64_t(i))); });
     case kTypeRational:
     case kTypeSRational:
         return FormatRationals(file, offset, count);

@@ -17,7 +17,7 @@ constexpr std::size_t kMaxDirectoryEntries = 0xFFFF;  // the count is a SHORT
 
 // The entries the writer makes itself replace any given ones.
 constexpr std::array<std::uint16_t, 4> kMadeByWriter = {kTagImageWidth, kTagImageLength, kTagStripOffsets,
-                                                         kTagStripByteCounts};
+                                                        kTagStripByteCounts};
 
 template <std::size_t N>
 bool Contains(const std::array<std::uint16_t, N>& tags, std::uint16_t tagId)
@@ -41,8 +41,7 @@ TPlannedEntry PlanEntry(const TTIFFTag& tag)
     entry.IsInline = FitsInline(tag);
     entry.ValueBytes = ValueBytesOf(tag);
     if (!entry.IsInline)
-        entry.RawData =
-            std::span(tag.RawData).first(std::min<std::uint64_t>(tag.RawData.size(), entry.ValueBytes));
+        entry.RawData = std::span(tag.RawData).first(std::min<std::uint64_t>(tag.RawData.size(), entry.ValueBytes));
     return entry;
 }
 

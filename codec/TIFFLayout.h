@@ -14,12 +14,12 @@ struct TPlannedEntry {
     std::uint16_t TagID = 0;
     std::uint8_t DataType = 0;
     std::uint32_t Count = 0;
-    TTIFFTagValue Value;                     // the value of an inline entry
+    TTIFFTagValue Value;  // the value of an inline entry
     bool IsInline = true;
-    std::uint64_t ValueBytes = 0;            // Count × bytes per value
-    std::uint32_t ValueOffset = 0;           // where out-of-line values start
-    std::span<const std::uint8_t> RawData;   // out-of-line bytes, output byte order
-    int NestedIndex = -1;                    // a pointer entry: which sub-directory
+    std::uint64_t ValueBytes = 0;           // Count × bytes per value
+    std::uint32_t ValueOffset = 0;          // where out-of-line values start
+    std::span<const std::uint8_t> RawData;  // out-of-line bytes, output byte order
+    int NestedIndex = -1;                   // a pointer entry: which sub-directory
 };
 
 struct TPlannedDirectory {

@@ -128,8 +128,8 @@ void RememberPointer(TNestedPointer& pointer, std::uint32_t offset, std::size_t 
 }
 
 // The entries whose read errors are ignored: the parameter keeps its value.
-void TakeOptionalParameter(const TRawEntry& entry, const TByteReader& file, std::size_t entryIndex,
-                           TParseState& state, bool& originalHadRowsPerStrip)
+void TakeOptionalParameter(const TRawEntry& entry, const TByteReader& file, std::size_t entryIndex, TParseState& state,
+                           bool& originalHadRowsPerStrip)
 {
     TFileStructure& r = state.Result;
     try {
@@ -404,8 +404,7 @@ TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, 
     return tags;
 }
 
-void InsertNestedTags(TTIFFTagList& list, TTIFFTagList&& nested, const std::string& prefix,
-                      std::size_t pointerPosition)
+void InsertNestedTags(TTIFFTagList& list, TTIFFTagList&& nested, const std::string& prefix, std::size_t pointerPosition)
 {
     if (nested.empty())
         return;
@@ -414,4 +413,3 @@ void InsertNestedTags(TTIFFTagList& list, TTIFFTagList&& nested, const std::stri
     for (auto it = at; it != at + std::ptrdiff_t(nested.size()); ++it)
         it->TagName.insert(0, prefix);
 }
-

@@ -68,7 +68,8 @@ void InsertNestedTags(TTIFFTagList& list, TTIFFTagList&& nested, const std::stri
 std::uint32_t ReadScalarValue(const TRawEntry& entry, const TByteReader& file);
 std::vector<std::uint16_t> ReadWordArray(const TRawEntry& entry, const TByteReader& file);
 std::vector<std::uint32_t> ReadCardinalArray(const TRawEntry& entry, const TByteReader& file);
-TTIFFTagValue NormalizeInlineValue(const TValueField& field, std::uint8_t dataType, std::uint32_t count, bool bigEndian);
+TTIFFTagValue NormalizeInlineValue(const TValueField& field, std::uint8_t dataType, std::uint32_t count,
+                                   bool bigEndian);
 void FillRawData(TTIFFTag& tag, const TValueField& field, const TByteReader& file, std::uint64_t& rawDataBudget);
 
 // True when `count` values of `dataType` fit in the 4-byte value field.

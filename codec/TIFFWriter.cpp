@@ -172,9 +172,9 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sam
 {
     CheckArguments(rect, samplesPerPixel);
     const TSampleRuns rows = RowsOf(rect, samplesPerPixel);
-    const TTIFFLayout layout = PlanTIFFLayout(static_cast<std::uint16_t>(rect.Width),
-                                              static_cast<std::uint16_t>(rect.Height), rows.Bytes(), extraTags,
-                                              nestedIFDs);
+    const TTIFFLayout layout =
+        PlanTIFFLayout(static_cast<std::uint16_t>(rect.Width), static_cast<std::uint16_t>(rect.Height), rows.Bytes(),
+                       extraTags, nestedIFDs);
 
     TAtomicFile file(fileName, calls);
     TByteWriter out(file, isBigEndian);

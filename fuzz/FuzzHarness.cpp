@@ -24,10 +24,10 @@ namespace {
 
 // The message is built only when the check fails: most inputs pass every
 // check, and building texts for them would cost more than the load.
-#define CHECK(condition, what)  \
-    do {                        \
-        if (!(condition))       \
-            Fail(what);         \
+#define CHECK(condition, what)                                                                                         \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            Fail(what);                                                                                                \
     } while (false)
 
 // The input lives in a memory file that every call rewrites, so an input
@@ -73,7 +73,8 @@ class TOutputFolder {
 public:
     TOutputFolder()
     {
-        std::string base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
+        std::string base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path().string();
         std::string pattern = base + "/vellora-fuzz-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw std::system_error(errno, std::generic_category(), "mkdtemp");
@@ -171,8 +172,8 @@ constexpr std::size_t kMaxTextBytes = 4096;
 
 void CheckText(const std::string& text, const TTIFFTag& tag, const char* field)
 {
-    CHECK(text.size() <= kMaxTextBytes, std::string(field) + " of " + Describe(tag) + " is " +
-                                             std::to_string(text.size()) + " bytes long");
+    CHECK(text.size() <= kMaxTextBytes,
+          std::string(field) + " of " + Describe(tag) + " is " + std::to_string(text.size()) + " bytes long");
     CHECK(IsValidUtf8(text), std::string(field) + " of " + Describe(tag) + " is not valid UTF-8");
 }
 
@@ -186,8 +187,8 @@ void CheckTagRecord(const TTIFFTag& tag)
         CHECK(tag.RawData.size() == bytes, "inline RawData of the wrong length: " + Describe(tag));
     else
         CHECK(tag.RawData.empty() || tag.RawData.size() == bytes,
-               "out-of-line RawData neither empty nor whole: " + Describe(tag) + ", " +
-                   std::to_string(tag.RawData.size()) + " bytes");
+              "out-of-line RawData neither empty nor whole: " + Describe(tag) + ", " +
+                  std::to_string(tag.RawData.size()) + " bytes");
     CheckText(tag.TagName, tag, "TagName");
     CheckText(tag.DisplayValue, tag, "DisplayValue");
     CheckText(tag.DisplayValueDecoded, tag, "DisplayValueDecoded");
@@ -205,7 +206,7 @@ void CheckLoaded(const TLoaded& image)
     const std::uint64_t count = std::uint64_t(image.Width) * std::uint64_t(image.Height) * std::uint64_t(image.Samples);
     CHECK(count <= 0x3FFFFFFF, "sample count above the limit was accepted");
     CHECK(image.Pixels.size() == count, "sample array of " + std::to_string(image.Pixels.size()) +
-                                             " samples for an image of " + std::to_string(count));
+                                            " samples for an image of " + std::to_string(count));
     std::size_t mainEntries = 0;
     for (const TTIFFTag& tag : image.Tags()) {
         CheckTagRecord(tag);
@@ -263,7 +264,10 @@ std::vector<std::uint8_t> ValueOf(const TTIFFTag& tag, bool bigEndian)
 
 using TEntryKey = std::tuple<std::uint16_t, std::uint8_t, std::uint32_t, std::vector<std::uint8_t>>;
 
-TEntryKey KeyOf(const TTIFFTag& tag, bool bigEndian) { return {tag.TagID, tag.DataType, tag.Count, ValueOf(tag, bigEndian)}; }
+TEntryKey KeyOf(const TTIFFTag& tag, bool bigEndian)
+{
+    return {tag.TagID, tag.DataType, tag.Count, ValueOf(tag, bigEndian)};
+}
 
 std::string DescribeKey(const TEntryKey& key)
 {
@@ -319,7 +323,7 @@ void CheckPrepared(const TTIFFTagList& extraTags)
             const std::string note(tag.RawData.begin(), tag.RawData.end());
             CHECK(StartsWith(note, "Vellora v"), "the processing note does not start with the product name");
             CHECK(!tag.RawData.empty() && tag.RawData.back() == 0 && tag.RawData.size() == tag.Count,
-                   "the processing note is not one zero-terminated ASCII value");
+                  "the processing note is not one zero-terminated ASCII value");
         }
     }
     CHECK(notes == 1, "prepared tags carry " + std::to_string(notes) + " processing notes");
@@ -344,7 +348,9 @@ bool HasWidePhotometricType(const std::uint8_t* data, std::size_t size)
     if (size < 8 || (data[0] != 'I' && data[0] != 'M'))
         return false;
     const bool be = data[0] == 'M';
-    auto word = [&](std::uint64_t at) { return std::uint16_t(be ? data[at] << 8 | data[at + 1] : data[at + 1] << 8 | data[at]); };
+    auto word = [&](std::uint64_t at) {
+        return std::uint16_t(be ? data[at] << 8 | data[at + 1] : data[at + 1] << 8 | data[at]);
+    };
     const std::uint64_t ifd = be ? std::uint64_t(data[4]) << 24 | data[5] << 16 | data[6] << 8 | data[7]
                                  : std::uint64_t(data[7]) << 24 | data[6] << 16 | data[5] << 8 | data[4];
     if (ifd + 2 > size)
@@ -361,14 +367,14 @@ bool HasWidePhotometricType(const std::uint8_t* data, std::size_t size)
 void CompareImages(const TLoaded& a, const TLoaded& b, bool photometricMayChange)
 {
     CHECK(a.Width == b.Width && a.Height == b.Height && a.Samples == b.Samples,
-           "saved image reloads as " + std::to_string(b.Width) + "x" + std::to_string(b.Height) + "x" +
-               std::to_string(b.Samples) + " instead of " + std::to_string(a.Width) + "x" + std::to_string(a.Height) +
-               "x" + std::to_string(a.Samples));
+          "saved image reloads as " + std::to_string(b.Width) + "x" + std::to_string(b.Height) + "x" +
+              std::to_string(b.Samples) + " instead of " + std::to_string(a.Width) + "x" + std::to_string(a.Height) +
+              "x" + std::to_string(a.Samples));
     CHECK(a.Photometric == b.Photometric || photometricMayChange, "photometric interpretation changed");
     CHECK(a.BigEndian == b.BigEndian, "byte order changed");
     CHECK(a.Pixels.size() == b.Pixels.size() &&
-               std::memcmp(a.Pixels.data(), b.Pixels.data(), a.Pixels.size() * sizeof(std::uint16_t)) == 0,
-           "samples changed");
+              std::memcmp(a.Pixels.data(), b.Pixels.data(), a.Pixels.size() * sizeof(std::uint16_t)) == 0,
+          "samples changed");
 }
 
 void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& saved)
@@ -406,8 +412,8 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
         actual.push_back(KeyOf(tag, be));
     }
     for (std::uint16_t pointer : pointers)
-        CHECK(pointerEntries[pointer] == 1, "pointer " + std::to_string(pointer) + " written " +
-                                                 std::to_string(pointerEntries[pointer]) + " times");
+        CHECK(pointerEntries[pointer] == 1,
+              "pointer " + std::to_string(pointer) + " written " + std::to_string(pointerEntries[pointer]) + " times");
     ExpectSameEntries(expected, actual, "image directory");
 
     // Each sub-directory comes back behind its pointer under its prefix,
@@ -416,8 +422,8 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
     static const std::map<std::uint16_t, std::string> kPrefixes = {
         {kTagExifIFD, "→ EXIF: "}, {kTagGPSIFD, "→ GPS: "}, {kTagInteropIFD, "→ Interop: "}};
     for (std::uint16_t pointer : pointers) {
-        const TNestedIFD& nested =
-            *std::find_if(out.NestedIFDs.begin(), out.NestedIFDs.end(), [&](const TNestedIFD& n) { return n.PointerTagID == pointer; });
+        const TNestedIFD& nested = *std::find_if(out.NestedIFDs.begin(), out.NestedIFDs.end(),
+                                                 [&](const TNestedIFD& n) { return n.PointerTagID == pointer; });
         std::vector<TEntryKey> want, got;
         for (const TTIFFTag& tag : nested.Tags)
             if (Writable(tag) && !IsDirectoryPointerTag(tag.TagID))
@@ -441,8 +447,8 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
     for (const TTIFFTag& tag : saved.Tags())
         if (IsNestedEntry(tag))
             CHECK(StartsWith(tag.TagName, "→ EXIF: ") || StartsWith(tag.TagName, "→ GPS: ") ||
-                       StartsWith(tag.TagName, "→ Interop: "),
-                   "the saved file has an unexpected sub-directory entry: " + Describe(tag));
+                      StartsWith(tag.TagName, "→ Interop: "),
+                  "the saved file has an unexpected sub-directory entry: " + Describe(tag));
 }
 
 }  // namespace

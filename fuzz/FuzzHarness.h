@@ -31,4 +31,3 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size);
 // F bytes can legitimately claim an image of about F²/2 bytes through shared
 // strips, and saving it twice over would only measure the disk.
 constexpr std::uint64_t kRoundTripMaxSamples = 4u << 20;
-

@@ -15,11 +15,16 @@ constexpr std::uint32_t kMillion = 1000000;
 
 // The entries of a one-sample 16-bit image whose strips are described by
 // the given entries.
-TEntries ImageEntries(TTiffBytes& t, std::uint16_t width, std::uint16_t height, std::uint16_t samples,
-                      TEntry offsets, TEntry counts)
+TEntries ImageEntries(TTiffBytes& t, std::uint16_t width, std::uint16_t height, std::uint16_t samples, TEntry offsets,
+                      TEntry counts)
 {
-    return {t.Short(256, width), t.Short(257, height), t.Short(258, 16), t.Short(259, 1),
-            offsets,             t.Short(277, samples), counts};
+    return {t.Short(256, width),
+            t.Short(257, height),
+            t.Short(258, 16),
+            t.Short(259, 1),
+            offsets,
+            t.Short(277, samples),
+            counts};
 }
 
 // A chunky image of 65535 x 16383 (just under the 2^30 sample limit)
@@ -78,8 +83,8 @@ std::vector<std::uint8_t> MaxCounts()
     TEntries e = ImageEntries(t, 1, 1, 1, t.Long(273, strip), t.Long(279, 2));
     for (std::uint16_t type = 0; type <= 20; ++type)
         e.push_back(t.Raw(std::uint16_t(40000 + type), type, 0xFFFFFFFF, 8));
-    e.push_back(t.Raw(700, 1, 0xFFFFFFFF, 8));     // XMP
-    e.push_back(t.Raw(34665, 4, 0xFFFFFFFF, 8));   // a pointer with a count
+    e.push_back(t.Raw(700, 1, 0xFFFFFFFF, 8));    // XMP
+    e.push_back(t.Raw(34665, 4, 0xFFFFFFFF, 8));  // a pointer with a count
     return t.Finish(e);
 }
 

@@ -11,11 +11,11 @@
 
 struct THostileCase {
     std::string Name;
-    std::string Claim;                                // what the file pretends
+    std::string Claim;  // what the file pretends
     std::function<std::vector<std::uint8_t>()> Build;
-    std::string Refusal;                              // start of the expected message; empty: the file loads
-    bool Heavy = false;                               // legitimately needs gigabytes: measured, not tested
-    bool Save = false;                                // the memory tool also saves it as the crop job would
+    std::string Refusal;  // start of the expected message; empty: the file loads
+    bool Heavy = false;   // legitimately needs gigabytes: measured, not tested
+    bool Save = false;    // the memory tool also saves it as the crop job would
 };
 
 const std::vector<THostileCase>& HostileCases();

@@ -15,8 +15,7 @@ struct TSimpleImage {
 };
 
 // Sample s of pixel i is (i * 7 + s * 1000 + 1), so samples differ in both bytes.
-inline std::vector<std::uint8_t> MakeSimpleImage(const TSimpleImage& image,
-                                                 std::vector<tiffbytes::TEntry> extra = {},
+inline std::vector<std::uint8_t> MakeSimpleImage(const TSimpleImage& image, std::vector<tiffbytes::TEntry> extra = {},
                                                  tiffbytes::TTiffBytes* into = nullptr)
 {
     tiffbytes::TTiffBytes local(image.BigEndian);

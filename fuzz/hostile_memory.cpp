@@ -1,8 +1,8 @@
 // Measures what refusing (or loading) each hostile file costs: every case
 // is loaded in a fresh process, which reports its peak resident memory
 // (VmHWM, also as growth over its state before the load) and the growth
-// of its peak virtual memory, which shows allocations never touched. Build it without sanitizers (the fuzz-tools preset), or
-// the shadow memory swamps the figures.
+// of its peak virtual memory, which shows allocations never touched. Build it without sanitizers (the fuzz-tools
+// preset), or the shadow memory swamps the figures.
 //
 //   hostile_memory [--with-heavy] [CASE...]
 #include <sys/wait.h>
@@ -57,8 +57,8 @@ int MeasureOne(const char* path, const char* savePath)
             outcome = "loaded " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(samples) +
                       ", " + std::to_string(codec.GetAllTags().size()) + " tags";
             if (savePath) {
-                const TOutputTagSet out = BuildOutputTagSet(codec.GetAllTags(), codec.GetExifInteropTags(), false, width,
-                                                            height, samples, bigEndian, true, 100.0);
+                const TOutputTagSet out = BuildOutputTagSet(codec.GetAllTags(), codec.GetExifInteropTags(), false,
+                                                            width, height, samples, bigEndian, true, 100.0);
                 codec.SaveWordsAsTIFF(savePath, width, height, samples, pixels.span(), bigEndian, out.ExtraTags,
                                       out.NestedIFDs);
                 outcome += "; saved " + std::to_string(std::filesystem::file_size(savePath) >> 20) + " MiB";
@@ -93,13 +93,14 @@ int main(int argc, char** argv)
     const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     const std::string path = folder + "/vellora-hostile-" + std::to_string(getpid()) + ".tif";
 
-    std::printf("%-28s %9s %10s %10s %10s %8s  %s\n", "case", "file kB", "peak RSS", "+RSS MiB", "+VM MiB",
-                "seconds", "outcome");
+    std::printf("%-28s %9s %10s %10s %10s %8s  %s\n", "case", "file kB", "peak RSS", "+RSS MiB", "+VM MiB", "seconds",
+                "outcome");
     for (const THostileCase& c : HostileCases()) {
         if (!only.empty() ? std::find(only.begin(), only.end(), c.Name) == only.end() : (c.Heavy && !withHeavy))
             continue;
         const std::vector<std::uint8_t> bytes = c.Build();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         int channel[2];
         if (pipe(channel) != 0)
             return 1;

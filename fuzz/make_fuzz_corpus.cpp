@@ -283,8 +283,11 @@ void LibTiffSeeds()
 std::vector<std::uint8_t> EveryType(bool bigEndian)
 {
     TTiffBytes t(bigEndian);
-    const std::uint32_t values = t.Append(std::string("\x01\x80\xFF\x7F" "ABCDEFGH" "\x00\x00\x00\x0A\x00\x00\x00\x04"
-                                                      "\xFF\xFF\xFF\xFD\x00\x00\x00\x06" "\x3F\xF0\x00\x00\x00\x00\x00\x00",
+    const std::uint32_t values = t.Append(std::string("\x01\x80\xFF\x7F"
+                                                      "ABCDEFGH"
+                                                      "\x00\x00\x00\x0A\x00\x00\x00\x04"
+                                                      "\xFF\xFF\xFF\xFD\x00\x00\x00\x06"
+                                                      "\x3F\xF0\x00\x00\x00\x00\x00\x00",
                                                       36));
     std::vector<TEntry> extra;
     for (std::uint16_t type = 0; type <= 21; ++type) {
@@ -293,10 +296,10 @@ std::vector<std::uint8_t> EveryType(bool bigEndian)
     }
     extra.push_back(t.RawBytes(60200, 8, 2, {0xFF, 0xFF, 0x00, 0x01}));  // SSHORT pair
     extra.push_back(t.RawBytes(60201, 3, 0, {0xAA, 0xBB, 0xCC, 0xDD}));  // count 0
-    extra.push_back(t.RawBytes(60202, 0x0103, 1, {0x00, 0x07, 0, 0}));    // a type code with a high byte
-    extra.push_back(t.Raw(282, 5, 1, values + 20));                   // XResolution 3/... style rational
+    extra.push_back(t.RawBytes(60202, 0x0103, 1, {0x00, 0x07, 0, 0}));   // a type code with a high byte
+    extra.push_back(t.Raw(282, 5, 1, values + 20));                      // XResolution 3/... style rational
     extra.push_back(t.Raw(283, 10, 1, values + 20));
-    extra.push_back(t.Raw(60203, 12, 1, values + 28));                // DOUBLE 1.0
+    extra.push_back(t.Raw(60203, 12, 1, values + 28));  // DOUBLE 1.0
     extra.push_back(t.Short(274, 6));
     extra.push_back(t.Short(262, 7));
     return MakeSimpleImage({bigEndian, 3, 2, 1, 1, 0}, extra, &t);
@@ -331,7 +334,7 @@ std::vector<std::uint8_t> NestedDirectories(bool bigEndian, std::uint16_t pixelD
     const std::uint32_t sub = t.AppendDirectory({t.Short(256, 2), t.Short(257, 2)});
     const std::uint32_t subifds = t.AppendLongs({sub, 0x7FFFFFF0, sub});
     std::vector<TEntry> extra = {t.Long(34665, exif), t.Long(34853, gps), t.Long(40965, interop),
-                                            t.Raw(330, 4, 3, subifds)};
+                                 t.Raw(330, 4, 3, subifds)};
     return MakeSimpleImage({bigEndian, 5, 4, 1, 1, 3}, extra, &t);
 }
 
@@ -344,8 +347,9 @@ std::vector<std::uint8_t> OddStrips(bool bigEndian)
     const std::uint32_t c = t.Append(std::string("\x0D", 1));
     const std::uint32_t offsets = t.AppendLongs({a, b, c});
     const std::uint32_t counts = t.AppendSamples({5, 7, 1});
-    t.SetFirstDirectoryOffset(t.AppendDirectory({t.Short(256, 5), t.Short(257, 1), t.Short(258, 16), t.Short(259, 1),
-                               t.Raw(273, 4, 3, offsets), t.Short(277, 1), t.Raw(279, 3, 3, counts)}));
+    t.SetFirstDirectoryOffset(
+        t.AppendDirectory({t.Short(256, 5), t.Short(257, 1), t.Short(258, 16), t.Short(259, 1),
+                           t.Raw(273, 4, 3, offsets), t.Short(277, 1), t.Raw(279, 3, 3, counts)}));
     return t.Bytes();
 }
 

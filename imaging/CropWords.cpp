@@ -37,9 +37,9 @@ void CheckCropFrame(std::span<const std::uint16_t> SourceWords, std::int32_t Sou
         throw Exception("Размеры изображения не соответствуют массиву отсчётов");
 }
 
-TSampleArray CropWords(std::span<const std::uint16_t> SourceWords, std::int32_t SourceWidth,
-                       std::int32_t SourceHeight, std::int32_t Samples, std::int32_t FramePosX,
-                       std::int32_t FramePosY, std::int32_t FrameW, std::int32_t FrameH)
+TSampleArray CropWords(std::span<const std::uint16_t> SourceWords, std::int32_t SourceWidth, std::int32_t SourceHeight,
+                       std::int32_t Samples, std::int32_t FramePosX, std::int32_t FramePosY, std::int32_t FrameW,
+                       std::int32_t FrameH)
 {
     CheckCropFrame(SourceWords, SourceWidth, SourceHeight, Samples, FramePosX, FramePosY, FrameW, FrameH);
 

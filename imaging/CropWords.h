@@ -18,6 +18,6 @@ void CheckCropFrame(std::span<const std::uint16_t> SourceWords, std::int32_t Sou
                     std::int32_t Samples, std::int32_t FramePosX, std::int32_t FramePosY, std::int32_t FrameW,
                     std::int32_t FrameH);
 
-TSampleArray CropWords(std::span<const std::uint16_t> SourceWords, std::int32_t SourceWidth,
-                       std::int32_t SourceHeight, std::int32_t Samples, std::int32_t FramePosX,
-                       std::int32_t FramePosY, std::int32_t FrameW, std::int32_t FrameH);
+TSampleArray CropWords(std::span<const std::uint16_t> SourceWords, std::int32_t SourceWidth, std::int32_t SourceHeight,
+                       std::int32_t Samples, std::int32_t FramePosX, std::int32_t FramePosY, std::int32_t FrameW,
+                       std::int32_t FrameH);

@@ -9,7 +9,9 @@
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message, std::string kindName = "Exception")
-        : FMessage(std::move(message)), FKindName(std::move(kindName)) {}
+        : FMessage(std::move(message)), FKindName(std::move(kindName))
+    {
+    }
 
     const char* what() const noexcept override { return FMessage.c_str(); }
     const std::string& Message() const noexcept { return FMessage; }

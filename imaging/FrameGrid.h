@@ -9,9 +9,9 @@
 
 struct TCoarseGrid {
     std::int32_t Rows = 0, Cols = 0;
-    std::vector<float> Values;            // Rows x Cols, each a sum of 3 x 3 pixels' brightness
-    std::vector<std::int32_t> RowPixel;   // the image row of each grid row's centre
-    std::vector<std::int32_t> ColPixel;   // the image column of each grid column's centre
+    std::vector<float> Values;           // Rows x Cols, each a sum of 3 x 3 pixels' brightness
+    std::vector<std::int32_t> RowPixel;  // the image row of each grid row's centre
+    std::vector<std::int32_t> ColPixel;  // the image column of each grid column's centre
 
     float At(std::int32_t row, std::int32_t col) const { return Values[std::size_t(row) * Cols + col]; }
 };

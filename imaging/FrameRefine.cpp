@@ -45,8 +45,9 @@ std::vector<std::int32_t> AlternateLines(std::int32_t begin, std::int32_t end, s
 }
 
 // Brightness summed over the lines at each across position of [acrossFrom, acrossTo).
-std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axes, const std::vector<std::int32_t>& lines,
-                                  std::int32_t acrossFrom, std::int32_t acrossTo)
+std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axes,
+                                  const std::vector<std::int32_t>& lines, std::int32_t acrossFrom,
+                                  std::int32_t acrossTo)
 {
     const std::int32_t colours = BrightnessSamples(scan.SamplesPerPixel);
     const std::int32_t spp = scan.SamplesPerPixel;

@@ -12,7 +12,7 @@
 // Where the pieces of one side found its edge.
 struct TRefinedEdge {
     bool Valid = false;
-    double TiltDegrees = 0;     // clockwise, this side's own
+    double TiltDegrees = 0;        // clockwise, this side's own
     std::vector<double> At;        // each piece's middle: twice its offset from the side's middle
     std::vector<double> Position;  // each piece's edge: pixels from the side's border
     double HalfLength = 0;         // from the side's middle to its corners

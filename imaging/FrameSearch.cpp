@@ -173,7 +173,7 @@ bool Distinct(const TCombination& a, const TCombination& b, std::int32_t cells)
 
 // Four edges scored as one frame, or nothing when they are not one.
 std::optional<TCombination> ScoreFrame(const TSideViews& views, const std::array<const TEdgeRows*, 4>& edge,
-                                std::int32_t polarity, float noiseFloor)
+                                       std::int32_t polarity, float noiseFloor)
 {
     std::array<TEvidence, 4> ev;
     for (std::size_t s = 0; s < 4; ++s) {
@@ -239,8 +239,10 @@ std::int32_t Sharpen(const TSideViews& views, const TCombination& c, std::size_t
     const std::int32_t reach = kFinder.SpanDeadZone(v);
     std::int32_t best = c.Boundary[side];
     float strongest = -1e30f;
-    for (std::int32_t b = std::max(kFinder.StripCells + 1, c.Boundary[side] - reach); b <= c.Boundary[side] + reach; ++b) {
-        const float strength = Evaluate(MeasureRows(v, b, kFinder.BandDeadZone), from, to, c.Polarity, noiseFloor).Strength;
+    for (std::int32_t b = std::max(kFinder.StripCells + 1, c.Boundary[side] - reach); b <= c.Boundary[side] + reach;
+         ++b) {
+        const float strength =
+            Evaluate(MeasureRows(v, b, kFinder.BandDeadZone), from, to, c.Polarity, noiseFloor).Strength;
         if (strength > strongest)
             strongest = strength, best = b;
     }
@@ -270,7 +272,8 @@ std::int32_t PixelBoundary(const TCoarseGrid& view, std::int32_t boundary)
 TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
 {
     TCoarseFrame result;
-    const float noiseFloor = CellNoise(views.View[fsLeft]) * kFinder.NoiseFloorShare * std::sqrt(float(kFinder.StripCells));
+    const float noiseFloor =
+        CellNoise(views.View[fsLeft]) * kFinder.NoiseFloorShare * std::sqrt(float(kFinder.StripCells));
     std::array<TSideCandidates, 4> candidates;
     for (std::size_t s = 0; s < 4; ++s)
         candidates[s] = FindCandidates(views.View[s], noiseFloor);

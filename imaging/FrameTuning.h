@@ -8,13 +8,13 @@
 #include "FrameGrid.h"
 
 struct TFinderTuning {
-    std::int32_t GridLongSide = 480;   // cells along the scan's longer side
-    std::int32_t StripCells = 2;       // cells averaged on each side of an edge
-    std::int32_t BandDeadZone = 1;     // cells skipped beside an edge in the middle band
-    double MaxTilt = 0.0175;           // tan 1°: the tilt the dead zone along a whole side allows for
-    double MiddleBand = 0.3;           // the share of each side outside the band a frame always covers
-    float MinAgreement = 0.6f;         // share of rows whose step has the frame's sign
-    float CandidateStrength = 2.5f;    // an edge in the middle band, in units of the base's noise
+    std::int32_t GridLongSide = 480;  // cells along the scan's longer side
+    std::int32_t StripCells = 2;      // cells averaged on each side of an edge
+    std::int32_t BandDeadZone = 1;    // cells skipped beside an edge in the middle band
+    double MaxTilt = 0.0175;          // tan 1°: the tilt the dead zone along a whole side allows for
+    double MiddleBand = 0.3;          // the share of each side outside the band a frame always covers
+    float MinAgreement = 0.6f;        // share of rows whose step has the frame's sign
+    float CandidateStrength = 2.5f;   // an edge in the middle band, in units of the base's noise
     std::size_t CandidatesPerSide = 6;
     float EdgeStrength = 3.0f;         // the same along the whole side
     float SteadyAgreement = 0.9f;      // an edge whose step holds on this share of rows
@@ -23,16 +23,16 @@ struct TFinderTuning {
     float BaseLevelShare = 0.5f;       // how far the base outside may differ between sides, per step
     float BaseLevelNoise = 4.0f;       //   and per noise
     float StrengthCap = 1000.0f;
-    double BeyondBaseShare = 0.01;     // picture past the base allowed for dust and scratches
-    std::size_t FramesChecked = 64;    // candidate frames looked into, best first
-    float AmbiguityMargin = 0.26f;     // log score by which the best frame must beat any other
-    std::int32_t DistinctCells = 2;    // frames closer than this past the dead zone on every side are one frame
-    double MinFilmToFrame = 0.95;      // the film frame against the user's frame size
+    double BeyondBaseShare = 0.01;   // picture past the base allowed for dust and scratches
+    std::size_t FramesChecked = 64;  // candidate frames looked into, best first
+    float AmbiguityMargin = 0.26f;   // log score by which the best frame must beat any other
+    std::int32_t DistinctCells = 2;  // frames closer than this past the dead zone on every side are one frame
+    double MinFilmToFrame = 0.95;    // the film frame against the user's frame size
     double MaxFilmToFrame = 1.22;
-    float RivalStepShare = 0.3f;       // steps this much of the strongest may be the edge
-    std::int32_t Segments = 8;         // pieces of a side located one by one for the tilt
-    double MaxCoverage = 0.93;         // a larger frame means the scan is already cut to the picture
-    double TiltSpreadDegrees = 0.8;    // sides whose tilts differ more do not belong to one frame
+    float RivalStepShare = 0.3f;     // steps this much of the strongest may be the edge
+    std::int32_t Segments = 8;       // pieces of a side located one by one for the tilt
+    double MaxCoverage = 0.93;       // a larger frame means the scan is already cut to the picture
+    double TiltSpreadDegrees = 0.8;  // sides whose tilts differ more do not belong to one frame
 
     std::int32_t SpanDeadZone(const TCoarseGrid& v) const
     {

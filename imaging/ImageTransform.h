@@ -40,8 +40,8 @@ struct TImageTransformState {
 // that order of checks; std::bad_alloc when memory runs short. On any failure
 // NewWords is empty; NewWidth and NewHeight may hold the new size.
 void TransformWords(std::span<const std::uint16_t> SourceWords, std::int32_t Width, std::int32_t Height,
-                    std::int32_t Samples, TTransformType Transform, TSampleArray& NewWords,
-                    std::int32_t& NewWidth, std::int32_t& NewHeight);
+                    std::int32_t Samples, TTransformType Transform, TSampleArray& NewWords, std::int32_t& NewWidth,
+                    std::int32_t& NewHeight);
 
 // Where the frame (FrameSize at FramePos in an image of ImageWidth x
 // ImageHeight) lies after Transform so that it covers the same pixels. No

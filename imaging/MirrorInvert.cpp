@@ -98,9 +98,7 @@ void InvertColours(const std::uint16_t* Source, std::uint16_t* Dest, std::size_t
     }
     const std::size_t pixelsPerRange = kWordsPerRange;
     const std::size_t ranges = (PixelCount + pixelsPerRange - 1) / pixelsPerRange;
-    ParallelRows(ranges, pixelsPerRange * Samples * sizeof(std::uint16_t) * 2,
-                 [&](std::size_t first, std::size_t end) {
-                     InvertPixels(Source, Dest, first * pixelsPerRange, std::min(end * pixelsPerRange, PixelCount),
-                                  Samples);
-                 });
+    ParallelRows(ranges, pixelsPerRange * Samples * sizeof(std::uint16_t) * 2, [&](std::size_t first, std::size_t end) {
+        InvertPixels(Source, Dest, first * pixelsPerRange, std::min(end * pixelsPerRange, PixelCount), Samples);
+    });
 }

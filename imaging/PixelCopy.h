@@ -21,10 +21,20 @@ template <typename TPass>
 inline void WithPixelSize(std::size_t samples, TPass&& pass)
 {
     switch (samples) {
-    case 1: pass.template operator()<1>(); break;
-    case 2: pass.template operator()<2>(); break;
-    case 3: pass.template operator()<3>(); break;
-    case 4: pass.template operator()<4>(); break;
-    default: pass.template operator()<0>(); break;
+    case 1:
+        pass.template operator()<1>();
+        break;
+    case 2:
+        pass.template operator()<2>();
+        break;
+    case 3:
+        pass.template operator()<3>();
+        break;
+    case 4:
+        pass.template operator()<4>();
+        break;
+    default:
+        pass.template operator()<0>();
+        break;
     }
 }

@@ -15,5 +15,4 @@ void MirrorRows(const std::uint16_t* Source, std::uint16_t* Dest, std::size_t Wi
 
 // Complements the colour samples of every pixel (the first one of grey
 // pixels, the first three of colour ones) and copies the extra ones.
-void InvertColours(const std::uint16_t* Source, std::uint16_t* Dest, std::size_t PixelCount,
-                   std::size_t Samples);
+void InvertColours(const std::uint16_t* Source, std::uint16_t* Dest, std::size_t PixelCount, std::size_t Samples);

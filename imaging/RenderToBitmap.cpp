@@ -20,19 +20,19 @@ void CheckColourModel(std::int32_t samples, std::uint16_t photometric)
     const bool colour = samples == 3 || samples == 4;
     if (grey && photometric != kWhiteIsZero && photometric != kBlackIsZero)
         throw Exception("Неподдерживаемая цветовая модель для одноканального изображения.\r\n"
-                        "PhotometricInterpretation = "
-                        + std::to_string(photometric) + " (ожидалось 0=WhiteIsZero или 1=BlackIsZero)");
+                        "PhotometricInterpretation = " +
+                        std::to_string(photometric) + " (ожидалось 0=WhiteIsZero или 1=BlackIsZero)");
     if (!grey && !(colour && photometric == kRGB))
-        throw Exception("Неподдерживаемая цветовая модель.\r\nSamplesPerPixel = " + std::to_string(samples)
-                        + ", PhotometricInterpretation = " + std::to_string(photometric));
+        throw Exception("Неподдерживаемая цветовая модель.\r\nSamplesPerPixel = " + std::to_string(samples) +
+                        ", PhotometricInterpretation = " + std::to_string(photometric));
 }
 
 // Reading past the array would show garbage or crash the render thread.
 void CheckArrayCoversImage(std::span<const std::uint16_t> words, std::int32_t width, std::int32_t height,
                            std::int32_t samples)
 {
-    const bool fits = width >= 0 && height >= 0
-                      && std::uint64_t(width) * std::uint64_t(height) <= words.size() / std::uint64_t(samples);
+    const bool fits = width >= 0 && height >= 0 &&
+                      std::uint64_t(width) * std::uint64_t(height) <= words.size() / std::uint64_t(samples);
     if (!fits)
         throw Exception("Размеры изображения не соответствуют массиву отсчётов");
 }
@@ -66,10 +66,14 @@ using TRowFn = void (*)(const std::uint16_t*, std::uint8_t*, std::size_t, const 
 TRowFn ChooseRow(std::int32_t samples, bool withTable)
 {
     switch (samples) {
-    case 1: return withTable ? GreyRow<1, true> : GreyRow<1, false>;
-    case 2: return withTable ? GreyRow<2, true> : GreyRow<2, false>;
-    case 3: return withTable ? ColourRow<3, true> : ColourRow<3, false>;
-    default: return withTable ? ColourRow<4, true> : ColourRow<4, false>;
+    case 1:
+        return withTable ? GreyRow<1, true> : GreyRow<1, false>;
+    case 2:
+        return withTable ? GreyRow<2, true> : GreyRow<2, false>;
+    case 3:
+        return withTable ? ColourRow<3, true> : ColourRow<3, false>;
+    default:
+        return withTable ? ColourRow<4, true> : ColourRow<4, false>;
     }
 }
 

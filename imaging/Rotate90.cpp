@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kBandRows = 32;       // destination rows done together
+constexpr std::size_t kBandRows = 32;      // destination rows done together
 constexpr std::size_t kTileColumns = 128;  // destination columns (source rows) per tile
 constexpr std::size_t kCacheLine = 64;
 

@@ -46,8 +46,7 @@ TSampleArray::TSampleArray(std::size_t count)
 }
 
 TSampleArray::TSampleArray(TSampleArray&& other) noexcept
-    : FData(std::exchange(other.FData, nullptr)),
-      FCount(std::exchange(other.FCount, 0)),
+    : FData(std::exchange(other.FData, nullptr)), FCount(std::exchange(other.FCount, 0)),
       FMapped(std::exchange(other.FMapped, false))
 {
 }

@@ -21,9 +21,15 @@ std::int32_t Saturate(std::int64_t v)
 void TImageTransformState::Apply(TTransformType Transform) noexcept
 {
     switch (Transform) {
-    case tt90CW: NetRotation = TurnClockwise(NetRotation, 90); break;
-    case tt90CCW: NetRotation = TurnClockwise(NetRotation, 270); break;
-    case tt180: NetRotation = TurnClockwise(NetRotation, 180); break;
+    case tt90CW:
+        NetRotation = TurnClockwise(NetRotation, 90);
+        break;
+    case tt90CCW:
+        NetRotation = TurnClockwise(NetRotation, 270);
+        break;
+    case tt180:
+        NetRotation = TurnClockwise(NetRotation, 180);
+        break;
     case ttFlipH:
         // A mirror applied after a turn equals the mirror first and then the
         // opposite turn, so the turn changes sign. Only the parity of the
@@ -31,7 +37,8 @@ void TImageTransformState::Apply(TTransformType Transform) noexcept
         NetRotation = (360 - NetRotation) % 360;
         FlipHCount = FlipHCount < std::numeric_limits<std::int32_t>::max() ? FlipHCount + 1 : 0;
         break;
-    case ttInvert: break;
+    case ttInvert:
+        break;
     }
 }
 
@@ -57,6 +64,7 @@ void TransformFrame(TTransformType Transform, TPoint FrameSize, TPoint FramePos,
         NewSize = FrameSize;
         NewPos = {Saturate(w - px - sx), FramePos.Y};
         break;
-    case ttInvert: break;
+    case ttInvert:
+        break;
     }
 }

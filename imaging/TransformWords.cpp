@@ -28,11 +28,21 @@ TSampleArray Transformed(std::span<const std::uint16_t> source, std::size_t widt
 {
     TSampleArray result(source.size());
     switch (transform) {
-    case tt90CW: RotateQuarter(source.data(), result.data(), width, height, samples, true); break;
-    case tt90CCW: RotateQuarter(source.data(), result.data(), width, height, samples, false); break;
-    case tt180: MirrorRows(source.data(), result.data(), width, height, samples, true); break;
-    case ttFlipH: MirrorRows(source.data(), result.data(), width, height, samples, false); break;
-    case ttInvert: InvertColours(source.data(), result.data(), width * height, samples); break;
+    case tt90CW:
+        RotateQuarter(source.data(), result.data(), width, height, samples, true);
+        break;
+    case tt90CCW:
+        RotateQuarter(source.data(), result.data(), width, height, samples, false);
+        break;
+    case tt180:
+        MirrorRows(source.data(), result.data(), width, height, samples, true);
+        break;
+    case ttFlipH:
+        MirrorRows(source.data(), result.data(), width, height, samples, false);
+        break;
+    case ttInvert:
+        InvertColours(source.data(), result.data(), width * height, samples);
+        break;
     }
     return result;
 }
@@ -40,8 +50,8 @@ TSampleArray Transformed(std::span<const std::uint16_t> source, std::size_t widt
 }  // namespace
 
 void TransformWords(std::span<const std::uint16_t> SourceWords, std::int32_t Width, std::int32_t Height,
-                    std::int32_t Samples, TTransformType Transform, TSampleArray& NewWords,
-                    std::int32_t& NewWidth, std::int32_t& NewHeight)
+                    std::int32_t Samples, TTransformType Transform, TSampleArray& NewWords, std::int32_t& NewWidth,
+                    std::int32_t& NewHeight)
 {
     // NewWords is emptied only once the source has been read, so a caller
     // that passes the array it reads from does not lose it midway.

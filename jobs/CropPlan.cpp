@@ -33,12 +33,10 @@ double RemainingPercent(std::int32_t frameWidth, std::int32_t frameHeight, std::
 TCropPlan PlanCrop(const TCropPlanInput& input)
 {
     TCropPlan plan;
-    plan.Rect = input.DoCrop
-                    ? ClampFrameIntoImage(input.FramePos, input.FrameSize, input.ImageWidth, input.ImageHeight)
-                    : TCropRect{0, 0, input.ImageWidth, input.ImageHeight};
+    plan.Rect = input.DoCrop ? ClampFrameIntoImage(input.FramePos, input.FrameSize, input.ImageWidth, input.ImageHeight)
+                             : TCropRect{0, 0, input.ImageWidth, input.ImageHeight};
     plan.OutputFolder = input.OutputFolder.empty() ? FolderOf(input.InputFile) : input.OutputFolder;
     plan.CroppedFile = OutputFilePath(input.InputFile, plan.OutputFolder, input.Prefix, input.Postfix);
-    plan.RemainingPercent =
-        RemainingPercent(plan.Rect.Width, plan.Rect.Height, input.ImageWidth, input.ImageHeight);
+    plan.RemainingPercent = RemainingPercent(plan.Rect.Width, plan.Rect.Height, input.ImageWidth, input.ImageHeight);
     return plan;
 }

@@ -18,10 +18,10 @@ struct TCropSaveRequest {
     TCropRect Rect;
     bool IsBigEndian = false;
     double RemainingPercent = 100.0;
-    bool NoTags = false;               // "Обрезать лишние теги" as it was at the start
-    bool OriginalOrientation = true;   // not rotated, mirrored an even number of times
-    TTIFFTagList Tags;                 // the source's flat tag list
-    TTIFFTagList ExifInteropTags;      // the Interoperability directory under its EXIF
+    bool NoTags = false;              // "Обрезать лишние теги" as it was at the start
+    bool OriginalOrientation = true;  // not rotated, mirrored an even number of times
+    TTIFFTagList Tags;                // the source's flat tag list
+    TTIFFTagList ExifInteropTags;     // the Interoperability directory under its EXIF
 };
 
 // Returns the path written. Throws what the frame check, the tag

@@ -9,9 +9,9 @@
 #include "Point.h"
 #include "SampleArray.h"
 
-using TFilmFrameFinder = std::function<TFilmFrame(std::span<const std::uint16_t> samples, std::int32_t width,
-                                                  std::int32_t height, std::int32_t samplesPerPixel,
-                                                  std::uint16_t photometric, TPoint frameSize)>;
+using TFilmFrameFinder =
+    std::function<TFilmFrame(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
+                             std::int32_t samplesPerPixel, std::uint16_t photometric, TPoint frameSize)>;
 
 struct TFilmFrameSearch {
     bool Wanted = false;

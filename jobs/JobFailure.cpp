@@ -36,7 +36,4 @@ std::string LoadErrorText(const TJobFailure& failure)
 
 std::string CropErrorText(const TJobFailure& failure) { return "Ошибка при обрезке:\r\n" + failure.Message; }
 
-std::string TransformErrorText(const TJobFailure& failure)
-{
-    return "Ошибка при трансформации:\r\n" + failure.Message;
-}
+std::string TransformErrorText(const TJobFailure& failure) { return "Ошибка при трансформации:\r\n" + failure.Message; }

@@ -15,6 +15,6 @@ struct TJobFailure {
 TJobFailure ClassifyFailure(std::exception_ptr error);
 
 // The texts of the three jobs' error message boxes.
-std::string LoadErrorText(const TJobFailure& failure);       // "Ошибка при загрузке файла:\r\n<kind>: <message>"
-std::string CropErrorText(const TJobFailure& failure);       // "Ошибка при обрезке:\r\n<message>"
+std::string LoadErrorText(const TJobFailure& failure);  // "Ошибка при загрузке файла:\r\n<kind>: <message>"
+std::string CropErrorText(const TJobFailure& failure);  // "Ошибка при обрезке:\r\n<message>"
 std::string TransformErrorText(const TJobFailure& failure);  // "Ошибка при трансформации:\r\n<message>"

@@ -13,9 +13,8 @@ void StartLoadJob(std::shared_ptr<TUiHandOver> ui, std::string fileName,
 }
 
 void StartFilmFrameJob(std::shared_ptr<TUiHandOver> ui, TFilmFrameSearch search, TSharedSamples samples,
-                       std::int32_t width, std::int32_t height, std::int32_t samplesPerPixel,
-                       std::uint16_t photometric, std::function<void(TFilmFrame&)> onSearched,
-                       TFailureStep onFailed)
+                       std::int32_t width, std::int32_t height, std::int32_t samplesPerPixel, std::uint16_t photometric,
+                       std::function<void(TFilmFrame&)> onSearched, TFailureStep onFailed)
 {
     StartJob<TFilmFrame>(
         std::move(ui), EJobEnd::MayAbandon,

@@ -16,12 +16,12 @@ TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustmen
         result.Words = std::make_shared<const TSampleArray>(std::move(words));
     }
     result.Adjustments = adjustments.Read();
-    result.Bitmap = RenderToBitmap(result.Words->span(), result.Width, result.Height, result.Samples,
-                                   result.Photometric, result.Adjustments.Brightness, result.Adjustments.SContrast,
-                                   result.Adjustments.Gamma);
+    result.Bitmap =
+        RenderToBitmap(result.Words->span(), result.Width, result.Height, result.Samples, result.Photometric,
+                       result.Adjustments.Brightness, result.Adjustments.SContrast, result.Adjustments.Gamma);
     result.TagRows = BuildTagListRows(result.Tags, result.IsBigEndian);
     if (search.Wanted)
-        result.FilmFrame = SearchFilmFrame(search, *result.Words, result.Width, result.Height, result.Samples,
-                                           result.Photometric);
+        result.FilmFrame =
+            SearchFilmFrame(search, *result.Words, result.Width, result.Height, result.Samples, result.Photometric);
     return result;
 }

@@ -1,7 +1,6 @@
 #include "PluralForm.h"
 
-std::string PluralForm(std::int64_t number, const std::string& one, const std::string& many,
-                        const std::string& few)
+std::string PluralForm(std::int64_t number, const std::string& one, const std::string& many, const std::string& few)
 {
     // The sign plays no part in the agreement.
     const std::uint64_t n = number < 0 ? 0 - std::uint64_t(number) : std::uint64_t(number);

@@ -4,5 +4,4 @@
 #include <cstdint>
 #include <string>
 
-std::string PluralForm(std::int64_t number, const std::string& one, const std::string& many,
-                        const std::string& few);
+std::string PluralForm(std::int64_t number, const std::string& one, const std::string& many, const std::string& few);

@@ -18,11 +18,8 @@ void TBitmapUpdateThread::Execute() { FOwner->WorkerProc(); }
 
 TRenderWorker::TRenderWorker(TImageProvider currentImage, TBitmapInstaller installBitmap, TRenderFunction render,
                              QObject* parent)
-    : QObject(parent),
-      FCurrentImage(std::move(currentImage)),
-      FInstallBitmap(std::move(installBitmap)),
-      FRender(std::move(render)),
-      FHandOver(TUiHandOver::Create(this))
+    : QObject(parent), FCurrentImage(std::move(currentImage)), FInstallBitmap(std::move(installBitmap)),
+      FRender(std::move(render)), FHandOver(TUiHandOver::Create(this))
 {
 }
 
@@ -150,9 +147,11 @@ void TRenderWorker::FinishRun()
     }
     // The worker outlives this run: its destruction waits for this thread.
     if (restart)
-        QMetaObject::invokeMethod(this, [this] { RestartPending(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { RestartPending(); }, Qt::QueuedConnection);
     else
-        QMetaObject::invokeMethod(this, [this] { ReleaseFinishedThread(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { ReleaseFinishedThread(); }, Qt::QueuedConnection);
 }
 
 // The run has passed its end, so the join only waits for the thread to return.

@@ -15,8 +15,8 @@ TTransformResult TransformImage(const TTransformRequest& request, const TPublish
         result.Words = std::make_shared<const TSampleArray>(std::move(newWords));
     }
     result.Adjustments = adjustments.Read();
-    result.Bitmap = RenderToBitmap(result.Words->span(), result.Width, result.Height, request.Samples,
-                                   request.Photometric, result.Adjustments.Brightness, result.Adjustments.SContrast,
-                                   result.Adjustments.Gamma);
+    result.Bitmap =
+        RenderToBitmap(result.Words->span(), result.Width, result.Height, request.Samples, request.Photometric,
+                       result.Adjustments.Brightness, result.Adjustments.SContrast, result.Adjustments.Gamma);
     return result;
 }

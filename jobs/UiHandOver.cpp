@@ -86,8 +86,7 @@ TUiHandOver::EOutcome TUiHandOver::RunAndWait(const std::function<void()>& step)
             return EOutcome::Dropped;
         auto dropper = std::make_shared<TDropper>([ticket] { ticket->Finish(EOutcome::Dropped); });
         QMetaObject::invokeMethod(
-            FGuard,
-            [self = shared_from_this(), ticket, step, dropper] { self->RunPosted(ticket, step); },
+            FGuard, [self = shared_from_this(), ticket, step, dropper] { self->RunPosted(ticket, step); },
             Qt::QueuedConnection);
     }
     std::unique_lock lock(ticket->Mutex);

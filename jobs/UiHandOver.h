@@ -41,5 +41,5 @@ private:
     mutable std::mutex FMutex;
     TGuard* FGuard = nullptr;  // receives the queued steps; null once detached
     QThread* FUiThread = nullptr;
-    int FStepsRunning = 0;     // owner's thread only
+    int FStepsRunning = 0;  // owner's thread only
 };

@@ -59,6 +59,5 @@ inline constexpr std::array<std::uint16_t, 4> kDirectoryPointerTags = {kTagSubIF
 
 constexpr bool IsDirectoryPointerTag(std::uint16_t tagId)
 {
-    return std::find(kDirectoryPointerTags.begin(), kDirectoryPointerTags.end(), tagId) !=
-           kDirectoryPointerTags.end();
+    return std::find(kDirectoryPointerTags.begin(), kDirectoryPointerTags.end(), tagId) != kDirectoryPointerTags.end();
 }

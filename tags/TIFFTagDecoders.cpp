@@ -12,15 +12,17 @@ struct TCodeText {
 };
 
 // Whole 32-bit comparison: a value with high bits set never matches a small code.
-std::string LookupCode(std::span<const TCodeText> table, std::uint32_t value,
-                       const char* otherwise = "") {
+std::string LookupCode(std::span<const TCodeText> table, std::uint32_t value, const char* otherwise = "")
+{
     for (const TCodeText& row : table)
-        if (row.Code == value) return row.Text;
+        if (row.Code == value)
+            return row.Text;
     return otherwise;
 }
 
 // The two texts that quote an unknown value print it as signed 32-bit.
-std::string FormatSignedValue(const char* format, std::uint32_t value) {
+std::string FormatSignedValue(const char* format, std::uint32_t value)
+{
     char text[96];
     std::snprintf(text, sizeof text, format, static_cast<int>(static_cast<std::int32_t>(value)));
     return text;
@@ -187,84 +189,61 @@ constexpr TCodeText kSubfileTypeBits[] = {
 
 }  // namespace
 
-std::string DecodeNewSubfileType(std::uint32_t value) {
-    if (value == 0) return "Основное изображение";
+std::string DecodeNewSubfileType(std::uint32_t value)
+{
+    if (value == 0)
+        return "Основное изображение";
     std::string words;
     for (const TCodeText& bit : kSubfileTypeBits) {
-        if ((value & bit.Code) == 0) continue;
-        if (!words.empty()) words += ", ";
+        if ((value & bit.Code) == 0)
+            continue;
+        if (!words.empty())
+            words += ", ";
         words += bit.Text;
     }
     return words.empty() ? FormatSignedValue("Неизвестный тип (%d)", value) : words;
 }
 
-std::string DecodeCompression(std::uint32_t value) {
-    return LookupCode(kCompressionTexts, value, "Неизвестный");
-}
+std::string DecodeCompression(std::uint32_t value) { return LookupCode(kCompressionTexts, value, "Неизвестный"); }
 
-std::string DecodePhotometric(std::uint32_t value) {
-    return LookupCode(kPhotometricTexts, value);
-}
+std::string DecodePhotometric(std::uint32_t value) { return LookupCode(kPhotometricTexts, value); }
 
-std::string DecodeThreshholding(std::uint32_t value) {
-    return LookupCode(kThreshholdingTexts, value);
-}
+std::string DecodeThreshholding(std::uint32_t value) { return LookupCode(kThreshholdingTexts, value); }
 
-std::string DecodeFillOrder(std::uint32_t value) {
-    return LookupCode(kFillOrderTexts, value);
-}
+std::string DecodeFillOrder(std::uint32_t value) { return LookupCode(kFillOrderTexts, value); }
 
-std::string DecodeOrientation(std::uint32_t value) {
-    return LookupCode(kOrientationTexts, value);
-}
+std::string DecodeOrientation(std::uint32_t value) { return LookupCode(kOrientationTexts, value); }
 
-std::string DecodePlanarConfiguration(std::uint32_t value) {
-    return LookupCode(kPlanarConfigurationTexts, value);
-}
+std::string DecodePlanarConfiguration(std::uint32_t value) { return LookupCode(kPlanarConfigurationTexts, value); }
 
-std::string DecodeResolutionUnit(std::uint32_t value) {
-    return LookupCode(kResolutionUnitTexts, value);
-}
+std::string DecodeResolutionUnit(std::uint32_t value) { return LookupCode(kResolutionUnitTexts, value); }
 
-std::string DecodePredictor(std::uint32_t value) {
-    return LookupCode(kPredictorTexts, value);
-}
+std::string DecodePredictor(std::uint32_t value) { return LookupCode(kPredictorTexts, value); }
 
-std::string DecodeSampleFormat(std::uint32_t value) {
-    return LookupCode(kSampleFormatTexts, value);
-}
+std::string DecodeSampleFormat(std::uint32_t value) { return LookupCode(kSampleFormatTexts, value); }
 
-std::string DecodeExposureProgram(std::uint32_t value) {
-    return LookupCode(kExposureProgramTexts, value);
-}
+std::string DecodeExposureProgram(std::uint32_t value) { return LookupCode(kExposureProgramTexts, value); }
 
-std::string DecodeMeteringMode(std::uint32_t value) {
-    return LookupCode(kMeteringModeTexts, value);
-}
+std::string DecodeMeteringMode(std::uint32_t value) { return LookupCode(kMeteringModeTexts, value); }
 
-std::string DecodeLightSource(std::uint32_t value) {
-    return LookupCode(kLightSourceTexts, value);
-}
+std::string DecodeLightSource(std::uint32_t value) { return LookupCode(kLightSourceTexts, value); }
 
 // Never empty: a zero, odd and even value each have their own word.
-std::string DecodeFlash(std::uint32_t value) {
-    if (value == 0) return "Вспышка не срабатывала";
+std::string DecodeFlash(std::uint32_t value)
+{
+    if (value == 0)
+        return "Вспышка не срабатывала";
     return (value & 1) ? "Вспышка сработала" : "Вспышка не сработала";
 }
 
-std::string DecodeColorSpace(std::uint32_t value) {
+std::string DecodeColorSpace(std::uint32_t value)
+{
     std::string text = LookupCode(kColorSpaceTexts, value);
     return text.empty() ? FormatSignedValue("Неизвестно (код %d)", value) : text;
 }
 
-std::string DecodeSensingMethod(std::uint32_t value) {
-    return LookupCode(kSensingMethodTexts, value);
-}
+std::string DecodeSensingMethod(std::uint32_t value) { return LookupCode(kSensingMethodTexts, value); }
 
-std::string DecodeWhiteBalance(std::uint32_t value) {
-    return LookupCode(kWhiteBalanceTexts, value);
-}
+std::string DecodeWhiteBalance(std::uint32_t value) { return LookupCode(kWhiteBalanceTexts, value); }
 
-std::string DecodeSceneCaptureType(std::uint32_t value) {
-    return LookupCode(kSceneCaptureTypeTexts, value);
-}
+std::string DecodeSceneCaptureType(std::uint32_t value) { return LookupCode(kSceneCaptureTypeTexts, value); }

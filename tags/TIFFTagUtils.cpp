@@ -131,12 +131,14 @@ static_assert(std::ranges::is_sorted(kTagRows, std::ranges::less{}, &TTagRow::Id
                   std::ranges::adjacent_find(kTagRows, {}, &TTagRow::Id) == kTagRows.end(),
               "tag rows must be sorted by id without duplicates");
 
-const TTagRow* FindTagRow(std::uint16_t tagId) {
+const TTagRow* FindTagRow(std::uint16_t tagId)
+{
     const auto* row = std::ranges::lower_bound(kTagRows, tagId, std::ranges::less{}, &TTagRow::Id);
     return (row != kTagRows.end() && row->Id == tagId) ? row : nullptr;
 }
 
-std::string GenericTagName(std::uint16_t tagId) {
+std::string GenericTagName(std::uint16_t tagId)
+{
     char text[32];
     std::snprintf(text, sizeof text, "Тег %u", static_cast<unsigned>(tagId));
     return text;
@@ -144,13 +146,16 @@ std::string GenericTagName(std::uint16_t tagId) {
 
 }  // namespace
 
-std::string GetTagDisplayName(std::uint16_t tagId) {
+std::string GetTagDisplayName(std::uint16_t tagId)
+{
     const TTagRow* row = FindTagRow(tagId);
     return row ? std::string(row->DisplayName) : GenericTagName(tagId);
 }
 
-TTiffTagInfo GetTagInfo(std::uint16_t tagId) {
+TTiffTagInfo GetTagInfo(std::uint16_t tagId)
+{
     const TTagRow* row = FindTagRow(tagId);
-    if (!row) return {GenericTagName(tagId), nullptr};
+    if (!row)
+        return {GenericTagName(tagId), nullptr};
     return {row->DisplayName, row->Decoder};
 }

@@ -88,8 +88,7 @@ void TColorBox::showPopup()
 void TColorBox::EntryActivated(int index)
 {
     if (itemData(index, kCustomRole).toBool()) {
-        const std::optional<QColor> chosen =
-            ChooseCustomColour ? ChooseCustomColour(ItemColour(index)) : std::nullopt;
+        const std::optional<QColor> chosen = ChooseCustomColour ? ChooseCustomColour(ItemColour(index)) : std::nullopt;
         if (!chosen) {
             setCurrentIndex(FLastIndex);  // cancelled: the previous choice stays
             return;

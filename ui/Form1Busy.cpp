@@ -66,9 +66,9 @@ void TForm1::UpdateButtons()
     BtnPrevious->setEnabled(haveFiles && FCurrentIndex > 0);
     btnNext->setEnabled(haveFiles && FCurrentIndex < FFileList.size() - 1);
     const bool imageShown = FCachedBitmap != nullptr;
-    for (QWidget* control : std::initializer_list<QWidget*>{BtnSave, btnTags, BtnRotLeft, BtnRotRight, BtnRotate,
-                                                             BtnFlip, BtnInvert, BtnFindFrame, TrackBar1, TrackBar2,
-                                                             TrackBar3})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{BtnSave, btnTags, BtnRotLeft, BtnRotRight, BtnRotate, BtnFlip, BtnInvert,
+                                         BtnFindFrame, TrackBar1, TrackBar2, TrackBar3})
         control->setEnabled(imageShown);
 }
 

@@ -12,8 +12,8 @@
 
 void TForm1::BuildCommands()
 {
-    QAction** members[] = {&Tags,   &Crop,   &Previous, &Next,         &RotLeft,  &RotRight, &Rotate, &Mirror,
-                           &Invert, &Help,   &PreviousPgUp, &NextPgDn, &OnlySave, &Escape,   &Reload, &FindFrame};
+    QAction** members[] = {&Tags,   &Crop, &Previous,     &Next,     &RotLeft,  &RotRight, &Rotate, &Mirror,
+                           &Invert, &Help, &PreviousPgUp, &NextPgDn, &OnlySave, &Escape,   &Reload, &FindFrame};
     static_assert(std::size(members) == kCommands.size());
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
         const TCommandInfo& info = kCommands[i];

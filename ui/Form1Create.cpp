@@ -27,8 +27,7 @@ TForm1::TForm1(TForm1Options options, QWidget* parent)
     : QWidget(parent),
       FDialogs(options.Dialogs ? std::move(options.Dialogs) : std::shared_ptr<TDialogs>(MakeQtDialogs())),
       FSettingsFolder(options.SettingsFolder.isEmpty() ? ProgramSettingsFolder() : options.SettingsFolder),
-      FRender(std::move(options.Render)),
-      FFindFilmFrame(std::move(options.FindFrame)),
+      FRender(std::move(options.Render)), FFindFilmFrame(std::move(options.FindFrame)),
       FReadAhead(options.ReadAhead ? std::move(options.ReadAhead)
                                    : [](const std::string& fileName) { ReadAheadInBackground(fileName); })
 {

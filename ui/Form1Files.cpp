@@ -23,8 +23,7 @@ QString FolderWithSeparator(const QString& path)
 
 void TForm1::BtnOpenClick()
 {
-    const QStringList files =
-        Dialogs().OpenFiles(this, FOpenDir, QStringLiteral("TIFF Files (*.tif *.tiff)"));
+    const QStringList files = Dialogs().OpenFiles(this, FOpenDir, QStringLiteral("TIFF Files (*.tif *.tiff)"));
     if (files.isEmpty())
         return;
     OpenFileList(files);

@@ -51,8 +51,8 @@ void TForm1::ImageViewerMouseDown(Qt::MouseButton button, int X, int Y)
     }
     const TViewLayout layout = LayoutForScale(FCurrentScale, ImageViewer->width(), ImageViewer->height(),
                                               FCachedBitmap->Width(), FCachedBitmap->Height());
-    const TViewRect frame = FrameRectInView(layout, FFramePosInPixels.X, FFramePosInPixels.Y,
-                                            FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
+    const TViewRect frame =
+        FrameRectInView(layout, FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
     if (frame.Contains(X, Y) && FCurrentScale > 0) {
         FDragging = true;
         const TImageOffset offset = DragOffsetInFrame(frame, FCurrentScale, X, Y);

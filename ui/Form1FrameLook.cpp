@@ -32,8 +32,8 @@ void TForm1::ColorBox1DropDown(TColorBox* box)
     for (std::size_t i = 0; i < kColourBoxNamedColours.size(); ++i) {
         const TNamedColour& named = kColourBoxNamedColours[i];
         const QColor colour(ColourRed(named.Colour), ColourGreen(named.Colour), ColourBlue(named.Colour));
-        box->InsertNamedColour(at + int(i),
-                               QString::fromUtf8(named.Caption.data(), qsizetype(named.Caption.size())), colour);
+        box->InsertNamedColour(at + int(i), QString::fromUtf8(named.Caption.data(), qsizetype(named.Caption.size())),
+                               colour);
     }
     // A loaded colour that has a name now selects that entry; any other stays in the custom one.
     box->SetSelected(box == ColorBox1 ? FColorBox1Selected : FColorBox2Selected);

@@ -31,13 +31,14 @@ QString HotkeyHint(const char* action, const char* ctrlKey, const char* plainKey
 QString NavigationHint(const char* which, const char* altKey, const char* pageKeys, const char* plainKey)
 {
     return QString::fromUtf8(which) +
-           QStringLiteral(" изображение из выбранных\r\n(контекстное меню — прямой переход)\r\n_\r\nГорячие клавиши:\r\n"
-                          "[%1] — всегда доступно, когда\r\nустановлен соответствующий флаг;\r\n"
-                          "[%2] — когда фокус на изображении\r\nи установлен соответствующиq флаг;\r\n"
-                          "[%3] — когда фокус на изображении,\r\nустановлен соответствующиq флаг\r\n"
-                          "и установлен флаг «Разрешить без Ctrl и Alt»\r\n_\r\n"
-                          "[BackSpace] — перезагрузить текущий оригинал,\r\nкогда фокус на изображении;\r\n"
-                          "[F12] — перезагрузить текущий оригинал,\r\nвсегда доступно")
+           QStringLiteral(
+               " изображение из выбранных\r\n(контекстное меню — прямой переход)\r\n_\r\nГорячие клавиши:\r\n"
+               "[%1] — всегда доступно, когда\r\nустановлен соответствующий флаг;\r\n"
+               "[%2] — когда фокус на изображении\r\nи установлен соответствующиq флаг;\r\n"
+               "[%3] — когда фокус на изображении,\r\nустановлен соответствующиq флаг\r\n"
+               "и установлен флаг «Разрешить без Ctrl и Alt»\r\n_\r\n"
+               "[BackSpace] — перезагрузить текущий оригинал,\r\nкогда фокус на изображении;\r\n"
+               "[F12] — перезагрузить текущий оригинал,\r\nвсегда доступно")
                .arg(QLatin1String(altKey), QLatin1String(pageKeys), QLatin1String(plainKey));
 }
 
@@ -106,8 +107,8 @@ void TForm1::BuildCropPage()
     lblAspectRatio = PlaceLabel(placed, 100, 219, QString());
     lblAspectRatio->setFixedWidth(45);
 
-    BtnOpen = PlaceButton(placed, 3, 11, 134, 25, QStringLiteral("Открыть TIFF"), iiOpen,
-                          QStringLiteral("Выберите файлы"));
+    BtnOpen =
+        PlaceButton(placed, 3, 11, 134, 25, QStringLiteral("Открыть TIFF"), iiOpen, QStringLiteral("Выберите файлы"));
     btnTags = PlaceButton(placed, 143, 11, 26, 25, QString(), iiTags,
                           HotkeyHint("Просмотр метаданных TIFF-файла", "Ctrl+T", "T"));
     BtnSaveFolder = PlaceButton(placed, 3, 42, 166, 25, QStringLiteral("Куда сохранять"), iiSaveFolder,
@@ -116,12 +117,11 @@ void TForm1::BuildCropPage()
                              HotkeyHint("Повернуть на 90° против часовой стрелки", "Ctrl+L", "L"));
     BtnRotRight = PlaceButton(placed, 35, 73, 26, 25, QString(), iiRotRight,
                               HotkeyHint("Повернуть на 90° по часовой стрелке", "Ctrl+R", "R"));
-    BtnRotate = PlaceButton(placed, 67, 73, 26, 25, QString(), iiRotate,
-                            HotkeyHint("Перевернуть на 180°", "Ctrl+O", "O"));
-    BtnFlip = PlaceButton(placed, 111, 73, 26, 25, QString(), iiFlip,
-                          HotkeyHint("Отразить горизонтально", "Ctrl+M", "M"));
-    BtnInvert = PlaceButton(placed, 143, 73, 26, 25, QString(), iiInvert,
-                            HotkeyHint("Инвертировать", "Ctrl+I", "I"));
+    BtnRotate =
+        PlaceButton(placed, 67, 73, 26, 25, QString(), iiRotate, HotkeyHint("Перевернуть на 180°", "Ctrl+O", "O"));
+    BtnFlip =
+        PlaceButton(placed, 111, 73, 26, 25, QString(), iiFlip, HotkeyHint("Отразить горизонтально", "Ctrl+M", "M"));
+    BtnInvert = PlaceButton(placed, 143, 73, 26, 25, QString(), iiInvert, HotkeyHint("Инвертировать", "Ctrl+I", "I"));
 
     ComboBox1 = new QComboBox(placed);
     ComboBox1->setGeometry(3, 130, 166, 23);
@@ -131,8 +131,7 @@ void TForm1::BuildCropPage()
     ComboBox1->setCurrentIndex(kBuiltInTemplateSelection);
     SetHint(ComboBox1, QStringLiteral("Шаблоны рамок для обрезки\r\n(можно изменить в VelloraFrames.txt)"));
 
-    BitBtn2 = PlaceButton(placed, 53, 172, 22, 25, QStringLiteral("↑↓"), -1,
-                          QStringLiteral("Смена ориентации рамки"));
+    BitBtn2 = PlaceButton(placed, 53, 172, 22, 25, QStringLiteral("↑↓"), -1, QStringLiteral("Смена ориентации рамки"));
     BtnLockRatio = PlaceButton(placed, 77, 172, 22, 25, QString(), iiLocked,
                                QStringLiteral("Пропорции зафиксированы.\r\nНажмите, чтобы разблокировать."));
 
@@ -145,9 +144,9 @@ void TForm1::BuildCropPage()
     SpEdHeight->SetValue(6000);
     SetHint(SpEdHeight, QStringLiteral("Высотра рамки"));
 
-    BtnFindFrame = PlaceButton(placed, 147, 214, 22, 25, QString(), iiFindFrame,
-                               HotkeyHint("Найти кадр плёнки и поставить рамку\r\nв его центр (размер рамки не меняется)",
-                                          "Ctrl+F", "F"));
+    BtnFindFrame = PlaceButton(
+        placed, 147, 214, 22, 25, QString(), iiFindFrame,
+        HotkeyHint("Найти кадр плёнки и поставить рамку\r\nв его центр (размер рамки не меняется)", "Ctrl+F", "F"));
 
     BtnSave = PlaceButton(placed, 3, 252, 166, 25, QStringLiteral("Обрезать и cохранить"), iiSave,
                           QString::fromUtf8(kSaveHint));
@@ -170,9 +169,9 @@ void TForm1::BuildCropPage()
     TrackBar2 = StackTrackBar(BottomStack, 500, 50);
     Label16 = StackLabel(BottomStack, "Гамма-коррекция", kGammaHint);
     TrackBar3 = StackTrackBar(BottomStack, 100, 10);
-    for (QWidget* control : {static_cast<QWidget*>(Label14), static_cast<QWidget*>(TrackBar1),
-                             static_cast<QWidget*>(Label4), static_cast<QWidget*>(TrackBar2),
-                             static_cast<QWidget*>(Label16), static_cast<QWidget*>(TrackBar3)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(Label14), static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(Label4),
+          static_cast<QWidget*>(TrackBar2), static_cast<QWidget*>(Label16), static_cast<QWidget*>(TrackBar3)})
         stack->addWidget(control);
     pageLayout->addWidget(BottomStack);
 

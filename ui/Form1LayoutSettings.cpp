@@ -63,13 +63,15 @@ void TForm1::BuildSettingsPage()
     SetHint(EdPostfix, QStringLiteral("Постфикс для нового имени"));
     Label3 = PlaceLabel(GroupBox1, EdPostfix->geometry().right() + 3, 26, QStringLiteral(".tif"));
 
-    chkNoTags = PlaceCheckBox(page, 4, 60, "Обрезать лишние теги", false,
-                              "Файл TIFF может содержать много ненужных тегов.\r\nоставшихся от предыдущих обработок.\r\n"
-                              "Опция позволяет их обрезать,\r\nоставив только необходимый минимум.");
+    chkNoTags =
+        PlaceCheckBox(page, 4, 60, "Обрезать лишние теги", false,
+                      "Файл TIFF может содержать много ненужных тегов.\r\nоставшихся от предыдущих обработок.\r\n"
+                      "Опция позволяет их обрезать,\r\nоставив только необходимый минимум.");
 
-    chkFindFrame = PlaceCheckBox(page, 4, 80, "Ставить рамку\r\nна кадр плёнки", false,
-                                 "При загрузке снимка из списка рамка ставится\r\nна найденный кадр плёнки, а не в центр;\r\n"
-                                 "её размер не меняется.\r\nЕсли край кадра не выделяется, рамка остаётся в центре.");
+    chkFindFrame =
+        PlaceCheckBox(page, 4, 80, "Ставить рамку\r\nна кадр плёнки", false,
+                      "При загрузке снимка из списка рамка ставится\r\nна найденный кадр плёнки, а не в центр;\r\n"
+                      "её размер не меняется.\r\nЕсли край кадра не выделяется, рамка остаётся в центре.");
 
     GroupBox2 = PlaceGroup(page, 120, 79, "Тип фокусной рамки:");
     // The number labels end at the group's right edge; the controls of the row line up before them.

@@ -47,8 +47,8 @@ void TForm1::LoadFailed(const TJobFailure& failure)
     // The shown image stays, and so does the file it came from: a crop must
     // never take the failed file's name or byte order.
     FInputFile = FShownFile;
-    Dialogs().ShowMessage(this, QString::fromStdString(failure.OutOfMemory ? OutOfMemoryText()
-                                                                             : LoadErrorText(failure)));
+    Dialogs().ShowMessage(this,
+                          QString::fromStdString(failure.OutOfMemory ? OutOfMemoryText() : LoadErrorText(failure)));
     SetBusyState(false);
     // The batch may have moved on to the failed file: the navigation
     // buttons follow the list position, the others the image still shown.

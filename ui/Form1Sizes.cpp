@@ -55,8 +55,7 @@ void TForm1::SpEdWidthChange()
 void TForm1::SpEdHeightChange()
 {
     const std::int32_t newHeight = SpEdHeight->Value();
-    FFramePosInPixels.Y =
-        PositionAfterResize(FFramePosInPixels.Y, FFrameSizeInPixels.Y, newHeight, FOriginalHeight);
+    FFramePosInPixels.Y = PositionAfterResize(FFramePosInPixels.Y, FFrameSizeInPixels.Y, newHeight, FOriginalHeight);
     FFrameSizeInPixels.Y = newHeight;
     if (!FUpdating) {
         if (RatioLockState == 0) {

@@ -21,8 +21,8 @@ void TForm1::PerformImageTransform(TTransformType Transform)
     if (Transform != ttInvert)
         TransformFrame(Transform, FFrameSizeInPixels, FFramePosInPixels, FOriginalWidth, FOriginalHeight, frameSize,
                        framePos);
-    TTransformRequest request{FOriginalWords, FOriginalWidth, FOriginalHeight, FOriginalSamples,
-                              FOriginalPhotometric, Transform};
+    TTransformRequest request{FOriginalWords,   FOriginalWidth,       FOriginalHeight,
+                              FOriginalSamples, FOriginalPhotometric, Transform};
     StartTransformJob(
         FJobHandOver, std::move(request), FPublishedAdjustments,
         [this, Transform, frameSize, framePos](TTransformResult& result) {
@@ -31,8 +31,7 @@ void TForm1::PerformImageTransform(TTransformType Transform)
         [this](const TJobFailure& failure) { TransformFailed(failure); });
 }
 
-void TForm1::TransformSucceeded(TTransformResult& result, TTransformType transform, TPoint frameSize,
-                                TPoint framePos)
+void TForm1::TransformSucceeded(TTransformResult& result, TTransformType transform, TPoint frameSize, TPoint framePos)
 {
     // A render of the old image still under way becomes stale.
     FRenderWorker->InvalidateRenders();
@@ -66,7 +65,7 @@ void TForm1::TransformSucceeded(TTransformResult& result, TTransformType transfo
 
 void TForm1::TransformFailed(const TJobFailure& failure)
 {
-    Dialogs().ShowMessage(this, QString::fromStdString(failure.OutOfMemory ? OutOfMemoryText()
-                                                                             : TransformErrorText(failure)));
+    Dialogs().ShowMessage(
+        this, QString::fromStdString(failure.OutOfMemory ? OutOfMemoryText() : TransformErrorText(failure)));
     SetBusyState(false);
 }

@@ -55,8 +55,8 @@ void TForm1::ImageViewerPaintContent(QPainter& canvas)
         canvas.fillRect(part, kViewGrey);
     FViewPicture->Draw(canvas, FCachedBitmap, picture);
 
-    const TViewRect frame = FrameRectInView(layout, FFramePosInPixels.X, FFramePosInPixels.Y,
-                                            FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
+    const TViewRect frame =
+        FrameRectInView(layout, FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
     canvas.setBrush(Qt::NoBrush);
     if (FImageHasFocus)
         DrawDashedRect(canvas, frame, ColorBox1->Selected(), ColorBox2->Selected(), UpDnDash->Position(),

@@ -78,7 +78,8 @@ QFont WindowFont()
 {
     QFont font;
     // DejaVu Sans Condensed is about as wide as Segoe UI, so the designed places hold the texts.
-    font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies(
+        {QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(9);
     return font;
 }

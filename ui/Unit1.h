@@ -138,8 +138,8 @@ public:
 
     // ---- The view (Form1View.cpp)
     void ImageViewerPaintContent(QPainter& canvas);
-    static void DrawDashedRect(QPainter& canvas, const TViewRect& rect, const QColor& colour1,
-                               const QColor& colour2, std::int32_t dashLength, std::int32_t gapLength);
+    static void DrawDashedRect(QPainter& canvas, const TViewRect& rect, const QColor& colour1, const QColor& colour2,
+                               std::int32_t dashLength, std::int32_t gapLength);
     static void DrawFrameOutline(QPainter& canvas, const TViewRect& rect, const QColor& colour);
     void UpdateStatusText();
 

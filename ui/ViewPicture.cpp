@@ -10,8 +10,7 @@
 
 QImage WrapBitmap(const TDisplayBitmap& bitmap)
 {
-    return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), qsizetype(bitmap.Stride()),
-                  QImage::Format_BGR888);
+    return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), qsizetype(bitmap.Stride()), QImage::Format_BGR888);
 }
 
 QImage ReduceBitmap(const TDisplayBitmap& bitmap, QSize size)
@@ -19,8 +18,8 @@ QImage ReduceBitmap(const TDisplayBitmap& bitmap, QSize size)
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
         return picture;
-    ReduceBgr24ToRgb32(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), picture.bits(),
-                       size.width(), size.height(), std::size_t(picture.bytesPerLine()), 0, size.height());
+    ReduceBgr24ToRgb32(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), picture.bits(), size.width(),
+                       size.height(), std::size_t(picture.bytesPerLine()), 0, size.height());
     return picture;
 }
 
@@ -33,9 +32,8 @@ QImage SampleBitmap(const TDisplayBitmap& bitmap, QSize size)
     const std::size_t touchedPerRow = std::size_t(size.width()) * 64;
     std::uint8_t* const bits = picture.bits();
     ParallelRows(std::size_t(size.height()), touchedPerRow, [&](std::size_t first, std::size_t end) {
-        SampleBgr24ToRgb32(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), bits,
-                           size.width(), size.height(), std::size_t(picture.bytesPerLine()), std::int32_t(first),
-                           std::int32_t(end));
+        SampleBgr24ToRgb32(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), bits, size.width(),
+                           size.height(), std::size_t(picture.bytesPerLine()), std::int32_t(first), std::int32_t(end));
     });
     return picture;
 }

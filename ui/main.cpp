@@ -49,8 +49,9 @@ int main(int argc, char* argv[])
         TCloseRequests closeRequests;
         const bool themed = InitialiseApplication(app);
         if (!themed)
-            QMessageBox::warning(nullptr, QString::fromUtf8(kApplicationTitle),
-                                 QStringLiteral("Стиль оформления Fusion недоступен; окно будет в обычном оформлении."));
+            QMessageBox::warning(
+                nullptr, QString::fromUtf8(kApplicationTitle),
+                QStringLiteral("Стиль оформления Fusion недоступен; окно будет в обычном оформлении."));
 
         TForm1 form;
         if (const QScreen* screen = form.screen()) {

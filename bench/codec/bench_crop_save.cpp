@@ -30,8 +30,7 @@ constexpr std::uint64_t kFrameBytes = std::uint64_t(8500) * 5600 * kSamples * 2;
 
 const std::vector<std::uint16_t>& Source()
 {
-    static const std::vector<std::uint16_t> source =
-        NoiseSamples(std::size_t(kSourceWidth) * kSourceHeight * kSamples);
+    static const std::vector<std::uint16_t> source = NoiseSamples(std::size_t(kSourceWidth) * kSourceHeight * kSamples);
     return source;
 }
 
@@ -77,8 +76,8 @@ void SaveOnce(TWay way, bool bigEndian)
         TCropTIFF().SaveRectAsTIFF(Target(), frame, kSamples, bigEndian, Tags(), {});
         break;
     case TWay::CutThenWrite: {
-        const TSampleArray cut = CropWords(source, kSourceWidth, kSourceHeight, kSamples, frame.X, frame.Y,
-                                           frame.Width, frame.Height);
+        const TSampleArray cut =
+            CropWords(source, kSourceWidth, kSourceHeight, kSamples, frame.X, frame.Y, frame.Width, frame.Height);
         TCropTIFF().SaveWordsAsTIFF(Target(), frame.Width, frame.Height, kSamples, cut.span(), bigEndian, Tags(), {});
         break;
     }

@@ -122,7 +122,9 @@ BENCHMARK_CAPTURE(Load, little_endian, "scan-le.tif")->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(Load, big_endian, "scan-be.tif")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Load, planar, "scan-planar.tif")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(LibTiffStrips, little_endian, "scan-le.tif", false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(LibTiffStrips, little_endian_malloc, "scan-le.tif", true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LibTiffStrips, little_endian_malloc, "scan-le.tif", true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(PeakMemory, little_endian, "scan-le.tif")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PeakMemory, big_endian, "scan-be.tif")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PeakMemory, planar, "scan-planar.tif")->Iterations(1)->Unit(benchmark::kMillisecond);

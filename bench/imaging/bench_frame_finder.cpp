@@ -120,8 +120,8 @@ void PrintRow(const std::string& name, const std::vector<TOutcome>& items)
         }
     }
     auto share = [](int a, int b) { return b ? 100.0 * a / b : 0.0; };
-    std::printf("%-40s %4d %6.1f%% %6.1f%% %4d %6.1f%% %4d %6.1f%% %7.2f %6.2f %6.2f %7.2f %6.2f %6.2f\n", name.c_str(), framed,
-                share(found, framed), share(inside, framed), gross, share(centred, framed), frameless,
+    std::printf("%-40s %4d %6.1f%% %6.1f%% %4d %6.1f%% %4d %6.1f%% %7.2f %6.2f %6.2f %7.2f %6.2f %6.2f\n", name.c_str(),
+                framed, share(found, framed), share(inside, framed), gross, share(centred, framed), frameless,
                 share(declined, frameless), Percentile(centre, 0.5), Percentile(centre, 0.95), Percentile(centre, 1),
                 Percentile(edge, 0.5), Percentile(edge, 0.95), Percentile(edge, 1));
 }

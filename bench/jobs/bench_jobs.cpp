@@ -68,8 +68,8 @@ TSource LoadSource(const std::string& file)
     TSource source;
     TSampleArray words;
     TCropTIFF reader;
-    reader.LoadTIFFAsWords(file, source.Width, source.Height, source.Samples, source.Photometric,
-                           source.IsBigEndian, words);
+    reader.LoadTIFFAsWords(file, source.Width, source.Height, source.Samples, source.Photometric, source.IsBigEndian,
+                           words);
     source.Tags = reader.GetAllTags();
     source.Words = std::make_shared<const TSampleArray>(std::move(words));
     return source;
@@ -331,9 +331,8 @@ void BM_Adjustment_Work(benchmark::State& state)
         return;
     const TSource source = LoadSource(InputFile());
     for (auto _ : state)
-        TimeOnce(state, [&] {
-            benchmark::DoNotOptimize(Render(*source.Words, source.Width, source.Height, source).get());
-        });
+        TimeOnce(state,
+                 [&] { benchmark::DoNotOptimize(Render(*source.Words, source.Width, source.Height, source).get()); });
 }
 
 void BM_Adjustment_ToInstalled(benchmark::State& state)
@@ -347,8 +346,8 @@ void BM_Adjustment_ToInstalled(benchmark::State& state)
         const TSharedBitmap before = form.FCachedBitmap;
         // Each repetition enters anew, so the step is taken from the bar
         // itself: an unchanged value would render nothing and wait for ever.
-        const int next = form.TrackBar1->value() == kAdjusted.Brightness ? kAdjusted.Brightness + 1
-                                                                          : kAdjusted.Brightness;
+        const int next =
+            form.TrackBar1->value() == kAdjusted.Brightness ? kAdjusted.Brightness + 1 : kAdjusted.Brightness;
         TimeOnce(state, [&] {
             form.TrackBar1->setValue(next);
             while (form.FCachedBitmap == before || form.WorkerBusy())

@@ -32,7 +32,10 @@ constexpr TInput kInputs[] = {
 
 class TOut {
 public:
-    TOut(const std::string& path, bool bigEndian) : FFile(path, std::ios::binary | std::ios::trunc), FBigEndian(bigEndian) {}
+    TOut(const std::string& path, bool bigEndian)
+        : FFile(path, std::ios::binary | std::ios::trunc), FBigEndian(bigEndian)
+    {
+    }
     bool Good() const { return FFile.good(); }
     std::uint64_t Position() { return std::uint64_t(FFile.tellp()); }
     void Bytes(const void* p, std::size_t n) { FFile.write(static_cast<const char*>(p), std::streamsize(n)); }

@@ -106,7 +106,8 @@ TEST(DisplayText, ByteDumpShowsNumbersAboveAndCharactersBelow)
     EXPECT_EQ(tag.DisplayValueDecoded, numbers + ", ...]\r\n" + printable + " →");
 
     TTiffBytes s(false);
-    EXPECT_EQ(ReadSingleEntry(s, s.Byte(40000, {65, 0, 66, 200, 67})).DisplayValueDecoded, "[65, 0, 66, 200, 67]\r\nA.B.C");
+    EXPECT_EQ(ReadSingleEntry(s, s.Byte(40000, {65, 0, 66, 200, 67})).DisplayValueDecoded,
+              "[65, 0, 66, 200, 67]\r\nA.B.C");
 }
 
 TEST(DisplayText, XmpShowsItsFirstTwoHundredCharacters)

@@ -19,15 +19,9 @@ inline std::vector<TEntry> GreyImageEntries(TTiffBytes& b, std::uint16_t width =
     const std::vector<std::uint16_t> samples(std::size_t(width) * height, 0x1234);
     const std::uint32_t strip = b.AppendSamples(samples);
     return {
-        b.Short(256, {width}),
-        b.Short(257, {height}),
-        b.Short(258, {16}),
-        b.Short(259, {1}),
-        b.Short(262, {1}),
-        b.Long(273, {strip}),
-        b.Short(277, {1}),
-        b.Short(278, {height}),
-        b.Long(279, {std::uint32_t(samples.size() * 2)}),
+        b.Short(256, {width}), b.Short(257, {height}), b.Short(258, {16}),
+        b.Short(259, {1}),     b.Short(262, {1}),      b.Long(273, {strip}),
+        b.Short(277, {1}),     b.Short(278, {height}), b.Long(279, {std::uint32_t(samples.size() * 2)}),
     };
 }
 

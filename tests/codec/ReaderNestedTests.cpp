@@ -112,9 +112,9 @@ TEST(ReaderNested, SubIFDBlocksStandInReverseOrderAndSkipOffsetsBeyondTheFile)
     entries = With(entries, b.Long(330, {sub0, 0x7FFFFFFF, sub2}));
     entries.push_back(b.Short(40000, {1}));
     const TFileStructure s = Parse(b.Finish(entries));
-    EXPECT_EQ(Names(s.Tags), Concat(GreyNames(), std::vector{Named(330), Named(254, "→ SubIFD #2: "),
-                                                             Named(254, "→ SubIFD #0: "), Named(256, "→ SubIFD #0: "),
-                                                             Named(40000)}));
+    EXPECT_EQ(Names(s.Tags),
+              Concat(GreyNames(), std::vector{Named(330), Named(254, "→ SubIFD #2: "), Named(254, "→ SubIFD #0: "),
+                                              Named(256, "→ SubIFD #0: "), Named(40000)}));
     EXPECT_EQ(s.Width, 2) << "SubIFD entries are never evaluated";
 }
 

@@ -11,7 +11,8 @@ using namespace readerfixtures;
 using tiffbytes::kLong;
 using tiffbytes::kShort;
 
-std::vector<std::uint8_t> GreyImage(bool bigEndian, const std::function<std::vector<TEntry>(TTiffBytes&, std::vector<TEntry>)>& damage)
+std::vector<std::uint8_t> GreyImage(bool bigEndian,
+                                    const std::function<std::vector<TEntry>(TTiffBytes&, std::vector<TEntry>)>& damage)
 {
     TTiffBytes b(bigEndian);
     auto entries = GreyImageEntries(b);

@@ -344,8 +344,7 @@ public:
     {
         if (FPoint == TPoint::AfterBytes && FWritten >= FBytes)
             Halt();
-        const std::size_t part =
-            FPoint == TPoint::AfterBytes ? std::min<std::uint64_t>(size, FBytes - FWritten) : size;
+        const std::size_t part = FPoint == TPoint::AfterBytes ? std::min<std::uint64_t>(size, FBytes - FWritten) : size;
         const ssize_t written = TFileSystemCalls::Write(fd, data, part);
         if (written > 0)
             FWritten += static_cast<std::uint64_t>(written);

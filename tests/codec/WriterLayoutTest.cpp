@@ -118,8 +118,9 @@ TEST(WriterLayout, OutOfLineTypesWithoutRawDataAreLeftOut)
                                 OutOfLineTag(50002, 12, 1, TBytes(8, 1)),  // DOUBLE
                                 InlineTag(50003, 9, 1, 7),                 // inline SLONG stays
                                 OutOfLineTag(282, 5, 1, {0, 0, 1, 44, 0, 0, 0, 1})};
-    const TNestedIFD exif{34665, {OutOfLineTag(37377, 10, 1, TBytes(8, 2)), OutOfLineTag(50004, 9, 3, TBytes(12, 3)),
-                                  InlineTag(41729, 7, 1, 1)}};
+    const TNestedIFD exif{34665,
+                          {OutOfLineTag(37377, 10, 1, TBytes(8, 2)), OutOfLineTag(50004, 9, 3, TBytes(12, 3)),
+                           InlineTag(41729, 7, 1, 1)}};
     const TWrittenTIFF file = Save(folder, 1, 1, 1, {0}, false, extra, {exif});
 
     EXPECT_EQ(file.TagsOf(8), (std::vector<std::uint16_t>{256, 257, 273, 279, 282, 34665, 50003}));

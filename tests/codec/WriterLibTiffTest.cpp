@@ -207,8 +207,7 @@ TEST(WriterLibTiff, ReadsBackWithoutComplaint)
         const TScan scan(bigEndian);
         TScratchFolder folder;
         const std::string path = folder.File("scan.tif");
-        TCropTIFF().SaveWordsAsTIFF(path, scan.Width, scan.Height, 3, scan.Pixels, bigEndian, scan.Extra,
-                                    scan.Nested);
+        TCropTIFF().SaveWordsAsTIFF(path, scan.Width, scan.Height, 3, scan.Pixels, bigEndian, scan.Extra, scan.Nested);
 
         const TLibTiffComplaints complaints;
         const oracle::TOracleImage image = oracle::ReadWithLibTiff(path);
@@ -258,8 +257,8 @@ void LoadAndSave(const std::string& source, const std::string& target, bool noTa
     bool bigEndian = false;
     TSampleArray pixels;
     codec.LoadTIFFAsWords(source, width, height, samples, photometric, bigEndian, pixels);
-    const TOutputTagSet tags = BuildOutputTagSet(codec.GetAllTags(), codec.GetExifInteropTags(), noTags, width,
-                                                 height, samples, bigEndian, true, 100.0);
+    const TOutputTagSet tags = BuildOutputTagSet(codec.GetAllTags(), codec.GetExifInteropTags(), noTags, width, height,
+                                                 samples, bigEndian, true, 100.0);
     TCropTIFF().SaveWordsAsTIFF(target, width, height, samples, pixels.span(), bigEndian, tags.ExtraTags,
                                 tags.NestedIFDs);
 }
@@ -276,8 +275,7 @@ TEST(WriterLibTiff, InteroperabilityUnderExifIsKept)
         auto entries = readerfixtures::GreyImageEntries(b);
         const std::uint32_t interop =
             b.AppendDirectory({b.Ascii(1, "R98"), b.Byte(2, {'0', '1', '0', '0'}, tiffbytes::kUndefined)});
-        const std::uint32_t exif =
-            b.AppendDirectory({b.Ascii(36867, "2024:01:01 00:00:00"), b.Long(40965, {interop})});
+        const std::uint32_t exif = b.AppendDirectory({b.Ascii(36867, "2024:01:01 00:00:00"), b.Long(40965, {interop})});
         entries.push_back(b.Long(34665, {exif}));
         TScratchFolder folder;
         WriteFileBytes(folder.File("camera.tif"), b.Finish(entries));

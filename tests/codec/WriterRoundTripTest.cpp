@@ -38,10 +38,10 @@ std::vector<std::uint8_t> SourceScan(bool bigEndian)
     }
     const std::uint32_t stripBytes = kWidth * kHeight * 2;
     const std::uint32_t interop = b.AppendDirectory({b.Ascii(1, "R98"), b.Byte(2, {'0', '1', '0', '0'}, kUndefined)});
-    const std::uint32_t exif = b.AppendDirectory(
-        {b.Rational(33434, {{1, 250}}), b.Short(34855, {400}), b.Byte(36864, {'0', '2', '3', '0'}, kUndefined),
-         b.Ascii(36867, "2024:05:06 07:08:09"), b.Long(40962, {kWidth}), b.Long(40963, {kHeight}),
-         b.Long(40965, {interop})});
+    const std::uint32_t exif =
+        b.AppendDirectory({b.Rational(33434, {{1, 250}}), b.Short(34855, {400}),
+                           b.Byte(36864, {'0', '2', '3', '0'}, kUndefined), b.Ascii(36867, "2024:05:06 07:08:09"),
+                           b.Long(40962, {kWidth}), b.Long(40963, {kHeight}), b.Long(40965, {interop})});
     const std::uint32_t gps =
         b.AppendDirectory({b.Byte(0, {2, 3, 0, 0}), b.Ascii(1, "N"), b.Rational(2, {{50, 1}, {30, 1}, {1234, 100}})});
     std::vector<std::uint8_t> icc(300), xmp(120);
@@ -50,12 +50,29 @@ std::vector<std::uint8_t> SourceScan(bool bigEndian)
     for (std::size_t i = 0; i < xmp.size(); ++i)
         xmp[i] = static_cast<std::uint8_t>('a' + i % 26);
     return b.Finish({
-        b.Ascii(11, "ScanSoft 2.1"), b.Short(256, {kWidth}), b.Short(257, {kHeight}), b.Short(258, {16, 16, 16}),
-        b.Short(259, {1}), b.Short(262, {2}), b.Ascii(270, "Roll 7, frame 12"), b.Long(273, strips),
-        b.Short(274, {6}), b.Short(277, {kSamples}), b.Short(278, {kHeight}),
-        b.Long(279, {stripBytes, stripBytes, stripBytes}), b.Rational(282, {{300, 1}}), b.Rational(283, {{300, 1}}),
-        b.Short(284, {2}), b.Short(296, {2}), b.Byte(700, xmp), b.Long(34665, {exif}), b.Byte(34675, icc, kUndefined),
-        b.Long(34853, {gps}), b.Long(40965, {interop}), b.Double(50000, {1.5}), b.Short(50001, {42}),
+        b.Ascii(11, "ScanSoft 2.1"),
+        b.Short(256, {kWidth}),
+        b.Short(257, {kHeight}),
+        b.Short(258, {16, 16, 16}),
+        b.Short(259, {1}),
+        b.Short(262, {2}),
+        b.Ascii(270, "Roll 7, frame 12"),
+        b.Long(273, strips),
+        b.Short(274, {6}),
+        b.Short(277, {kSamples}),
+        b.Short(278, {kHeight}),
+        b.Long(279, {stripBytes, stripBytes, stripBytes}),
+        b.Rational(282, {{300, 1}}),
+        b.Rational(283, {{300, 1}}),
+        b.Short(284, {2}),
+        b.Short(296, {2}),
+        b.Byte(700, xmp),
+        b.Long(34665, {exif}),
+        b.Byte(34675, icc, kUndefined),
+        b.Long(34853, {gps}),
+        b.Long(40965, {interop}),
+        b.Double(50000, {1.5}),
+        b.Short(50001, {42}),
     });
 }
 
@@ -88,8 +105,8 @@ struct TSaveInput {
 TSaveInput PrepareSave(const TLoaded& source)
 {
     TSaveInput input;
-    input.Extra = TCropTIFF::PrepareTagsForSaving(source.Tags, source.Height, source.Samples, source.BigEndian, true,
-                                                  100.0);
+    input.Extra =
+        TCropTIFF::PrepareTagsForSaving(source.Tags, source.Height, source.Samples, source.BigEndian, true, 100.0);
     TTIFFTagList main;
     for (const TIFDBlock& block : TCropTIFF::ExtractAllIFDBlocks(source.Tags, main)) {
         const std::uint16_t pointer = block.Prefix == "EXIF" ? 34665 : block.Prefix == "GPS" ? 34853 : 40965;
@@ -107,7 +124,8 @@ void Save(const std::string& path, const TLoaded& source, const TSaveInput& inpu
 const TTIFFTag* FindEntry(const TTIFFTagList& tags, std::uint16_t tagId, const std::string& prefix)
 {
     for (const TTIFFTag& tag : tags)
-        if (tag.TagID == tagId && (prefix.empty() ? tag.TagName.rfind("→ ", 0) != 0 : tag.TagName.rfind(prefix, 0) == 0))
+        if (tag.TagID == tagId &&
+            (prefix.empty() ? tag.TagName.rfind("→ ", 0) != 0 : tag.TagName.rfind(prefix, 0) == 0))
             return &tag;
     return nullptr;
 }
@@ -227,6 +245,7 @@ TEST(WriterRoundTrip, SafeTagsForCopyOfALoadedFile)
     std::vector<std::uint16_t> ids;
     for (const TTIFFTag& tag : reader.GetSafeTagsForCopy())
         ids.push_back(tag.TagID);
-    EXPECT_EQ(ids, (std::vector<std::uint16_t>{258, 259, 262, 270, 277, 282, 283, 296, 700, 34665, 33434, 34855, 36864,
-                                               36867, 40965, 34853, 0, 1, 2, 40965, 1, 2, 50001}));
+    EXPECT_EQ(ids,
+              (std::vector<std::uint16_t>{258,   259,   262,   270,   277, 282, 283, 296,   700, 34665, 33434, 34855,
+                                          36864, 36867, 40965, 34853, 0,   1,   2,   40965, 1,   2,     50001}));
 }

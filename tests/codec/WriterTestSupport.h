@@ -20,7 +20,7 @@ struct TWrittenTIFF {
         std::uint16_t Tag = 0;
         std::uint16_t Type = 0;
         std::uint32_t Count = 0;
-        std::uint32_t Field = 0;       // the value field as a number in file order
+        std::uint32_t Field = 0;        // the value field as a number in file order
         std::uint64_t FieldOffset = 0;  // where the value field lies
     };
 
@@ -68,7 +68,8 @@ struct TWrittenTIFF {
 
     std::vector<std::uint8_t> Slice(std::uint64_t at, std::uint64_t size) const
     {
-        return {Bytes.begin() + static_cast<std::ptrdiff_t>(at), Bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
+        return {Bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                Bytes.begin() + static_cast<std::ptrdiff_t>(at + size)};
     }
 
     std::vector<std::uint8_t> Bytes;

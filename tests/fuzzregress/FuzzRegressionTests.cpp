@@ -34,7 +34,8 @@ std::vector<std::string> RegressionFiles()
 
 std::string TestName(std::string name)
 {
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     return name;
 }
 
@@ -72,7 +73,8 @@ TEST_P(HostileFile, IsAnsweredAsStated)
     const THostileCase& c = GetParam();
     const std::vector<std::uint8_t> bytes = c.Build();
     const std::string path = testing::TempDir() + "vellora-hostile-" + c.Name + ".tif";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
     TCropTIFF codec;
     int width = 0, height = 0, samples = 0;

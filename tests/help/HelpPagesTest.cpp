@@ -11,10 +11,12 @@
 
 namespace {
 
-const QStringList kTopicTitles = {
-    QStringLiteral("Описание программы"), QStringLiteral("Технические нюансы"),
-    QStringLiteral("Методика сканирования и обработки"), QStringLiteral("Настройки"),
-    QStringLiteral("Горячие клавиши"), QStringLiteral("История версий")};
+const QStringList kTopicTitles = {QStringLiteral("Описание программы"),
+                                  QStringLiteral("Технические нюансы"),
+                                  QStringLiteral("Методика сканирования и обработки"),
+                                  QStringLiteral("Настройки"),
+                                  QStringLiteral("Горячие клавиши"),
+                                  QStringLiteral("История версий")};
 
 const QRegularExpression kPlaceholder(QStringLiteral("@[A-Z_]+@"));
 
@@ -31,7 +33,10 @@ TEST(HelpResources, HoldExactlyThePagesTheSheetAndTheCursors)
 {
     EnsureHelpResources();
     QStringList expected = HelpPageNames();
-    expected << "LINKSTYLES" << "CUR_NEW" << "CUR_DOWN" << "CUR_UP";
+    expected << "LINKSTYLES"
+             << "CUR_NEW"
+             << "CUR_DOWN"
+             << "CUR_UP";
     QStringList present = QDir(":/help").entryList(QDir::Files);
     expected.sort();
     present.sort();

@@ -10,16 +10,10 @@
 #include "HelpViewer.h"
 
 // Readable failure messages for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 // The build facts with no web page and no feedback address, as a default build has.
-inline THelpBuildInfo PlainBuildInfo()
-{
-    return {QStringLiteral("1.0.0 (сборка 1, x64)"), QString(), QString()};
-}
+inline THelpBuildInfo PlainBuildInfo() { return {QStringLiteral("1.0.0 (сборка 1, x64)"), QString(), QString()}; }
 
 inline std::unique_ptr<THelpViewer> MakeViewer(const THelpBuildInfo& info = PlainBuildInfo())
 {

@@ -109,9 +109,14 @@ TEST(FrameFinder, DeclinesScansWithoutAFrame)
     const struct {
         TFilmKind Kind;
         TScene Scene;
-    } cases[] = {{K::ColourNegative, S::Landscape}, {K::Slide, S::City}, {K::BlackWhiteNegative, S::Texture},
-                 {K::ColourNegative, S::Night}, {K::Slide, S::Thin}, {K::ColourNegative, S::City},
-                 {K::ColourNegative, S::Window}, {K::BlackWhiteNegative, S::Window}};
+    } cases[] = {{K::ColourNegative, S::Landscape},
+                 {K::Slide, S::City},
+                 {K::BlackWhiteNegative, S::Texture},
+                 {K::ColourNegative, S::Night},
+                 {K::Slide, S::Thin},
+                 {K::ColourNegative, S::City},
+                 {K::ColourNegative, S::Window},
+                 {K::BlackWhiteNegative, S::Window}};
     std::uint32_t seed = 40;
     for (const auto& c : cases) {
         TScanRecipe r = RecipeOf({"", c.Kind, F::Film35, H::Black, c.Scene}, ++seed);
@@ -119,8 +124,8 @@ TEST(FrameFinder, DeclinesScansWithoutAFrame)
         const TFilmScan s = GenerateFilmScan(r);
         for (const TPoint size : {TPoint{s.Width * 9 / 10, s.Height * 9 / 10}, TPoint{}}) {
             const TFilmFrame f = Find(s, size);
-            EXPECT_FALSE(f.Found) << KindName(r) << " seed " << seed << ": " << f.Left << "," << f.Top << " "
-                                  << f.Width << "x" << f.Height;
+            EXPECT_FALSE(f.Found) << KindName(r) << " seed " << seed << ": " << f.Left << "," << f.Top << " " << f.Width
+                                  << "x" << f.Height;
             EXPECT_FALSE(f.Reason.empty());
         }
     }
@@ -145,7 +150,8 @@ TEST(FrameFinder, FollowsTurnsAndMirrorsExactly)
             ASSERT_TRUE(f.Found) << c.Name << " after " << int(t) << ": " << f.Reason;
             EXPECT_EQ((TPoint{f.Left, f.Top}), pos) << c.Name << " after " << int(t);
             EXPECT_EQ((TPoint{f.Width, f.Height}), size) << c.Name << " after " << int(t);
-            EXPECT_EQ(f.TiltDegrees, t == ttFlipH ? -base.TiltDegrees : base.TiltDegrees) << c.Name << " after " << int(t);
+            EXPECT_EQ(f.TiltDegrees, t == ttFlipH ? -base.TiltDegrees : base.TiltDegrees)
+                << c.Name << " after " << int(t);
         }
     }
 }
@@ -171,7 +177,8 @@ TEST(FrameFinder, GivesOneAnswerForOneThreeAndFourSamples)
         const std::int32_t spp = std::int32_t(samples->size() / pixels);
         const TFilmFrame f = FindFilmFrame(*samples, grey.Width, grey.Height, spp, 2, {});
         ASSERT_TRUE(f.Found) << spp;
-        EXPECT_EQ((std::vector{f.Left, f.Top, f.Width, f.Height}), (std::vector{one.Left, one.Top, one.Width, one.Height}))
+        EXPECT_EQ((std::vector{f.Left, f.Top, f.Width, f.Height}),
+                  (std::vector{one.Left, one.Top, one.Width, one.Height}))
             << spp;
     }
 }

@@ -12,8 +12,8 @@ namespace {
 
 using TWords = std::vector<std::uint16_t>;
 
-std::unique_ptr<TDisplayBitmap> Render(const TWords& words, int w, int h, int s, int photometric,
-                                       int brightness = 0, double contrast = 0, double gamma = 1)
+std::unique_ptr<TDisplayBitmap> Render(const TWords& words, int w, int h, int s, int photometric, int brightness = 0,
+                                       double contrast = 0, double gamma = 1)
 {
     return RenderToBitmap(words, w, h, s, std::uint16_t(photometric), brightness, contrast, gamma);
 }
@@ -114,9 +114,8 @@ TEST(RenderToBitmap, ColourAndExtraSamples)
 
 TEST(RenderToBitmap, RefusesOtherColourModels)
 {
-    const std::string grey =
-        "Неподдерживаемая цветовая модель для одноканального изображения.\r\n"
-        "PhotometricInterpretation = 2 (ожидалось 0=WhiteIsZero или 1=BlackIsZero)";
+    const std::string grey = "Неподдерживаемая цветовая модель для одноканального изображения.\r\n"
+                             "PhotometricInterpretation = 2 (ожидалось 0=WhiteIsZero или 1=BlackIsZero)";
     struct TCase {
         int Samples, Photometric;
         std::string Message;

@@ -45,10 +45,18 @@ TWords Reference(const TWords& src, int w, int h, int s, TTransformType type)
         for (int x2 = 0; x2 < nw; ++x2) {
             int x = 0, y = 0;
             switch (type) {
-            case tt90CW: x = y2, y = h - 1 - x2; break;
-            case tt90CCW: x = w - 1 - y2, y = x2; break;
-            case tt180: x = w - 1 - x2, y = h - 1 - y2; break;
-            default: x = w - 1 - x2, y = y2; break;
+            case tt90CW:
+                x = y2, y = h - 1 - x2;
+                break;
+            case tt90CCW:
+                x = w - 1 - y2, y = x2;
+                break;
+            case tt180:
+                x = w - 1 - x2, y = h - 1 - y2;
+                break;
+            default:
+                x = w - 1 - x2, y = y2;
+                break;
             }
             for (int k = 0; k < s; ++k)
                 out[(std::size_t(y2) * nw + x2) * s + k] = src[(std::size_t(y) * w + x) * s + k];

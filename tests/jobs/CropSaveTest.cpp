@@ -122,8 +122,8 @@ TEST_P(CropSave, WithoutExtraTagsKeepsOnlyTheSampleDescription)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, CropSave,
-                         ::testing::Values(TByteOrderCase{false, 4}, TByteOrderCase{true, 4},
-                                           TByteOrderCase{false, 3}, TByteOrderCase{true, 3}),
+                         ::testing::Values(TByteOrderCase{false, 4}, TByteOrderCase{true, 4}, TByteOrderCase{false, 3},
+                                           TByteOrderCase{true, 3}),
                          [](const auto& info) {
                              return std::string(info.param.BigEndian ? "MM" : "II") +
                                     (info.param.PixelDimensionType == 3 ? "Short" : "Long");

@@ -172,9 +172,8 @@ TEST_F(LoadAndTransformJobs, ATurnedBigEndianImageIsSavedBigEndian)
     layout.Words = NumberedWords(6);
     const std::string file = FTemp.WriteFile("mm.tif", MakeTestTiff(layout));
     const TLoadResult loaded = LoadImageFile(file, *FAdjustments);
-    const TTransformResult turned =
-        TransformImage({loaded.Words, loaded.Width, loaded.Height, loaded.Samples, loaded.Photometric, tt90CCW},
-                       *FAdjustments);
+    const TTransformResult turned = TransformImage(
+        {loaded.Words, loaded.Width, loaded.Height, loaded.Samples, loaded.Photometric, tt90CCW}, *FAdjustments);
 
     TCropSaveRequest save;
     save.CroppedFile = FTemp / "turned.tif";

@@ -75,11 +75,10 @@ private:
 class RenderWorker : public ::testing::Test {
 protected:
     RenderWorker()
-        : FWorker(
-              [this] { return FImage; }, [this](TSharedBitmap bitmap) { FInstalled.push_back(bitmap->Bits()[0]); },
-              [this](const TRenderImage& image, const TAdjustments& adjustments) {
-                  return FRender(image, adjustments);
-              })
+        : FWorker([this] { return FImage; }, [this](TSharedBitmap bitmap) { FInstalled.push_back(bitmap->Bits()[0]); },
+                  [this](const TRenderImage& image, const TAdjustments& adjustments) {
+                      return FRender(image, adjustments);
+                  })
     {
         FImage = {std::make_shared<const TSampleArray>(TSampleArray(1)), 1, 1, 1, 1};
     }

@@ -52,7 +52,8 @@ public:
         const int i = std::min(int(x), FCells - 1), j = std::min(int(y), FCells - 1);
         const double fx = x - i, fy = y - j;
         auto v = [&](int ii, int jj) { return FValues[std::size_t(jj) * (FCells + 1) + ii]; };
-        return (v(i, j) * (1 - fx) + v(i + 1, j) * fx) * (1 - fy) + (v(i, j + 1) * (1 - fx) + v(i + 1, j + 1) * fx) * fy;
+        return (v(i, j) * (1 - fx) + v(i + 1, j) * fx) * (1 - fy) +
+               (v(i, j + 1) * (1 - fx) + v(i + 1, j + 1) * fx) * fy;
     }
 
 private:
@@ -78,8 +79,8 @@ public:
         FDarkSide = int(u(rng) * 4);
         for (int i = 0, n = 3 + int(u(rng) * 6); i < n; ++i) {
             const double x0 = u(rng) * 0.9, w = 0.08 + 0.25 * u(rng);
-            FBuildings.push_back({x0, std::min(1.0, x0 + w), 0.15 + 0.5 * u(rng), 0.1 + 0.4 * u(rng),
-                                  6 + 20 * u(rng), 8 + 25 * u(rng)});
+            FBuildings.push_back(
+                {x0, std::min(1.0, x0 + w), 0.15 + 0.5 * u(rng), 0.1 + 0.4 * u(rng), 6 + 20 * u(rng), 8 + 25 * u(rng)});
         }
         for (int i = 0, n = 4 + int(u(rng) * 12); i < n; ++i)
             FLights.push_back({u(rng), 0.3 + 0.7 * u(rng), 0.005 + 0.02 * u(rng)});
@@ -100,7 +101,8 @@ private:
         const double fine = FFine.At(a, b) - 0.5;
         switch (FScene) {
         case TScene::Landscape:
-            return b < FHorizon + FHorizonSlope * (a - 0.5) ? FSky - 0.2 * b : FGround + 0.3 * FCoarse.At(a, b) + 0.1 * fine;
+            return b < FHorizon + FHorizonSlope * (a - 0.5) ? FSky - 0.2 * b
+                                                            : FGround + 0.3 * FCoarse.At(a, b) + 0.1 * fine;
         case TScene::City:
             for (const TBuilding& h : FBuildings)
                 if (a >= h.X0 && a < h.X1 && b >= h.Top) {
@@ -117,7 +119,8 @@ private:
             return b > 0.8 ? 0.06 + 0.04 * FCoarse.At(a, b) : 0.012 + 0.006 * fine;
         }
         case TScene::Window: {
-            const bool inside = a >= FWindow[0] && a < FWindow[0] + FWindow[2] && b >= FWindow[1] && b < FWindow[1] + FWindow[3];
+            const bool inside =
+                a >= FWindow[0] && a < FWindow[0] + FWindow[2] && b >= FWindow[1] && b < FWindow[1] + FWindow[3];
             return inside ? 0.1 + 0.7 * FCoarse.At(a, b) + 0.15 * fine : FWall + 0.03 * (a - 0.5) + 0.01 * fine;
         }
         case TScene::Thin: {

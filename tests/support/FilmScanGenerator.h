@@ -18,16 +18,16 @@ struct TScanRecipe {
     TFilmFormat Format = TFilmFormat::Film35;
     THolder Holder = THolder::Black;
     TScene Scene = TScene::Texture;
-    bool Framed = true;            // false: the scan is already cut to the picture
-    std::int32_t LongSide = 600;   // pixels along the scan's longer side
-    std::int32_t Samples = 3;      // 1, 3 or 4 (the fourth is infrared)
+    bool Framed = true;           // false: the scan is already cut to the picture
+    std::int32_t LongSide = 600;  // pixels along the scan's longer side
+    std::int32_t Samples = 3;     // 1, 3 or 4 (the fourth is infrared)
     double TiltDegrees = 0;
-    double FrameShareX = 0.8;      // the film frame's share of the scan, each way
+    double FrameShareX = 0.8;  // the film frame's share of the scan, each way
     double FrameShareY = 0.8;
     double OffsetX = 0, OffsetY = 0;  // the frame centre's shift, as a share of the scan
     bool NeighbourLeft = true, NeighbourRight = true;
-    bool Blemishes = true;         // dust, hairs and scratches
-    bool Portrait = false;         // the scan is turned a quarter clockwise
+    bool Blemishes = true;  // dust, hairs and scratches
+    bool Portrait = false;  // the scan is turned a quarter clockwise
 };
 
 struct TFilmScan {

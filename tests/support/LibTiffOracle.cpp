@@ -96,10 +96,14 @@ double ScalarNumber(const void* p, TIFFDataType type, int size)
         return *static_cast<const std::int32_t*>(p);
     default:
         switch (size) {
-        case 1: return *static_cast<const std::uint8_t*>(p);
-        case 2: return *static_cast<const std::uint16_t*>(p);
-        case 4: return *static_cast<const std::uint32_t*>(p);
-        default: return double(*static_cast<const std::uint64_t*>(p));
+        case 1:
+            return *static_cast<const std::uint8_t*>(p);
+        case 2:
+            return *static_cast<const std::uint16_t*>(p);
+        case 4:
+            return *static_cast<const std::uint32_t*>(p);
+        default:
+            return double(*static_cast<const std::uint64_t*>(p));
         }
     }
 }
@@ -182,8 +186,9 @@ void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& reques
     const std::vector<std::uint16_t> samples = request.Samples.empty() ? PatternSamples(count) : request.Samples;
     if (samples.size() != count)
         throw std::runtime_error("sample count does not match the image");
-    const std::uint16_t photometric =
-        request.Photometric ? request.Photometric : (request.SamplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    const std::uint16_t photometric = request.Photometric
+                                          ? request.Photometric
+                                          : (request.SamplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
 
     TTiffHandle tif = Open(path, request.BigEndian ? "wb" : "wl");
     TIFF* t = tif.get();
@@ -194,7 +199,8 @@ void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& reques
     Check(TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE), "Compression");
     Check(TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric), "Photometric");
     Check(TIFFSetField(t, TIFFTAG_PLANARCONFIG, request.Planar), "PlanarConfiguration");
-    Check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, request.RowsPerStrip ? request.RowsPerStrip : request.Height), "RowsPerStrip");
+    Check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, request.RowsPerStrip ? request.RowsPerStrip : request.Height),
+          "RowsPerStrip");
     if (request.SamplesPerPixel == 2 || request.SamplesPerPixel == 4) {
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         Check(TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra), "ExtraSamples");
@@ -257,8 +263,8 @@ std::optional<TOracleTag> ReadTagWithLibTiff(const std::string& path, std::uint1
         std::uint64_t offset = 0;
         if (!TIFFGetField(t, pointer, &offset))
             return std::nullopt;
-        const int ok = directory == TOracleDirectory::Gps ? TIFFReadGPSDirectory(t, offset)
-                                                           : TIFFReadEXIFDirectory(t, offset);
+        const int ok =
+            directory == TOracleDirectory::Gps ? TIFFReadGPSDirectory(t, offset) : TIFFReadEXIFDirectory(t, offset);
         if (!ok)
             throw std::runtime_error("libtiff cannot read the sub-directory");
     }

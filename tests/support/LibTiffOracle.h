@@ -12,16 +12,16 @@ struct TOracleImageRequest {
     std::uint32_t Width = 5;
     std::uint32_t Height = 4;
     std::uint16_t SamplesPerPixel = 1;
-    std::uint16_t Planar = 1;        // 1 chunky, 2 one plane per channel
+    std::uint16_t Planar = 1;  // 1 chunky, 2 one plane per channel
     bool BigEndian = false;
-    std::uint32_t RowsPerStrip = 0;  // 0: the whole image in one strip
-    std::uint16_t Photometric = 0;   // 0: grey for 1-2 samples, RGB for 3-4
+    std::uint32_t RowsPerStrip = 0;      // 0: the whole image in one strip
+    std::uint16_t Photometric = 0;       // 0: grey for 1-2 samples, RGB for 3-4
     std::vector<std::uint16_t> Samples;  // interleaved; empty: PatternSamples
-    std::string Description;         // each text tag is written when not empty
+    std::string Description;             // each text tag is written when not empty
     std::string Software;
-    float XResolution = 0;           // written when not 0, with ResolutionUnit inch
+    float XResolution = 0;  // written when not 0, with ResolutionUnit inch
     float YResolution = 0;
-    bool WithExif = false;           // an EXIF directory with a few entries
+    bool WithExif = false;  // an EXIF directory with a few entries
 };
 
 // A deterministic pattern that uses both bytes of every sample.

@@ -10,7 +10,7 @@ struct TTestTiffLayout {
     bool BigEndian = false;
     int Width = 1, Height = 1, Samples = 1;
     int BitsPerSample = 16;
-    std::vector<std::uint16_t> Words;  // Width x Height x Samples, pixel by pixel
+    std::vector<std::uint16_t> Words;      // Width x Height x Samples, pixel by pixel
     std::uint16_t PixelDimensionType = 4;  // EXIF PixelX/YDimension as LONG (4) or SHORT (3); 0: no EXIF
     std::string Software;                  // empty: no Software entry
     std::vector<std::uint8_t> MakerNote;   // empty: none; else an UNDEFINED entry stored apart

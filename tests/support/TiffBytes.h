@@ -22,8 +22,19 @@
 namespace tiffbytes {
 
 enum : std::uint16_t {
-    kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kRational = 5, kSByte = 6, kUndefined = 7,
-    kSShort = 8, kSLong = 9, kSRational = 10, kFloat = 11, kDouble = 12, kIFD = 13,
+    kByte = 1,
+    kAscii = 2,
+    kShort = 3,
+    kLong = 4,
+    kRational = 5,
+    kSByte = 6,
+    kUndefined = 7,
+    kSShort = 8,
+    kSLong = 9,
+    kSRational = 10,
+    kFloat = 11,
+    kDouble = 12,
+    kIFD = 13,
 };
 
 struct TEntry {
@@ -208,8 +219,14 @@ public:
     void SetFirstDirectoryOffset(std::uint32_t offset) { Put32(4, offset); }
 
     // Overwrites bytes already written, growing the file when `at` lies beyond.
-    void Put16(std::size_t at, std::uint16_t v) { Patch(at, [&](auto& out) { PutWord(out, v); }); }
-    void Put32(std::size_t at, std::uint32_t v) { Patch(at, [&](auto& out) { PutCardinal(out, v); }); }
+    void Put16(std::size_t at, std::uint16_t v)
+    {
+        Patch(at, [&](auto& out) { PutWord(out, v); });
+    }
+    void Put32(std::size_t at, std::uint32_t v)
+    {
+        Patch(at, [&](auto& out) { PutCardinal(out, v); });
+    }
     std::uint32_t End() const { return std::uint32_t(FBytes.size()); }
 
     void PutWord(std::vector<std::uint8_t>& out, std::uint16_t v) const

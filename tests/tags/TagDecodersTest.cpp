@@ -13,7 +13,8 @@ struct TDecodeCase {
     const char* Expected;
 };
 
-#define CASE(decoder, value, expected) TDecodeCase{#decoder, decoder, value, expected}
+#define CASE(decoder, value, expected)                                                                                 \
+    TDecodeCase { #decoder, decoder, value, expected }
 
 // For each decoder: its first and last codes, a gap inside its list, and a value whose
 // low bits match a code but whose high bits are set (the whole 32 bits are compared).
@@ -142,7 +143,8 @@ const TDecodeCase kDecodeCases[] = {
 
 #undef CASE
 
-TEST(TagDecoders, ValuesGiveTheirWords) {
+TEST(TagDecoders, ValuesGiveTheirWords)
+{
     for (const TDecodeCase& c : kDecodeCases) {
         SCOPED_TRACE(std::string(c.DecoderName) + "(" + std::to_string(c.Value) + ")");
         EXPECT_EQ(c.Decoder(c.Value), c.Expected);

@@ -28,7 +28,8 @@ constexpr TNameCase kKnownNames[] = {
     {42037, "Серийный номер объектива (LensSerialNumber)"},
 };
 
-TEST(TagNames, KnownIdsHaveTheirRow) {
+TEST(TagNames, KnownIdsHaveTheirRow)
+{
     for (const TNameCase& c : kKnownNames) {
         SCOPED_TRACE(c.Id);
         EXPECT_EQ(GetTagDisplayName(c.Id), c.Name);
@@ -37,7 +38,8 @@ TEST(TagNames, KnownIdsHaveTheirRow) {
 }
 
 // Sub-directory pointers other than EXIF, the neighbours of 280/281 and the id extremes.
-TEST(TagNames, UnlistedIdsGetGenericName) {
+TEST(TagNames, UnlistedIdsGetGenericName)
+{
     for (std::uint16_t id : {0, 10, 12, 330, 336, 337, 34853, 40965, 42038, 65535}) {
         SCOPED_TRACE(id);
         const std::string generic = "Тег " + std::to_string(id);
@@ -49,7 +51,8 @@ TEST(TagNames, UnlistedIdsGetGenericName) {
 }
 
 // Every id: names are never empty, lookups agree, exactly 109 ids are named and 18 decoded.
-TEST(TagNames, WholeIdRangeIsConsistent) {
+TEST(TagNames, WholeIdRangeIsConsistent)
+{
     int namedIds = 0;
     int decodedIds = 0;
     for (std::uint32_t id = 0; id <= 0xFFFF; ++id) {
@@ -62,7 +65,8 @@ TEST(TagNames, WholeIdRangeIsConsistent) {
             ++namedIds;
         else
             ASSERT_EQ(info.DecodeValue, nullptr) << id;
-        if (info.DecodeValue) ++decodedIds;
+        if (info.DecodeValue)
+            ++decodedIds;
     }
     EXPECT_EQ(namedIds, 109);
     EXPECT_EQ(decodedIds, 18);
@@ -87,7 +91,8 @@ constexpr TDecoderCase kAttachedDecoders[] = {
 };
 // clang-format on
 
-TEST(TagInfo, EachCodedTagCarriesItsDecoder) {
+TEST(TagInfo, EachCodedTagCarriesItsDecoder)
+{
     for (const TDecoderCase& c : kAttachedDecoders) {
         SCOPED_TRACE(c.Id);
         EXPECT_EQ(GetTagInfo(c.Id).DecodeValue, c.Decoder);
@@ -95,7 +100,8 @@ TEST(TagInfo, EachCodedTagCarriesItsDecoder) {
 }
 
 // Named tags outside the eighteen have no decoder, including coded-looking ones.
-TEST(TagInfo, NamedTagsWithoutDecoder) {
+TEST(TagInfo, NamedTagsWithoutDecoder)
+{
     for (std::uint16_t id : {11, 255, 256, 258, 34665, 41986, 41988, 42037}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(GetTagInfo(id).DecodeValue, nullptr);

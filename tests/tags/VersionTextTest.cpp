@@ -15,7 +15,8 @@ struct TVersionCase {
     std::string Expected;
 };
 
-TEST(VersionText, FormatsAnyNumbers) {
+TEST(VersionText, FormatsAnyNumbers)
+{
     // clang-format off
     const TVersionCase cases[] = {
         {{1, 0, 1, 191}, true, "1.0.1 (build 191, " + kBitness + ")"},
@@ -32,10 +33,10 @@ TEST(VersionText, FormatsAnyNumbers) {
     }
 }
 
-TEST(VersionText, UsesCompiledInNumbers) {
-    const std::string numbers = std::to_string(VELLORA_VERSION_MAJOR) + "." +
-                                std::to_string(VELLORA_VERSION_MINOR) + "." +
-                                std::to_string(VELLORA_VERSION_RELEASE);
+TEST(VersionText, UsesCompiledInNumbers)
+{
+    const std::string numbers = std::to_string(VELLORA_VERSION_MAJOR) + "." + std::to_string(VELLORA_VERSION_MINOR) +
+                                "." + std::to_string(VELLORA_VERSION_RELEASE);
     const std::string build = std::to_string(VELLORA_VERSION_BUILD) + ", " + kBitness + ")";
     EXPECT_EQ(GetVersionText(true), numbers + " (build " + build);
     EXPECT_EQ(GetVersionText(false), numbers + " (сборка " + build);

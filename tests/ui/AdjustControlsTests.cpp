@@ -147,8 +147,7 @@ TEST_F(AdjustControlsTest, DashUpDownShowsTheValueAndTheFocusedFrameUsesIt)
 
     // The top side of the painted frame, against the dashes of 37 drawn alone.
     const QImage view = PaintView();
-    const TViewLayout layout =
-        ComputeViewLayout(form.ImageViewer->width(), form.ImageViewer->height(), 300, 200);
+    const TViewLayout layout = ComputeViewLayout(form.ImageViewer->width(), form.ImageViewer->height(), 300, 200);
     const TViewRect frame = FrameRectInView(layout, 50, 25, 200, 150);
     QImage expected(view.size(), QImage::Format_RGB32);
     expected.fill(QColor(40, 80, 120));

@@ -103,8 +103,7 @@ TEST_F(FramePositionTest, DragMovesTheFrameByTheMouseInImagePixels)
     TForm1& form = OpenWithImage(3000, 2000, {1000, 500}, {1000, 1000});
     const double scale = form.FCurrentScale;
     ASSERT_GT(scale, 0);
-    const TViewLayout layout =
-        LayoutForScale(scale, form.ImageViewer->width(), form.ImageViewer->height(), 3000, 2000);
+    const TViewLayout layout = LayoutForScale(scale, form.ImageViewer->width(), form.ImageViewer->height(), 3000, 2000);
     const TViewRect frame = FrameRectInView(layout, 1000, 1000, 1000, 500);
     const QPoint grip(frame.Left + 10, frame.Top + 5);
     QTest::mousePress(form.ImageViewer, Qt::LeftButton, Qt::NoModifier, grip);
@@ -113,10 +112,10 @@ TEST_F(FramePositionTest, DragMovesTheFrameByTheMouseInImagePixels)
     EXPECT_EQ(QApplication::focusWidget(), form.ImageViewer);
 
     QTest::mouseMove(form.ImageViewer, grip + QPoint(40, 20));
-    EXPECT_EQ(form.FFramePosInPixels.X, RoundHalfEven((grip.x() + 40 - layout.Picture.Left) / scale) -
-                                            form.FDragOffset.X);
-    EXPECT_EQ(form.FFramePosInPixels.Y, RoundHalfEven((grip.y() + 20 - layout.Picture.Top) / scale) -
-                                            form.FDragOffset.Y);
+    EXPECT_EQ(form.FFramePosInPixels.X,
+              RoundHalfEven((grip.x() + 40 - layout.Picture.Left) / scale) - form.FDragOffset.X);
+    EXPECT_EQ(form.FFramePosInPixels.Y,
+              RoundHalfEven((grip.y() + 20 - layout.Picture.Top) / scale) - form.FDragOffset.Y);
 
     // Far outside the view the frame stays pressed against the image's edges.
     QTest::mouseMove(form.ImageViewer, QPoint(5000, -5000));

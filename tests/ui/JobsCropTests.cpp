@@ -16,8 +16,7 @@ using JobsCropTest = JobsTest;
 
 constexpr int kWidth = 40, kHeight = 30;
 
-std::vector<std::uint16_t> RotatedClockwise(const std::vector<std::uint16_t>& words, int width, int height,
-                                            int samples)
+std::vector<std::uint16_t> RotatedClockwise(const std::vector<std::uint16_t>& words, int width, int height, int samples)
 {
     std::vector<std::uint16_t> out;
     // The new image is height wide; its row y is the old column y read upwards.

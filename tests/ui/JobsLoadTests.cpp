@@ -40,7 +40,8 @@ TEST_F(JobsLoadTest, AShownFileSetsTheWindowAndFillsTheTagList)
     EXPECT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join("|").toStdString();
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("30 →"));
     EXPECT_EQ(form.lblHeight->text(), QStringLiteral("20 →"));
-    EXPECT_EQ(form.windowTitle(), QString::fromStdString(BaseWindowTitle()) + QStringLiteral(" — [ПАПКА ИСТОЧНИКA]\\scan.tif"));
+    EXPECT_EQ(form.windowTitle(),
+              QString::fromStdString(BaseWindowTitle()) + QStringLiteral(" — [ПАПКА ИСТОЧНИКA]\\scan.tif"));
     EXPECT_TRUE(form.FImageHasFocus);
     EXPECT_TRUE(form.ImageViewer->hasFocus());
     EXPECT_FALSE(form.WebBrowser1->isVisible());
@@ -48,8 +49,8 @@ TEST_F(JobsLoadTest, AShownFileSetsTheWindowAndFillsTheTagList)
     EXPECT_TRUE(form.BtnSave->isEnabled());
     EXPECT_TRUE(form.TrackBar1->isEnabled());
     ASSERT_TRUE(form.FOriginalWords);
-    EXPECT_TRUE(std::equal(form.FOriginalWords->begin(), form.FOriginalWords->end(), layout.Words.begin(),
-                           layout.Words.end()));
+    EXPECT_TRUE(
+        std::equal(form.FOriginalWords->begin(), form.FOriginalWords->end(), layout.Words.begin(), layout.Words.end()));
     EXPECT_EQ(form.FOriginalSamples, 3);
     EXPECT_EQ(form.FOriginalPhotometric, 2);
 

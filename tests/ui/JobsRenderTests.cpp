@@ -15,10 +15,7 @@ protected:
         Render = std::ref(FakeRender);
     }
     // Fake bitmaps are 1 x 1 and carry the brightness they were made for.
-    static int MarkOf(const TSharedBitmap& bitmap)
-    {
-        return bitmap && bitmap->Width() == 1 ? bitmap->Bits()[0] : -1;
-    }
+    static int MarkOf(const TSharedBitmap& bitmap) { return bitmap && bitmap->Width() == 1 ? bitmap->Bits()[0] : -1; }
 
     TFakeRender FakeRender;
 };

@@ -64,8 +64,8 @@ TEST_F(JobsTransformTest, InvertingTwiceGivesBackTheSamePixelsAndLeavesTheFrame)
 
     form.BtnInvert->click();
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_TRUE(std::equal(form.FOriginalWords->begin(), form.FOriginalWords->end(), layout.Words.begin(),
-                           layout.Words.end()));
+    EXPECT_TRUE(
+        std::equal(form.FOriginalWords->begin(), form.FOriginalWords->end(), layout.Words.begin(), layout.Words.end()));
 }
 
 TEST_F(JobsTransformTest, NoImageNoTransform)

@@ -193,7 +193,7 @@ TEST_F(KeysRegimeTest, CtrlTabCyclesImageAndPagesBothWays)
         if (form.FImageHasFocus && QApplication::focusWidget() == form.ImageViewer)
             return QStringLiteral("image");
         return form.PageControl1->currentWidget() == form.TabSheet1 ? QStringLiteral("crop")
-                                                                     : QStringLiteral("settings");
+                                                                    : QStringLiteral("settings");
     };
     QStringList forward{where()};
     for (int i = 0; i < 3; ++i) {

@@ -24,8 +24,8 @@ protected:
 
     std::vector<QPushButton*> Buttons() const
     {
-        return {Form->BtnSave,   Form->BtnPrevious, Form->btnNext,  Form->btnTags,  Form->BtnRotLeft,
-                Form->BtnRotRight, Form->BtnRotate, Form->BtnFlip, Form->BtnInvert, Form->BtnFindFrame};
+        return {Form->BtnSave,     Form->BtnPrevious, Form->btnNext, Form->btnTags,   Form->BtnRotLeft,
+                Form->BtnRotRight, Form->BtnRotate,   Form->BtnFlip, Form->BtnInvert, Form->BtnFindFrame};
     }
 
     int Clicks(QPushButton* button) const { return int(Spies.at(button)->count()); }

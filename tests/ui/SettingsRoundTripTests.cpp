@@ -38,7 +38,8 @@ TEST_F(SettingsRoundTripTest, FirstShutDownWritesBothFilesAndTheHelpStaysClosedN
     OpenWindow();
     CloseWindow();
     const QByteArray templates = ReadSettingsFile("VelloraFrames.txt");
-    EXPECT_TRUE(templates.startsWith("\xEF\xBB\xBF" "1650x1100 (crop)\r\n1687x1125 (1200 ppi)\r\n"));
+    EXPECT_TRUE(templates.startsWith("\xEF\xBB\xBF"
+                                     "1650x1100 (crop)\r\n1687x1125 (1200 ppi)\r\n"));
     EXPECT_EQ(templates.count("\r\n"), 18);
     EXPECT_TRUE(ReadSettingsFile("Vellora.ini").contains("FlagShowHelp=0"));
 
@@ -101,7 +102,8 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
 TEST_F(SettingsRoundTripTest, CodePageTemplateFileIsReadAndWrittenBackAsUtf8)
 {
     // "6000x4000 кроп" and "1500x1000 малый" in Windows-1251, no byte-order mark.
-    WriteSettingsFile("VelloraFrames.txt", QByteArray("6000x4000 \xEA\xF0\xEE\xEF\r\n1500x1000 \xEC\xE0\xEB\xFB\xE9\r\n"));
+    WriteSettingsFile("VelloraFrames.txt",
+                      QByteArray("6000x4000 \xEA\xF0\xEE\xEF\r\n1500x1000 \xEC\xE0\xEB\xFB\xE9\r\n"));
     WriteSettingsFile("Vellora.ini", QByteArray("[UI]\r\nComboBoxIndex=7\r\nWidth=1500\r\nHeight=1000\r\n"));
     TForm1& form = OpenWindow();
     ASSERT_EQ(form.ComboBox1->count(), 2);

@@ -159,5 +159,6 @@ TEST_F(SizeControlsTest, NewImageTurnsAndCentresTheFrame)
     EXPECT_EQ(form.RatioLockState, 0);
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("5000 →"));
     EXPECT_EQ(form.lblHeight->text(), QStringLiteral("7000 →"));
-    EXPECT_EQ(form.windowTitle(), QString::fromStdString(BaseWindowTitle()) + QStringLiteral(" — [ПАПКА ИСТОЧНИКA]\\кадр 01.tif"));
+    EXPECT_EQ(form.windowTitle(),
+              QString::fromStdString(BaseWindowTitle()) + QStringLiteral(" — [ПАПКА ИСТОЧНИКA]\\кадр 01.tif"));
 }

@@ -37,9 +37,9 @@ using StartupTest = WindowTest;
 TEST_F(StartupTest, NoFileOpenedLeavesOnlyTheFileAndFrameControlsUsable)
 {
     TForm1& form = OpenWindow();
-    for (QWidget* usable : std::initializer_list<QWidget*>{form.BtnOpen, form.BtnSaveFolder, form.ComboBox1,
-                                                            form.SpEdWidth, form.SpEdHeight, form.BtnLockRatio,
-                                                            form.BitBtn2})
+    for (QWidget* usable :
+         std::initializer_list<QWidget*>{form.BtnOpen, form.BtnSaveFolder, form.ComboBox1, form.SpEdWidth,
+                                         form.SpEdHeight, form.BtnLockRatio, form.BitBtn2})
         EXPECT_TRUE(usable->isEnabled()) << usable->objectName().toStdString();
     for (QWidget* disabled : std::initializer_list<QWidget*>{
              form.TrackBar1, form.TrackBar2, form.TrackBar3, form.BtnSave, form.btnTags, form.BtnRotLeft,

@@ -22,13 +22,12 @@ protected:
         TForm1& form = OpenWindow();
         Install(300, 200);
         // As the load fills the list: the summary in the first column, the rest empty.
-        form.ListView1->addTopLevelItem(
-            new QTreeWidgetItem(QStringList{QStringLiteral("Найдено %1 тегов, порядок байтов Little-Endian:").arg(tags),
-                                            "", "", "", "", ""}));
+        form.ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{
+            QStringLiteral("Найдено %1 тегов, порядок байтов Little-Endian:").arg(tags), "", "", "", "", ""}));
         for (int i = 0; i < tags; ++i)
             form.ListView1->addTopLevelItem(new QTreeWidgetItem(
-                QStringList{QStringLiteral("Tag%1").arg(i), QString::number(256 + i), "SHORT", "1",
-                            QString::number(i), i == 3 ? QString() : QStringLiteral("знач. %1").arg(i)}));
+                QStringList{QStringLiteral("Tag%1").arg(i), QString::number(256 + i), "SHORT", "1", QString::number(i),
+                            i == 3 ? QString() : QStringLiteral("знач. %1").arg(i)}));
         form.ListView1->addTopLevelItem(
             new QTreeWidgetItem(QStringList{"", "", "", "", QStringLiteral("ASCII →"), "abc"}));
         return form;
@@ -175,7 +174,8 @@ TEST_F(TagsPanelTest, ADragFromBelowTheLastRowSelectsFromTheFirst)
     TForm1& form = OpenWithRows(3);
     form.btnTags->click();
     const int last = form.ListView1->topLevelItemCount() - 1;
-    const QPoint below(RowPoint(last).x(), form.ListView1->visualItemRect(form.ListView1->topLevelItem(last)).bottom() + 20);
+    const QPoint below(RowPoint(last).x(),
+                       form.ListView1->visualItemRect(form.ListView1->topLevelItem(last)).bottom() + 20);
     ASSERT_LT(below.y(), form.ListView1->viewport()->height());
     Press(RowPoint(1));
     Press(below);

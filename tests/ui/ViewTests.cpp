@@ -47,9 +47,9 @@ TEST(DrawDashedRect, SidesOf100And70AndTheirDashes)
 {
     // Top side 100 pixels long (columns 0 to 100), right side 70 (rows 0 to 70).
     const QImage image = DashedSquare({0, 0, 101, 71}, 36, 18);
-    EXPECT_EQ(Row(image, 0, 0, 101),
-              Repeat('Y', 18) + Repeat('B', 18) + Repeat('.', 18) + Repeat('Y', 18) + Repeat('B', 18) +
-                  Repeat('.', 10) + "Y");  // the last pixel starts the right side
+    EXPECT_EQ(Row(image, 0, 0, 101), Repeat('Y', 18) + Repeat('B', 18) + Repeat('.', 18) + Repeat('Y', 18) +
+                                         Repeat('B', 18) + Repeat('.', 10) +
+                                         "Y");  // the last pixel starts the right side
     std::string right;
     for (int y = 0; y < 71; ++y) {
         const QColor c = image.pixelColor(100, y);
@@ -88,8 +88,8 @@ TEST_F(ViewTest, PictureIsScaledToFitAndTheFrameDrawnOverIt)
     EXPECT_EQ(view.pixelColor(699, 444), QColor(40, 80, 120));
     EXPECT_EQ(view.pixelColor(699, 445), QColor(128, 128, 128));
     // The frame from (70, 165) of 350 x 140: columns 70 and 419, rows 165 and 304.
-    for (const QPoint p : {QPoint(70, 165), QPoint(419, 165), QPoint(70, 304), QPoint(419, 304), QPoint(200, 165),
-                           QPoint(70, 250)})
+    for (const QPoint p :
+         {QPoint(70, 165), QPoint(419, 165), QPoint(70, 304), QPoint(419, 304), QPoint(200, 165), QPoint(70, 250)})
         EXPECT_EQ(view.pixelColor(p), kYellow) << p.x() << "," << p.y();
     EXPECT_EQ(view.pixelColor(420, 165), QColor(40, 80, 120));
     EXPECT_EQ(view.pixelColor(71, 166), QColor(40, 80, 120));

@@ -71,8 +71,8 @@ protected:
 
     QTemporaryDir Folder;
     std::shared_ptr<TFakeDialogs> Dialogs = std::make_shared<TFakeDialogs>();
-    TRenderFunction Render;  // the render worker's; null: the real one
-    TFilmFrameFinder FindFrame;  // null: the real finder
+    TRenderFunction Render;                             // the render worker's; null: the real one
+    TFilmFrameFinder FindFrame;                         // null: the real finder
     std::function<void(const std::string&)> ReadAhead;  // null: the real read ahead
     std::unique_ptr<TForm1> Form;
 };

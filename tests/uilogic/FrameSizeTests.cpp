@@ -35,10 +35,10 @@ TEST(LockedSide, RoundsHalvesToEvenAndKeepsTheFieldRange)
 
 TEST(ResizeAboutCentre, KeepsTheCentreAndStaysInside)
 {
-    EXPECT_EQ(PositionAfterResize(500, 1000, 1200, 6000), 400);   // centre stays at 1000
+    EXPECT_EQ(PositionAfterResize(500, 1000, 1200, 6000), 400);    // centre stays at 1000
     EXPECT_EQ(PositionAfterResize(4900, 1000, 1200, 6000), 4800);  // pushed left by the right edge
     EXPECT_EQ(PositionAfterResize(0, 1000, 1200, 6000), 0);
-    EXPECT_EQ(PositionAfterResize(0, 1000, 7000, 6000), 0);  // larger than the image: left edge
+    EXPECT_EQ(PositionAfterResize(0, 1000, 7000, 6000), 0);   // larger than the image: left edge
     EXPECT_EQ(PositionAfterResize(123, 1000, 1200, 0), 123);  // no image: stays
 }
 

@@ -43,7 +43,8 @@ TEST(FrameTemplates, LineGivesWidthAndHeightFromTheFirstTwoPieces)
 
 TEST(FrameTemplates, FileIsWrittenAsUtf8WithMarkAndCrLf)
 {
-    EXPECT_EQ(FormatFrameTemplateFile({"1x2", "", "Рамка"}), "\xEF\xBB\xBF" "1x2\r\n\r\nРамка\r\n");
+    EXPECT_EQ(FormatFrameTemplateFile({"1x2", "", "Рамка"}), "\xEF\xBB\xBF"
+                                                             "1x2\r\n\r\nРамка\r\n");
     EXPECT_EQ(FormatFrameTemplateFile({}), "\xEF\xBB\xBF");
     const std::vector<std::string> items{"1650x1100 (crop)", "", "3x2 Ёж"};
     EXPECT_EQ(ParseFrameTemplateFile(FormatFrameTemplateFile(items)), items);
@@ -62,6 +63,5 @@ TEST(FrameTemplates, StoredIndexIsFittedToTheList)
     };
     // clang-format on
     for (const Case& c : cases)
-        EXPECT_EQ(ResolveTemplateSelection(c.stored, c.count, c.current), c.expected)
-            << c.stored << " of " << c.count;
+        EXPECT_EQ(ResolveTemplateSelection(c.stored, c.count, c.current), c.expected) << c.stored << " of " << c.count;
 }

@@ -34,7 +34,4 @@ TEST(HintRules, OnlyLinesThatAreASingleUnderscoreChange)
     EXPECT_EQ(ApplyHintRules("a_b\r\n__\r\nx", Measure), "a_b\r\n__\r\nx");
 }
 
-TEST(HintRules, TrimsBlanksAndLineBreaksAtBothEnds)
-{
-    EXPECT_EQ(ApplyHintRules("  Яркость \r\n", Measure), "Яркость");
-}
+TEST(HintRules, TrimsBlanksAndLineBreaksAtBothEnds) { EXPECT_EQ(ApplyHintRules("  Яркость \r\n", Measure), "Яркость"); }

@@ -4,33 +4,31 @@
 
 namespace {
 
-const char* const kSample =
-    "; kept comment\r\n"
-    "[Window]\r\n"
-    "Width = 1200 \r\n"
-    "Custom=keep me\r\n"
-    "\r\n"
-    "[UI]\r\n"
-    "FrameColor1=clRed\r\n";
+const char* const kSample = "; kept comment\r\n"
+                            "[Window]\r\n"
+                            "Width = 1200 \r\n"
+                            "Custom=keep me\r\n"
+                            "\r\n"
+                            "[UI]\r\n"
+                            "FrameColor1=clRed\r\n";
 
 }  // namespace
 
 TEST(IniDocument, ReadsValuesByTheFileRules)
 {
-    const TIniDocument ini = TIniDocument::Parse(
-        "\xEF\xBB\xBF[Window]\n"
-        "Width =  1200\t\n"
-        "Height=abc\n"
-        "Empty=\n"
-        "Flag=5\n"
-        "Off=0\n"
-        "Word=true\n"
-        "Twice=1\n"
-        "Twice=2\n"
-        "; Commented=7\n"
-        "Path= /home/a b/c=d \n"
-        "[ ui ]\n"
-        "wIDTH=77\n");
+    const TIniDocument ini = TIniDocument::Parse("\xEF\xBB\xBF[Window]\n"
+                                                 "Width =  1200\t\n"
+                                                 "Height=abc\n"
+                                                 "Empty=\n"
+                                                 "Flag=5\n"
+                                                 "Off=0\n"
+                                                 "Word=true\n"
+                                                 "Twice=1\n"
+                                                 "Twice=2\n"
+                                                 "; Commented=7\n"
+                                                 "Path= /home/a b/c=d \n"
+                                                 "[ ui ]\n"
+                                                 "wIDTH=77\n");
     struct Case {
         const char* section;
         const char* key;
@@ -62,14 +60,13 @@ TEST(IniDocument, RewriteChangesOnlyTheWrittenValues)
     TIniDocument ini = TIniDocument::Parse(kSample);
     ini.WriteInteger("window", "WIDTH", 900);
     ini.WriteString("UI", "FrameColor1", "clYellow");
-    EXPECT_EQ(ini.Text(),
-              "; kept comment\r\n"
-              "[Window]\r\n"
-              "Width =900\r\n"
-              "Custom=keep me\r\n"
-              "\r\n"
-              "[UI]\r\n"
-              "FrameColor1=clYellow\r\n");
+    EXPECT_EQ(ini.Text(), "; kept comment\r\n"
+                          "[Window]\r\n"
+                          "Width =900\r\n"
+                          "Custom=keep me\r\n"
+                          "\r\n"
+                          "[UI]\r\n"
+                          "FrameColor1=clYellow\r\n");
 }
 
 TEST(IniDocument, NewKeysJoinTheirSectionAndNewSectionsGoLast)
@@ -78,19 +75,18 @@ TEST(IniDocument, NewKeysJoinTheirSectionAndNewSectionsGoLast)
     ini.WriteBool("Window", "Maximized", true);
     ini.WriteBool("HotKey", "Next_Tab", false);
     ini.WriteInteger("UI", "FrameDash", 36);
-    EXPECT_EQ(ini.Text(),
-              "; kept comment\r\n"
-              "[Window]\r\n"
-              "Width = 1200 \r\n"
-              "Custom=keep me\r\n"
-              "Maximized=1\r\n"
-              "\r\n"
-              "[UI]\r\n"
-              "FrameColor1=clRed\r\n"
-              "FrameDash=36\r\n"
-              "\r\n"
-              "[HotKey]\r\n"
-              "Next_Tab=0\r\n");
+    EXPECT_EQ(ini.Text(), "; kept comment\r\n"
+                          "[Window]\r\n"
+                          "Width = 1200 \r\n"
+                          "Custom=keep me\r\n"
+                          "Maximized=1\r\n"
+                          "\r\n"
+                          "[UI]\r\n"
+                          "FrameColor1=clRed\r\n"
+                          "FrameDash=36\r\n"
+                          "\r\n"
+                          "[HotKey]\r\n"
+                          "Next_Tab=0\r\n");
 }
 
 TEST(IniDocument, KeepsTheLineBreaksOfTheSource)

@@ -39,7 +39,8 @@ TEST_F(SettingsFilesTest, FirstShutDownCreatesBothFiles)
     SaveSettingsFile(FFolder, first);
 
     const std::string templates = Get("VelloraFrames.txt");
-    EXPECT_TRUE(templates.starts_with("\xEF\xBB\xBF" "1650x1100 (crop)\r\n1687x1125 (1200 ppi)\r\n"));
+    EXPECT_TRUE(templates.starts_with("\xEF\xBB\xBF"
+                                      "1650x1100 (crop)\r\n1687x1125 (1200 ppi)\r\n"));
     EXPECT_EQ(LoadFrameTemplates(FFolder), BuiltInFrameTemplates());
     EXPECT_NE(Get("Vellora.ini").find("FlagShowHelp=0\r\n"), std::string::npos);
     EXPECT_FALSE(LoadSettingsFile(FFolder, "").FlagShowHelp);
@@ -81,7 +82,8 @@ TEST_F(SettingsFilesTest, EverythingSurvivesASaveAndALoad)
     SaveFrameTemplates(FFolder, *templates);
     SaveSettingsFile(FFolder, s);
 
-    EXPECT_EQ(Get("VelloraFrames.txt"), "\xEF\xBB\xBF" "1650x1100 Кроп\r\n\r\nРамка\r\n");
+    EXPECT_EQ(Get("VelloraFrames.txt"), "\xEF\xBB\xBF"
+                                        "1650x1100 Кроп\r\n\r\nРамка\r\n");
     EXPECT_EQ(LoadFrameTemplates(FFolder), templates);
 
     const TSettings back = LoadSettingsFile(FFolder, "/elsewhere/");

@@ -106,9 +106,8 @@ TEST(Settings, EachBooleanKeyFeedsItsOwnField)
 
 TEST(Settings, TextAndColourValues)
 {
-    const TSettings s = ReadFrom(
-        "[Output]\nPrefix=\"  pre \"\nPostfix=plain\n"
-        "[UI]\nFrameColor1=no colour\nFrameColor2=$000080FF\n");
+    const TSettings s = ReadFrom("[Output]\nPrefix=\"  pre \"\nPostfix=plain\n"
+                                 "[UI]\nFrameColor1=no colour\nFrameColor2=$000080FF\n");
     EXPECT_EQ(s.Prefix, "  pre ");
     EXPECT_EQ(s.Postfix, "plain");
     EXPECT_EQ(s.FrameColor1, MakeColour(255, 255, 0));  // unknown text keeps the default

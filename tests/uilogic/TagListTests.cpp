@@ -12,11 +12,10 @@ TEST(TagListText, AllRowsWithTheHeaderEveryLineEndingWithCrLf)
         {"ImageWidth", "256", "SHORT", "1", "40", ""},
         {"", "", "", "", "ASCII →", "abc"},
     };
-    EXPECT_EQ(TagListText(rows, true),
-              "Имя тега\tТег\tТип\tКол.\tЗначение\tРасшифровка\r\n"
-              "Найдено 2 тега, порядок байтов Little-Endian:\r\n"
-              "ImageWidth\t256\tSHORT\t1\t40\t\r\n"
-              "\t\t\t\tASCII →\tabc\r\n");
+    EXPECT_EQ(TagListText(rows, true), "Имя тега\tТег\tТип\tКол.\tЗначение\tРасшифровка\r\n"
+                                       "Найдено 2 тега, порядок байтов Little-Endian:\r\n"
+                                       "ImageWidth\t256\tSHORT\t1\t40\t\r\n"
+                                       "\t\t\t\tASCII →\tabc\r\n");
     EXPECT_EQ(TagListText({rows[1]}, false), "ImageWidth\t256\tSHORT\t1\t40\t\r\n");
     EXPECT_EQ(TagListText({}, false), "");
 }

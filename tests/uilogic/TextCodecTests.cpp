@@ -46,7 +46,12 @@ TEST(TextCodec, AcceptsOnlyWellFormedUtf8)
 TEST(TextCodec, Utf16SurrogatesPairOrBecomeReplacement)
 {
     EXPECT_EQ(DecodeUtf16(std::string("\x3C\xD8\x9E\xDF", 4), false), "\xF0\x9F\x8E\x9E");
-    EXPECT_EQ(DecodeUtf16(std::string("\x3C\xD8" "a\0", 4), false), "\uFFFD" "a");
+    EXPECT_EQ(DecodeUtf16(std::string("\x3C\xD8"
+                                      "a\0",
+                                      4),
+                          false),
+              "\uFFFD"
+              "a");
     EXPECT_EQ(DecodeUtf16(std::string("a\0b", 3), false), "a\uFFFD");
 }
 

@@ -35,10 +35,7 @@ TEST(ViewLayout, OddRemainderTruncatesTheOffset)
     EXPECT_EQ(layout.Picture, (TViewRect{1, 0, 100, 100}));
 }
 
-TEST(ViewLayout, NoBitmapGivesNoScale)
-{
-    EXPECT_EQ(ComputeViewLayout(700, 540, 0, 10).Scale, 0.0);
-}
+TEST(ViewLayout, NoBitmapGivesNoScale) { EXPECT_EQ(ComputeViewLayout(700, 540, 0, 10).Scale, 0.0); }
 
 TEST(Drag, GripOffsetAndNewPosition)
 {

@@ -87,6 +87,9 @@ TEST(ViewReduction, SamplingTakesEachBoxsCentrePixel)
     std::vector<std::uint32_t> target(3 * 2, 0);
     SampleBgr24ToRgb32(source.Bytes.data(), source.Width, source.Height, source.Stride,
                        reinterpret_cast<std::uint8_t*>(target.data()), 3, 2, 3 * 4, 0, 2);
-    const auto pixel = [](int x, int y) { return 0xFF000000u | std::uint32_t(10 * x + y) << 16 | std::uint32_t(y) << 8 | std::uint32_t(x); };
-    EXPECT_EQ(target, (std::vector<std::uint32_t>{pixel(1, 1), pixel(3, 1), pixel(5, 1), pixel(1, 3), pixel(3, 3), pixel(5, 3)}));
+    const auto pixel = [](int x, int y) {
+        return 0xFF000000u | std::uint32_t(10 * x + y) << 16 | std::uint32_t(y) << 8 | std::uint32_t(x);
+    };
+    EXPECT_EQ(target, (std::vector<std::uint32_t>{pixel(1, 1), pixel(3, 1), pixel(5, 1), pixel(1, 3), pixel(3, 3),
+                                                  pixel(5, 3)}));
 }

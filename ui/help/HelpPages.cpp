@@ -13,10 +13,7 @@
 #endif
 
 // Outside any namespace: the resource initialiser's name is global.
-static void InitHelpResourceFile()
-{
-    Q_INIT_RESOURCE(help);
-}
+static void InitHelpResourceFile() { Q_INIT_RESOURCE(help); }
 
 void EnsureHelpResources()
 {
@@ -29,10 +26,7 @@ namespace {
 
 const QString kResourceRoot = QStringLiteral("qrc:/help/");
 
-QString HtmlText(const QString& text)
-{
-    return text.toHtmlEscaped();
-}
+QString HtmlText(const QString& text) { return text.toHtmlEscaped(); }
 
 QString OutsideLink(const QString& address, const QString& text)
 {
@@ -51,10 +45,7 @@ bool IsMailUrl(const QUrl& url)
     return url.isValid() && url.scheme().toLower() == QLatin1String("mailto") && url.path().contains(QLatin1Char('@'));
 }
 
-bool IsWebAddress(const QString& text)
-{
-    return !text.isEmpty() && IsWebUrl(QUrl(text, QUrl::StrictMode));
-}
+bool IsWebAddress(const QString& text) { return !text.isEmpty() && IsWebUrl(QUrl(text, QUrl::StrictMode)); }
 
 // A web page or a mail address becomes a link; any other text is shown to copy.
 QString FeedbackText(const QString& address)
@@ -86,8 +77,9 @@ QString Unescape(QString text)
 
 QString Attribute(const QString& attributes, const QString& name)
 {
-    const QRegularExpression re(QStringLiteral("(?:^|\\s)%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))").arg(name),
-                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(
+        QStringLiteral("(?:^|\\s)%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"'>]+))").arg(name),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(attributes);
     if (!m.hasMatch())
         return QString();
@@ -110,17 +102,13 @@ THelpBuildInfo HelpBuildInfo()
 
 const QStringList& HelpPageNames()
 {
-    static const QStringList names = {QStringLiteral("INDEX"),    QStringLiteral("ABOUT"),
-                                      QStringLiteral("TECH"),     QStringLiteral("METH"),
-                                      QStringLiteral("SETTINGS"), QStringLiteral("HOTKEYS"),
+    static const QStringList names = {QStringLiteral("INDEX"),  QStringLiteral("ABOUT"),    QStringLiteral("TECH"),
+                                      QStringLiteral("METH"),   QStringLiteral("SETTINGS"), QStringLiteral("HOTKEYS"),
                                       QStringLiteral("HISTORY")};
     return names;
 }
 
-QUrl HelpPageUrl(const QString& name)
-{
-    return QUrl(kResourceRoot + name);
-}
+QUrl HelpPageUrl(const QString& name) { return QUrl(kResourceRoot + name); }
 
 QString HelpPageName(const QUrl& url)
 {
@@ -134,10 +122,7 @@ QString HelpPageName(const QUrl& url)
     return HelpPageNames().contains(name) ? name : QString();
 }
 
-bool IsOutsideAddress(const QUrl& url)
-{
-    return IsWebUrl(url) || IsMailUrl(url);
-}
+bool IsOutsideAddress(const QUrl& url) { return IsWebUrl(url) || IsMailUrl(url); }
 
 QString ExpandHelpPage(const QString& html, const THelpBuildInfo& info)
 {

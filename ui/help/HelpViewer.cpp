@@ -48,10 +48,7 @@ THelpViewer::THelpViewer(QWidget* parent, const THelpBuildInfo& info)
     hide();
 }
 
-void THelpViewer::SetUrlOpener(TUrlOpener opener)
-{
-    FOpener = std::move(opener);
-}
+void THelpViewer::SetUrlOpener(TUrlOpener opener) { FOpener = std::move(opener); }
 
 void THelpViewer::ShowHelp()
 {
@@ -79,15 +76,9 @@ void THelpViewer::ToggleHelp()
         ShowHelp();
 }
 
-bool THelpViewer::IsShown() const
-{
-    return !isHidden();
-}
+bool THelpViewer::IsShown() const { return !isHidden(); }
 
-QString THelpViewer::CurrentPage() const
-{
-    return HelpPageName(source());
-}
+QString THelpViewer::CurrentPage() const { return HelpPageName(source()); }
 
 void THelpViewer::doSetSource(const QUrl& name, QTextDocument::ResourceType type)
 {

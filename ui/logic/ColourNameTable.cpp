@@ -80,7 +80,4 @@ static_assert(kColourNames.size() == 16 + 4 + 147);
 
 }  // namespace
 
-std::span<const TColourName> ColourNameTable()
-{
-    return kColourNames;
-}
+std::span<const TColourName> ColourNameTable() { return kColourNames; }

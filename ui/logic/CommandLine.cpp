@@ -104,10 +104,7 @@ std::string CommandLineHelpText()
            "  --           всё, что дальше, — имена файлов\n";
 }
 
-std::string CommandLineVersionText(const std::string& versionText)
-{
-    return "Веллора " + versionText + "\n";
-}
+std::string CommandLineVersionText(const std::string& versionText) { return "Веллора " + versionText + "\n"; }
 
 std::string CommandLineErrorText(const TLaunch& launch)
 {

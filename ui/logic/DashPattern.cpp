@@ -45,8 +45,7 @@ void AppendSideDashes(std::vector<TDashSegment>& out, std::int32_t x0, std::int3
     }
 }
 
-std::vector<TDashSegment> DashedRectSegments(const TViewRect& rect, std::int32_t dashLength,
-                                             std::int32_t gapLength)
+std::vector<TDashSegment> DashedRectSegments(const TViewRect& rect, std::int32_t dashLength, std::int32_t gapLength)
 {
     std::vector<TDashSegment> segments;
     if (dashLength <= 0)

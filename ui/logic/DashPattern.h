@@ -23,5 +23,4 @@ void AppendSideDashes(std::vector<TDashSegment>& out, std::int32_t x0, std::int3
 // The four sides of the rectangle (right and bottom exclusive) in the order
 // top, right, bottom, left. Empty when dashLength <= 0: the caller then
 // draws the plain outline.
-std::vector<TDashSegment> DashedRectSegments(const TViewRect& rect, std::int32_t dashLength,
-                                             std::int32_t gapLength);
+std::vector<TDashSegment> DashedRectSegments(const TViewRect& rect, std::int32_t dashLength, std::int32_t gapLength);

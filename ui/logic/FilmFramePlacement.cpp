@@ -25,8 +25,8 @@ TFramePlace FramePlaceOnFilmFrame(std::int32_t foundLeft, std::int32_t foundTop,
 
 std::string FilmFrameFoundText(std::int32_t frameLeft, std::int32_t frameTop, double tiltDegrees)
 {
-    std::string text = "Рамка поставлена на кадр плёнки: слева " + std::to_string(frameLeft) + ", сверху " +
-                       std::to_string(frameTop);
+    std::string text =
+        "Рамка поставлена на кадр плёнки: слева " + std::to_string(frameLeft) + ", сверху " + std::to_string(frameTop);
     if (std::fabs(tiltDegrees) > kTiltWorthTelling) {
         // Tenths with a decimal comma whatever the process's locale says.
         const long long tenths = std::llround(std::fabs(tiltDegrees) * 10);

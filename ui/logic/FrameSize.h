@@ -11,10 +11,7 @@
 // comes back on every path.
 class TCouplingSuspended {
 public:
-    explicit TCouplingSuspended(int& ratioLockState) : FState(ratioLockState), FSaved(ratioLockState)
-    {
-        FState = 2;
-    }
+    explicit TCouplingSuspended(int& ratioLockState) : FState(ratioLockState), FSaved(ratioLockState) { FState = 2; }
     ~TCouplingSuspended() { FState = FSaved; }
     TCouplingSuspended(const TCouplingSuspended&) = delete;
     TCouplingSuspended& operator=(const TCouplingSuspended&) = delete;

@@ -104,8 +104,7 @@ std::string TIniDocument::ReadString(std::string_view section, std::string_view 
     return value ? *value : std::string(defaultValue);
 }
 
-std::int32_t TIniDocument::ReadInteger(std::string_view section, std::string_view key,
-                                       std::int32_t defaultValue) const
+std::int32_t TIniDocument::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
 {
     const auto value = FindValue(section, key);
     const auto number = value ? ParseInteger(*value) : std::nullopt;

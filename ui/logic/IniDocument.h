@@ -38,7 +38,7 @@ private:
         std::string Section;  // section the line belongs to ("" before the first header)
         bool IsHeader = false;
         bool IsKey = false;
-        std::string Key;      // trimmed name, for key lines
+        std::string Key;  // trimmed name, for key lines
     };
 
     std::optional<std::size_t> FindKeyLine(std::string_view section, std::string_view key) const;

@@ -38,10 +38,7 @@ std::string UnquoteText(std::string_view text)
     return std::string(text);
 }
 
-std::string QuoteText(std::string_view text)
-{
-    return '"' + std::string(text) + '"';
-}
+std::string QuoteText(std::string_view text) { return '"' + std::string(text) + '"'; }
 
 bool SameAsciiText(std::string_view a, std::string_view b)
 {

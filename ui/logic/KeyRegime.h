@@ -56,9 +56,9 @@ TTabEffect TabEffect(TShiftState shift, bool imageHasFocus, bool tabNext, TShown
 // ---- The wheel with modifiers moves the display adjustments
 
 struct TWheelSteps {
-    int Brightness = 0;  // added to TrackBar1
-    int SContrast = 0;   // TrackBar2
-    int Gamma = 0;       // TrackBar3
+    int Brightness = 0;    // added to TrackBar1
+    int SContrast = 0;     // TrackBar2
+    int Gamma = 0;         // TrackBar3
     bool Handled = false;  // the event goes no further
 };
 

@@ -19,8 +19,8 @@ struct TQuoted {
     bool operator==(const TQuoted&) const = default;
 };
 
-using TSettingField = std::variant<bool TSettings::*, std::int32_t TSettings::*, std::string TSettings::*, TQuoted,
-                                   TColour TSettings::*>;
+using TSettingField =
+    std::variant<bool TSettings::*, std::int32_t TSettings::*, std::string TSettings::*, TQuoted, TColour TSettings::*>;
 
 // One key of the file. A missing or malformed value gives the field's initial
 // value in TSettings; an integer is kept within Low to High.
@@ -113,14 +113,12 @@ void WriteKey(TIniDocument& ini, const TSettingKey& key, const TSettings& s)
 
 bool IsWindowSize(const TSettingKey& key)
 {
-    return key.Field == TSettingField(&TSettings::WindowWidth) ||
-           key.Field == TSettingField(&TSettings::WindowHeight);
+    return key.Field == TSettingField(&TSettings::WindowWidth) || key.Field == TSettingField(&TSettings::WindowHeight);
 }
 
 }  // namespace
 
-TSettings ReadSettings(const TIniDocument& ini, const std::string& documentsFolder,
-                       const std::string& executableFolder)
+TSettings ReadSettings(const TIniDocument& ini, const std::string& documentsFolder, const std::string& executableFolder)
 {
     TSettings s;
     for (const TSettingKey& key : kSettingKeys)

@@ -11,40 +11,40 @@ class TIniDocument;
 
 struct TSettings {
     // [Window]
-    std::int32_t WindowWidth = 900;      // outer size; never below the window's minimum
+    std::int32_t WindowWidth = 900;  // outer size; never below the window's minimum
     std::int32_t WindowHeight = 600;
-    bool WindowMaximized = false;        // when saved maximized, Width and Height are not written
-    std::int32_t ListViewHeight = 200;   // height of the tag list when opened
-    bool FlagShowHelp = true;            // read only: always written as 0
+    bool WindowMaximized = false;       // when saved maximized, Width and Height are not written
+    std::int32_t ListViewHeight = 200;  // height of the tag list when opened
+    bool FlagShowHelp = true;           // read only: always written as 0
     // [Folders]
-    std::string OpenDir;                 // open dialog's start; filled with a fallback on reading
-    std::string SaveDir;                 // FOutputFolder, may be empty
+    std::string OpenDir;  // open dialog's start; filled with a fallback on reading
+    std::string SaveDir;  // FOutputFolder, may be empty
     // [UI]
-    std::int32_t LockRatio = 0;          // RatioLockState: 0 locked, 1 free
-    std::int32_t ComboBoxIndex = 0;      // -1 none; see ResolveTemplateSelection
-    std::int32_t FrameWidth = 1650;      // SpEdWidth
-    std::int32_t FrameHeight = 1100;     // SpEdHeight
-    bool NoTags = false;                 // chkNoTags
-    bool FindFilmFrame = false;          // chkFindFrame: a scan from the batch gets the frame on its film frame
+    std::int32_t LockRatio = 0;       // RatioLockState: 0 locked, 1 free
+    std::int32_t ComboBoxIndex = 0;   // -1 none; see ResolveTemplateSelection
+    std::int32_t FrameWidth = 1650;   // SpEdWidth
+    std::int32_t FrameHeight = 1100;  // SpEdHeight
+    bool NoTags = false;              // chkNoTags
+    bool FindFilmFrame = false;       // chkFindFrame: a scan from the batch gets the frame on its film frame
     TColour FrameColor1 = MakeColour(255, 255, 0);
     TColour FrameColor2 = MakeColour(0, 0, 0);
-    std::int32_t FrameDash = 36;         // UpDnDash
-    std::int32_t FrameBlank = 18;        // UpDnBlank
+    std::int32_t FrameDash = 36;   // UpDnDash
+    std::int32_t FrameBlank = 18;  // UpDnBlank
     // [Output], unquoted
     std::string Prefix = "[] ";
     std::string Postfix;
     // [HotKey]
-    bool TrimSpace = true;               // Chk_Space
-    bool TrimCtrlEnter = true;           // Chk_CtrlEnter
-    bool TrimAltC = false;               // Chk_AltC
-    bool NextTab = true;                 // ChkTabNext
-    bool NextPg = true;                  // ChkPgNext
-    bool NextAD = false;                 // ChADNext
-    bool NoModif = false;                // Chk_NoModif
+    bool TrimSpace = true;      // Chk_Space
+    bool TrimCtrlEnter = true;  // Chk_CtrlEnter
+    bool TrimAltC = false;      // Chk_AltC
+    bool NextTab = true;        // ChkTabNext
+    bool NextPg = true;         // ChkPgNext
+    bool NextAD = false;        // ChADNext
+    bool NoModif = false;       // Chk_NoModif
     // [DisplaySettings], track-bar positions
-    std::int32_t Brightness = 0;         // TrackBar1
-    std::int32_t SContrast = 0;          // TrackBar2
-    std::int32_t Gamma = 0;              // TrackBar3
+    std::int32_t Brightness = 0;  // TrackBar1
+    std::int32_t SContrast = 0;   // TrackBar2
+    std::int32_t Gamma = 0;       // TrackBar3
 };
 
 inline constexpr std::int32_t kMinWindowWidth = 900;

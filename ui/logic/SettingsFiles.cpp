@@ -82,8 +82,7 @@ void WriteFileReplacing(const std::filesystem::path& path, std::string_view byte
     const int descriptor = CreateTemporaryBeside(path, temporary);
     if (descriptor < 0)
         FailWriting(path);
-    const bool written = WriteAll(descriptor, bytes) && KeepPermissions(descriptor, path) &&
-                         ::fsync(descriptor) == 0;
+    const bool written = WriteAll(descriptor, bytes) && KeepPermissions(descriptor, path) && ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
     if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());

@@ -21,8 +21,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
 // The settings from "Vellora.ini"; a missing file gives all defaults.
-TSettings LoadSettingsFile(const std::filesystem::path& executableFolder,
-                           const std::string& documentsFolder);
+TSettings LoadSettingsFile(const std::filesystem::path& executableFolder, const std::string& documentsFolder);
 // Rewrites "Vellora.ini" as it is on disk now, with the settings' keys updated. Throws on failure.
 void SaveSettingsFile(const std::filesystem::path& executableFolder, const TSettings& settings);
 

@@ -19,8 +19,8 @@ bool HoldsDesktopEntry(const std::filesystem::path& programFolder)
 {
     if (programFolder.filename() != "bin")
         return false;
-    const std::filesystem::path entry = programFolder.parent_path() / "share" / "applications" /
-                                        (std::string(kDesktopId) + ".desktop");
+    const std::filesystem::path entry =
+        programFolder.parent_path() / "share" / "applications" / (std::string(kDesktopId) + ".desktop");
     std::error_code error;
     return std::filesystem::is_regular_file(entry, error);
 }

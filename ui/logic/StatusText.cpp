@@ -17,6 +17,6 @@ std::string CropMarginsStatusText(const TCropMargins& margins, std::int32_t arro
 
 std::string FilePositionStatusText(std::int32_t currentIndex, std::int32_t fileCount, std::string_view fileName)
 {
-    return "Загружен файл " + std::to_string(std::int64_t(currentIndex) + 1) + "/" + std::to_string(fileCount) +
-           ": " + std::string(fileName);
+    return "Загружен файл " + std::to_string(std::int64_t(currentIndex) + 1) + "/" + std::to_string(fileCount) + ": " +
+           std::string(fileName);
 }

@@ -13,8 +13,10 @@ std::string FileNamePart(const std::string& path)
 
 }  // namespace
 
-const char* const kSourceFolderLabel = "[ПАПКА ИСТОЧНИК" "A]\\";
-const char* const kResultFolderLabel = "[ПАПКА РЕЗУЛЬТАТ" "A]\\";
+const char* const kSourceFolderLabel = "[ПАПКА ИСТОЧНИК"
+                                       "A]\\";
+const char* const kResultFolderLabel = "[ПАПКА РЕЗУЛЬТАТ"
+                                       "A]\\";
 
 std::string BaseWindowTitle() { return "Веллора v." + GetVersionText(false); }
 

@@ -18,8 +18,8 @@ std::int32_t ScaledInt(std::int32_t value, double scale)
 
 }  // namespace
 
-TViewLayout LayoutForScale(double scale, std::int32_t viewWidth, std::int32_t viewHeight,
-                           std::int32_t bitmapWidth, std::int32_t bitmapHeight)
+TViewLayout LayoutForScale(double scale, std::int32_t viewWidth, std::int32_t viewHeight, std::int32_t bitmapWidth,
+                           std::int32_t bitmapHeight)
 {
     TViewLayout layout;
     layout.Scale = scale;

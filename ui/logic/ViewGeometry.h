@@ -12,12 +12,9 @@ struct TViewRect {
     std::int32_t Top = 0;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
-    std::int32_t Right() const { return Left + Width; }    // exclusive
-    std::int32_t Bottom() const { return Top + Height; }   // exclusive
-    bool Contains(std::int32_t x, std::int32_t y) const
-    {
-        return x >= Left && x < Right() && y >= Top && y < Bottom();
-    }
+    std::int32_t Right() const { return Left + Width; }   // exclusive
+    std::int32_t Bottom() const { return Top + Height; }  // exclusive
+    bool Contains(std::int32_t x, std::int32_t y) const { return x >= Left && x < Right() && y >= Top && y < Bottom(); }
     friend bool operator==(const TViewRect&, const TViewRect&) = default;
 };
 
@@ -33,8 +30,8 @@ TViewLayout ComputeViewLayout(std::int32_t viewWidth, std::int32_t viewHeight, s
 
 // The layout the mouse handlers use between paints: the stored scale with the
 // paint's rounding and centring.
-TViewLayout LayoutForScale(double scale, std::int32_t viewWidth, std::int32_t viewHeight,
-                           std::int32_t bitmapWidth, std::int32_t bitmapHeight);
+TViewLayout LayoutForScale(double scale, std::int32_t viewWidth, std::int32_t viewHeight, std::int32_t bitmapWidth,
+                           std::int32_t bitmapHeight);
 
 // The frame in view pixels; position and size are rounded separately.
 TViewRect FrameRectInView(const TViewLayout& layout, std::int32_t frameLeft, std::int32_t frameTop,

@@ -15,8 +15,7 @@ std::int32_t BoxStart(std::int32_t i, std::int32_t sourceSize, std::int32_t targ
 
 void ReduceBgr24ToRgb32(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,
                         std::size_t sourceStride, std::uint8_t* target, std::int32_t targetWidth,
-                        std::int32_t targetHeight, std::size_t targetStride, std::int32_t firstRow,
-                        std::int32_t endRow)
+                        std::int32_t targetHeight, std::size_t targetStride, std::int32_t firstRow, std::int32_t endRow)
 {
     // Which target column each source column adds to, and each column's box width.
     std::vector<std::int32_t> columnOf(static_cast<std::size_t>(sourceWidth));
@@ -58,8 +57,7 @@ void ReduceBgr24ToRgb32(const std::uint8_t* source, std::int32_t sourceWidth, st
 
 void SampleBgr24ToRgb32(const std::uint8_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,
                         std::size_t sourceStride, std::uint8_t* target, std::int32_t targetWidth,
-                        std::int32_t targetHeight, std::size_t targetStride, std::int32_t firstRow,
-                        std::int32_t endRow)
+                        std::int32_t targetHeight, std::size_t targetStride, std::int32_t firstRow, std::int32_t endRow)
 {
     const auto centre = [](std::int32_t i, std::int32_t sourceSize, std::int32_t targetSize) {
         return static_cast<std::int32_t>((2 * std::int64_t(i) + 1) * sourceSize / (2 * std::int64_t(targetSize)));
