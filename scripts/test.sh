@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then the
-# program on a real X server, the Debian package and its checks; then the
+# formatting check (.clang-format), the program on a real X server, the Debian
+# package and its checks; then the
 # whole suite again under ASan + UBSan, the threaded code's tests under TSan,
 # and each fuzz target for a bounded time on a freshly generated seed corpus.
 # Any failure, sanitizer report or fuzz finding stops the script non-zero.
@@ -15,6 +16,9 @@ ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 cd "$root"
 started=$SECONDS
 stage() { echo; echo "== $* (at $((SECONDS - started)) s)"; }
+
+stage "Formatting of the tracked sources"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
 
 stage "The program on a real X server"
 timeout -k 10 300 "$root/scripts/smoke-test.sh" "$root/build"
