@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then the
 # formatting check (.clang-format), the program on a real X server, the Debian
-# package and its checks; then the
-# whole suite again under ASan + UBSan, the threaded code's tests under TSan,
-# and each fuzz target for a bounded time on a freshly generated seed corpus.
+# package and its checks; then the whole suite again under ASan + UBSan, the
+# threaded code's tests under TSan, and each fuzz target for a bounded time on
+# a freshly generated seed corpus.
 # Any failure, sanitizer report or fuzz finding stops the script non-zero.
 #   VELLORA_FUZZ_SECONDS  time per fuzz target (default 60)
 set -euo pipefail

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../BenchInputs.h"
 #include "CropTIFFUnit.h"
 #include "NoiseSamples.h"
 
@@ -47,19 +48,7 @@ const std::string& Folder()
 
 const TTIFFTagList& ScanTags()
 {
-    static const TTIFFTagList tags = [] {
-        TTIFFTagList t = TCropTIFF::PrepareTagsForSaving({}, kHeight, kSamples, false, true, 88.8);
-        for (const std::uint16_t id : {258, 259, 262, 277}) {
-            TTIFFTag tag;
-            tag.TagID = id;
-            tag.DataType = 3;
-            tag.Count = 1;
-            tag.IsInline = true;
-            tag.Value.AsDWORD = id == 258 ? 16 : id == 259 ? 1 : id == 262 ? 2 : 3;
-            t.push_back(tag);
-        }
-        return t;
-    }();
+    static const TTIFFTagList tags = RgbScanTags(kHeight, 88.8);
     return tags;
 }
 

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "../BenchInputs.h"
 #include "CropTIFFUnit.h"
 #include "FilmScanGenerator.h"
 #include "FrameFinder.h"
@@ -190,16 +191,7 @@ const TTimingScan& TimingScan()
         r.Portrait = false;
         t.Scan = GenerateFilmScan(r);
         t.Path = "/var/tmp/vellora-finder-" + std::to_string(getpid()) + ".tif";
-        TTIFFTagList tags = TCropTIFF::PrepareTagsForSaving({}, t.Scan.Height, 3, false, true, 100);
-        for (const std::uint16_t id : {258, 259, 262, 277}) {
-            TTIFFTag tag;
-            tag.TagID = id;
-            tag.DataType = 3;
-            tag.Count = 1;
-            tag.IsInline = true;
-            tag.Value.AsDWORD = id == 258 ? 16 : id == 259 ? 1 : id == 262 ? 2 : 3;
-            tags.push_back(tag);
-        }
+        const TTIFFTagList tags = RgbScanTags(t.Scan.Height, 100);
         TCropTIFF().SaveWordsAsTIFF(t.Path, t.Scan.Width, t.Scan.Height, 3, t.Scan.Samples, false, tags, {});
         return t;
     }();
