@@ -34,8 +34,12 @@ TFilmFrame FindFilmFrame(std::span<const std::uint16_t> samples, std::int32_t wi
     const TCoarseGrid grid = BuildCoarseGrid(samples, width, height, samplesPerPixel, step);
     const TSideViews views = BuildSideViews(grid, width, height);
     const TCoarseFrame coarse = SearchCoarseFrame(views, frameSize);
-    if (!coarse.Found)
+    if (!coarse.Found) {
+        // A clear frame of another size asks the user to change the crop frame, not to look for an edge.
+        if (frameSize.X > 0 && frameSize.Y > 0 && SearchCoarseFrame(views, {}).Found)
+            return Declined("кадр плёнки другого размера, чем рамка");
         return Declined(coarse.Reason.c_str());
+    }
 
     const TScanSamples scan{samples, width, height, samplesPerPixel};
     std::array<TRefinedEdge, 4> edges;

@@ -183,6 +183,16 @@ TEST(FrameFinder, GivesOneAnswerForOneThreeAndFourSamples)
     }
 }
 
+// A square 6x6 frame and a 3:2 crop frame: declined, and the reason says why.
+TEST(FrameFinder, DeclinesAFrameOfAnotherSizeSayingSo)
+{
+    const TFilmScan s = GenerateFilmScan(RecipeOf(kFramed[7], 11));
+    const std::int32_t width = std::int32_t(s.SizeX * 0.92);
+    const TFilmFrame f = Find(s, {width, width * 2 / 3});
+    EXPECT_FALSE(f.Found);
+    EXPECT_EQ(f.Reason, "кадр плёнки другого размера, чем рамка");
+}
+
 TEST(FrameFinder, DeclinesSamplesThatDoNotFitTheSize)
 {
     const std::vector<std::uint16_t> samples(100 * 80 * 3, 1000);
