@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "FrameOrientation.h"
+
 TFilmFrame SearchFilmFrame(const TFilmFrameSearch& search, const TSampleArray& samples, std::int32_t width,
                            std::int32_t height, std::int32_t samplesPerPixel, std::uint16_t photometric)
 {
     TPoint frameSize = search.FrameSize;
-    const bool upright = width < height;
-    const bool wide = width > height;
-    if ((upright && frameSize.Y < frameSize.X) || (wide && frameSize.X < frameSize.Y))
+    if (FrameNeedsTurning(width, height, frameSize.X, frameSize.Y))
         std::swap(frameSize.X, frameSize.Y);
     const TFilmFrameFinder& find = search.Finder ? search.Finder : TFilmFrameFinder(FindFilmFrame);
     return find(samples.span(), width, height, samplesPerPixel, photometric, frameSize);

@@ -60,13 +60,6 @@ std::int32_t PositionAfterResize(std::int32_t oldPosition, std::int32_t oldSize,
     return static_cast<std::int32_t>(position);
 }
 
-bool FrameNeedsTurning(std::int32_t imageWidth, std::int32_t imageHeight, std::int32_t frameWidth,
-                       std::int32_t frameHeight)
-{
-    return (imageWidth < imageHeight && frameHeight < frameWidth) ||
-           (imageWidth > imageHeight && frameWidth < frameHeight);
-}
-
 std::int32_t CentredPosition(std::int32_t imageSize, std::int32_t frameSize)
 {
     return static_cast<std::int32_t>((std::int64_t(imageSize) - frameSize) / 2);

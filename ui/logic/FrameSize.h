@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "FrameOrientation.h"
+
 // While the program sets both size fields itself, the ratio coupling rests
 // (RatioLockState 2), so neither field rescales the other; the lock state
 // comes back on every path.
@@ -38,11 +40,6 @@ std::int32_t LockedWidthForHeight(std::int32_t height, long double ratio);
 // far as it fits. Without an image (imageSize <= 0) the position stays.
 std::int32_t PositionAfterResize(std::int32_t oldPosition, std::int32_t oldSize, std::int32_t newSize,
                                  std::int32_t imageSize);
-
-// Whether the frame must be turned to match a new image's orientation.
-// A square image or a square frame is left as it is.
-bool FrameNeedsTurning(std::int32_t imageWidth, std::int32_t imageHeight, std::int32_t frameWidth,
-                       std::int32_t frameHeight);
 
 // The centred position of a side; negative when the frame overhangs.
 std::int32_t CentredPosition(std::int32_t imageSize, std::int32_t frameSize);
