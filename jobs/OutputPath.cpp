@@ -88,3 +88,18 @@ std::string OutputFilePath(const std::string& inputFile, const std::string& outp
         name = prefix + source.stem().string() + postfix + ".tif";
     return WithTrailingSeparator(outputFolder) + name;
 }
+
+std::string OutputFilePath(const std::string& inputFile, const std::string& outputFolder, const std::string& prefix,
+                           const std::string& postfix, int frameNumber, int frameCount)
+{
+    if (frameCount <= 1)
+        return OutputFilePath(inputFile, outputFolder, prefix, postfix);
+    std::string number = std::to_string(frameNumber);
+    const std::size_t width = std::to_string(frameCount).size();
+    if (number.size() < width)
+        number.insert(0, width - number.size(), '0');
+    const std::string stem = fs::path(inputFile).stem().string() + "-" + number;
+    const bool intoSourceFolder = IsSameFolder(FolderOf(inputFile), outputFolder);
+    const std::string name = intoSourceFolder ? prefix + stem + postfix + ".tif" : stem + ".tif";
+    return WithTrailingSeparator(outputFolder) + name;
+}

@@ -21,3 +21,11 @@ bool IsSameFolder(const std::string& first, const std::string& second);
 // other folder the source's name unchanged.
 std::string OutputFilePath(const std::string& inputFile, const std::string& outputFolder, const std::string& prefix,
                            const std::string& postfix);
+
+// The cropped file of frame `frameNumber` (counted from 1 along the film) of a
+// scan holding `frameCount` frames. Into the source's own folder it is
+// prefix + name without its last extension + "-N" + postfix + ".tif"; into any
+// other folder name without its last extension + "-N.tif". N is zero-padded to
+// the width of the count ("-01" of 12). A scan of one frame keeps the names above.
+std::string OutputFilePath(const std::string& inputFile, const std::string& outputFolder, const std::string& prefix,
+                           const std::string& postfix, int frameNumber, int frameCount);

@@ -47,6 +47,40 @@ TEST(OutputFilePath, EmptyPrefixAndPostfixGiveTheSourceItself)
     EXPECT_EQ(OutputFilePath(source, temp / "", "", ""), source);
 }
 
+TEST(OutputFilePath, EachFrameOfAScanGetsItsNumber)
+{
+    const TTempFolder temp;
+    fs::create_directories(temp.Path() / "scans");
+    fs::create_directories(temp.Path() / "out");
+    const std::string scans = temp / "scans/";
+    const std::string out = temp / "out/";
+    const std::string source = scans + "roll.1.tiff";
+
+    struct TCase {
+        std::string Folder;
+        int Number, Count;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {scans, 1, 4, scans + "[] roll.1-1_c.tif"},
+        {scans, 4, 4, scans + "[] roll.1-4_c.tif"},
+        {scans, 1, 12, scans + "[] roll.1-01_c.tif"},
+        {scans, 12, 12, scans + "[] roll.1-12_c.tif"},
+        {scans, 7, 100, scans + "[] roll.1-007_c.tif"},
+        {temp / "scans", 2, 9, scans + "[] roll.1-2_c.tif"},
+        // another folder: no prefix or postfix, and always ".tif"
+        {out, 3, 4, out + "roll.1-3.tif"},
+        {temp / "out", 10, 10, out + "roll.1-10.tif"},
+        // one frame keeps the name of a whole scan
+        {scans, 1, 1, scans + "[] roll.1_c.tif"},
+        {out, 1, 1, out + "roll.1.tiff"},
+        {out, 1, 0, out + "roll.1.tiff"},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(OutputFilePath(source, c.Folder, "[] ", "_c", c.Number, c.Count), c.Expected)
+            << c.Folder << " " << c.Number << "/" << c.Count;
+}
+
 TEST(IsSameFolder, ComparesResolvedPathsCaseSensitively)
 {
     const TTempFolder temp;
