@@ -8,6 +8,7 @@
 
 #include "ByteReader.h"
 #include "OutputTags.h"
+#include "TIFFDisplayText.h"
 #include "TIFFLayout.h"
 #include "TIFFNumbers.h"
 #include "TIFFReader.h"
@@ -106,7 +107,7 @@ std::string ExistingProcessingNote(const TTIFFTagList& tags)
     const TTIFFTag* tag = FindInImageDirectory(tags, kTagProcessingSoftware);
     if (tag == nullptr || tag->DataType != kTypeAscii || (!tag->IsInline && tag->RawData.empty()))
         return {};
-    return tag->DisplayValueDecoded;
+    return AsciiEntryCharacters(*tag);
 }
 
 // The reader turns every stored byte into the character of that code; this

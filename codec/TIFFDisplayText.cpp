@@ -45,21 +45,59 @@ std::string Bracketed(const std::string& inner)
     return text;
 }
 
+// Blanks, NULs and control characters at the end of the field are padding.
+std::string InlineAsciiBytes(const TTIFFTagValue& v)
+{
+    std::string chars;
+    for (int i = 0; i < 4; ++i)
+        chars += char(v.AsBytes(i));
+    while (!chars.empty() && std::uint8_t(chars.back()) <= 32)
+        chars.pop_back();
+    return chars;
+}
+
+std::string_view StoredAsciiBytes(const std::uint8_t* bytes, std::uint32_t count)
+{
+    const std::uint32_t length = count < kMaxDecodedTextBytes ? count : kMaxDecodedTextBytes;
+    const std::string_view chars(reinterpret_cast<const char*>(bytes), length);
+    return chars.substr(0, chars.find('\0'));
+}
+
+// Valid UTF-8 up to a character that the read window may have cut in two.
+bool IsUtf8Text(std::string_view bytes, bool windowCut, std::size_t& soundLength)
+{
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        const TUtf8Sequence sequence = ReadUtf8Sequence(bytes.substr(position));
+        if (sequence.Length == 0) {
+            soundLength = position;
+            return sequence.Truncated && windowCut;
+        }
+        position += sequence.Length;
+    }
+    soundLength = position;
+    return true;
+}
+
+// Text written as UTF-8 shows as such; any other bytes as the characters
+// of their codes, as older programs meant them.
+std::string AsciiText(std::string_view bytes, bool windowCut)
+{
+    std::size_t soundLength = 0;
+    if (IsUtf8Text(bytes, windowCut, soundLength))
+        return std::string(bytes.substr(0, soundLength));
+    return Latin1ToUtf8(bytes);
+}
+
 std::string FormatInlineValue(const TTIFFTag& tag)
 {
     const TTIFFTagValue& v = tag.Value;
     switch (tag.DataType) {
     case kTypeByte:
+    case kTypeUndefined:
         return JoinValues(tag.Count, 4, ", ", "", [&](std::uint32_t i) { return std::to_string(v.AsBytes(int(i))); });
-    case kTypeAscii: {
-        std::string chars;
-        for (int i = 0; i < 4; ++i)
-            chars += char(v.AsBytes(i));
-        // Blanks, NULs and control characters at the end are padding.
-        while (!chars.empty() && std::uint8_t(chars.back()) <= 32)
-            chars.pop_back();
-        return Latin1ToUtf8(chars);
-    }
+    case kTypeAscii:
+        return AsciiText(InlineAsciiBytes(v), false);
     case kTypeShort:
         return JoinValues(tag.Count, 2, ", ", "", [&](std::uint32_t i) { return std::to_string(v.AsWords(int(i))); });
     case kTypeFloat:
@@ -104,17 +142,18 @@ std::string FormatXmp(const std::uint8_t* bytes, std::uint32_t count)
 
 std::string FormatAscii(const std::uint8_t* bytes, std::uint32_t count)
 {
-    const std::uint32_t length = count < kMaxDecodedTextBytes ? count : kMaxDecodedTextBytes;
-    std::string_view chars(reinterpret_cast<const char*>(bytes), length);
-    chars = chars.substr(0, chars.find('\0'));
-    return Latin1ToUtf8(chars);
+    const std::string_view chars = StoredAsciiBytes(bytes, count);
+    return AsciiText(chars, count > kMaxDecodedTextBytes && chars.size() == kMaxDecodedTextBytes);
 }
 
-std::string FormatRationals(const TByteReader& file, std::uint32_t offset, std::uint32_t count)
+std::string FormatRationals(const TByteReader& file, std::uint32_t offset, std::uint32_t count, bool isSigned)
 {
     auto pair = [&](std::uint32_t i) {
         const std::uint64_t at = std::uint64_t(offset) + 8 * std::uint64_t(i);
-        return FormatText("%d/%d", std::int32_t(file.Cardinal(at)), std::int32_t(file.Cardinal(at + 4)));
+        const std::uint32_t numerator = file.Cardinal(at), denominator = file.Cardinal(at + 4);
+        if (isSigned)
+            return FormatText("%d/%d", std::int32_t(numerator), std::int32_t(denominator));
+        return FormatText("%u/%u", numerator, denominator);
     };
     if (count == 1)
         return pair(0);
@@ -140,7 +179,25 @@ void FormatOutOfLineValue(TTIFFTag& tag, const TByteReader& file)
     tag.DisplayValueDecoded = FormatStoredValues(file, offset, tag.Count, tag.DataType, tag.TagID);
 }
 
-bool ParseInt32(const std::string& text, std::int64_t& value)
+// The one value of an inline entry read as its type: a single SHORT is its
+// two bytes, whatever the field holds behind them.
+std::uint32_t SingleValue(const TTIFFTag& tag)
+{
+    switch (tag.DataType) {
+    case kTypeByte:
+    case kTypeSByte:
+    case kTypeUndefined:
+        return tag.Value.AsBytes(0);
+    case kTypeShort:
+    case kTypeSShort:
+        return tag.Value.AsWords(0);
+    default:
+        return tag.Value.AsDWORD;
+    }
+}
+
+// A signed 32-bit term, or an unsigned one when negatives are not allowed.
+bool ParseTerm(const std::string& text, bool allowNegative, std::int64_t& value)
 {
     const bool negative = !text.empty() && text[0] == '-';
     std::size_t i = (negative || (!text.empty() && text[0] == '+')) ? 1 : 0;
@@ -151,11 +208,13 @@ bool ParseInt32(const std::string& text, std::int64_t& value)
         if (text[i] < '0' || text[i] > '9')
             return false;
         magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > 2147483648LL)
+        if (magnitude > UINT32_MAX)
             return false;
     }
     value = negative ? -magnitude : magnitude;
-    return value >= INT32_MIN && value <= INT32_MAX;
+    if (allowNegative)
+        return value >= INT32_MIN && value <= INT32_MAX;
+    return value >= 0;
 }
 
 std::int64_t GreatestCommonDivisor(std::int64_t a, std::int64_t b)
@@ -198,6 +257,13 @@ void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file)
     }
     if (tag.IsInline) {
         tag.DisplayValue = FormatInlineValue(tag);
+        // Several undefined bytes are often text ("0230"): shown like stored ones.
+        if (tag.DataType == kTypeUndefined && tag.Count >= 2) {
+            std::uint8_t bytes[4];
+            for (int i = 0; i < 4; ++i)
+                bytes[i] = tag.Value.AsBytes(i);
+            tag.DisplayValueDecoded = FormatByteDump(bytes, tag.Count);
+        }
         return;
     }
     try {
@@ -209,17 +275,18 @@ void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file)
     }
 }
 
-void ApplyTagDecoder(TTIFFTag& tag)
+void ApplyTagDecoder(TTIFFTag& tag, TTagDirectory directory)
 {
     if (IsDirectoryPointerTag(tag.TagID))
         return;
-    const bool singleCode = tag.Count == 1 && tag.DataType != kTypeAscii && tag.DataType != kTypeRational &&
-                            tag.DataType != kTypeSRational && tag.DataType != kTypeFloat && tag.DataType != kTypeDouble;
+    const bool singleCode = tag.Count == 1 && tag.IsInline && tag.DataType != kTypeAscii &&
+                            tag.DataType != kTypeRational && tag.DataType != kTypeSRational &&
+                            tag.DataType != kTypeFloat && tag.DataType != kTypeDouble;
     if (singleCode) {
         try {
-            const TTiffTagInfo info = GetTagInfo(tag.TagID);
+            const TTiffTagInfo info = GetTagInfo(tag.TagID, directory);
             if (info.DecodeValue) {
-                std::string words = info.DecodeValue(tag.Value.AsDWORD);
+                std::string words = info.DecodeValue(SingleValue(tag));
                 if (!words.empty())
                     tag.DisplayValueDecoded = std::move(words);
             }
@@ -262,7 +329,7 @@ std::string FormatStoredValues(const TByteReader& file, std::uint32_t offset, st
             count, [&](std::uint32_t i) { return std::int32_t(file.Cardinal(offset + 4 * std::uint64_t(i))); });
     case kTypeRational:
     case kTypeSRational:
-        return FormatRationals(file, offset, count);
+        return FormatRationals(file, offset, count, dataType == kTypeSRational);
     case kTypeFloat:
         return "[массив значений с плавающей точкой]";
     case kTypeDouble:
@@ -278,15 +345,14 @@ std::string SimplifyRational(const std::string& text, bool allowNegative)
     if (slash == std::string::npos || text.find('/', slash + 1) != std::string::npos)
         return text;
     std::int64_t numerator, denominator;
-    if (!ParseInt32(text.substr(0, slash), numerator) || !ParseInt32(text.substr(slash + 1), denominator))
-        return text;
-    if (!allowNegative && (numerator < 0 || denominator < 0))
+    if (!ParseTerm(text.substr(0, slash), allowNegative, numerator) ||
+        !ParseTerm(text.substr(slash + 1), allowNegative, denominator))
         return text;
     if (denominator == 0)
         return FormatText("%lld/0", static_cast<long long>(numerator));
     if (numerator == 0)
         return "0";
-    // 64-bit terms: turning the signs of -2^31 stays exact.
+    // 64-bit terms: turning the signs of -2^31 and unsigned terms stay exact.
     if (denominator < 0) {
         numerator = -numerator;
         denominator = -denominator;
@@ -318,6 +384,13 @@ std::string FormatFloat(double value)
     if (point == std::string::npos)
         return text;
     return text.substr(0, point) + GetRegionalSettings().DecimalSeparator + text.substr(point + 1);
+}
+
+std::string AsciiEntryCharacters(const TTIFFTag& tag)
+{
+    if (tag.IsInline)
+        return Latin1ToUtf8(InlineAsciiBytes(tag.Value));
+    return Latin1ToUtf8(StoredAsciiBytes(tag.RawData.data(), std::uint32_t(tag.RawData.size())));
 }
 
 std::string Latin1ToUtf8(std::string_view bytes)

@@ -63,11 +63,12 @@ TRawEntry ReadRawEntry(const TByteReader& file, std::uint64_t entryOffset)
     return entry;
 }
 
-TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std::uint64_t& rawDataBudget)
+TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std::uint64_t& rawDataBudget,
+                            TTagDirectory directory)
 {
     TTIFFTag tag;
     tag.TagID = entry.Tag;
-    tag.TagName = GetTagDisplayName(entry.Tag);
+    tag.TagName = GetTagDisplayName(entry.Tag, directory);
     tag.DataType = std::uint8_t(entry.Type);
     tag.Count = entry.Count;
     tag.IsInline = entry.IsInline;
@@ -77,7 +78,7 @@ TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std
     else
         tag.Value.AsDWORD = LoadCardinal(entry.Field.data(), file.IsBigEndian());
     BuildDisplayTexts(tag, file);
-    ApplyTagDecoder(tag);
+    ApplyTagDecoder(tag, directory);
     FillRawData(tag, entry.Field, file, rawDataBudget);
     return tag;
 }

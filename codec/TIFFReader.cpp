@@ -209,13 +209,14 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> FInserted;  // entry index, entries inserted
 };
 
-void FollowPointer(const TNestedPointer& pointer, const char* prefix, const TByteReader& file,
+void FollowPointer(const TNestedPointer& pointer, TTagDirectory directory, const char* prefix, const TByteReader& file,
                    TNestedBlockInserter& inserter, std::uint64_t& rawDataBudget)
 {
     if (!pointer.Found || pointer.Offset >= file.Size())
         return;
     try {
-        inserter.Insert(ReadNestedDirectory(file, pointer.Offset, rawDataBudget), prefix, pointer.EntryIndex);
+        inserter.Insert(ReadNestedDirectory(file, pointer.Offset, rawDataBudget, directory), prefix,
+                        pointer.EntryIndex);
     } catch (const Exception&) {
         // An unreadable sub-directory is simply absent from the list.
     }
@@ -265,7 +266,7 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
                 tag.TagName.replace(0, seen->second.PrefixBytes, prefix);
         } else {
             try {
-                block = ReadNestedDirectory(file, offset, rawDataBudget);
+                block = ReadNestedDirectory(file, offset, rawDataBudget, TTagDirectory::tdImage);
             } catch (const Exception&) {
                 break;
             }
@@ -320,7 +321,7 @@ TTIFFTagList ReadExifInterop(const TTIFFTagList& tags, const TByteReader& file, 
     if (offset == 0 || offset >= file.Size())
         return {};
     try {
-        return ReadNestedDirectory(file, offset, rawDataBudget);
+        return ReadNestedDirectory(file, offset, rawDataBudget, TTagDirectory::tdInterop);
     } catch (const Exception&) {
         return {};  // as an unreadable sub-directory of the image directory
     }
@@ -372,9 +373,9 @@ TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool&
     }
 
     TNestedBlockInserter inserter(tags);
-    FollowPointer(state.Exif, "→ EXIF: ", file, inserter, rawDataBudget);
-    FollowPointer(state.Gps, "→ GPS: ", file, inserter, rawDataBudget);
-    FollowPointer(state.Interop, "→ Interop: ", file, inserter, rawDataBudget);
+    FollowPointer(state.Exif, TTagDirectory::tdExif, "→ EXIF: ", file, inserter, rawDataBudget);
+    FollowPointer(state.Gps, TTagDirectory::tdGps, "→ GPS: ", file, inserter, rawDataBudget);
+    FollowPointer(state.Interop, TTagDirectory::tdInterop, "→ Interop: ", file, inserter, rawDataBudget);
     state.Result.ExifInteropTags = ReadExifInterop(tags, file, rawDataBudget);
     FollowSubIFDs(state, file, inserter, rawDataBudget);
 
@@ -385,7 +386,8 @@ TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool&
     return std::move(state.Result);
 }
 
-TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, std::uint64_t& rawDataBudget)
+TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, std::uint64_t& rawDataBudget,
+                                 TTagDirectory directory)
 {
     if (offset >= file.Size())
         Refuse("Смещение IFD за пределами файла");
@@ -400,7 +402,8 @@ TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, 
     TTIFFTagList tags;
     tags.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        tags.push_back(ReadDirectoryEntry(ReadRawEntry(file, offset + 2 + kEntrySize * i), file, rawDataBudget));
+        tags.push_back(
+            ReadDirectoryEntry(ReadRawEntry(file, offset + 2 + kEntrySize * i), file, rawDataBudget, directory));
     return tags;
 }
 

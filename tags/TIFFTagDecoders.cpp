@@ -28,10 +28,12 @@ std::string FormatSignedValue(const char* format, std::uint32_t value)
     return text;
 }
 
+// Sorted by code. The raw formats of cameras (NEF, KDC, DCR, PEF) name
+// their own packing; 50000 and above are libtiff's unregistered codes.
 constexpr TCodeText kCompressionTexts[] = {
     {1, "Без сжатия"},
     {2, "CCITT Group 3 1D"},
-    {3, "CCITT Group 3 2D"},
+    {3, "CCITT Group 3 (1D или 2D)"},
     {4, "CCITT Group 4"},
     {5, "LZW"},
     {6, "JPEG (устаревший)"},
@@ -39,19 +41,25 @@ constexpr TCodeText kCompressionTexts[] = {
     {8, "Deflate (ZIP)"},
     {9, "JBIG (чёрно-белый)"},
     {10, "JBIG (цветной)"},
+    {32766, "NeXT 2-bit RLE"},
     {32773, "PackBits (RLE)"},
     {32809, "ThunderScan RLE"},
+    {32867, "Kodak KDC"},
     {32946, "Deflate (ZLIB)"},
-    {34661, "NeXT 2-bit encoding"},
-    {34676, "JPEG 2000"},
-    {34677, "Nikon NEF (lossy)"},
-    {34712, "JBIG2"},
+    {32947, "Kodak DCS"},
+    {34661, "JBIG"},
+    {34676, "SGILog"},
+    {34677, "SGILog24"},
+    {34712, "JPEG 2000"},
+    {34713, "Nikon NEF"},
+    {34715, "JBIG2"},
     {34887, "ESRI Lerc"},
     {34925, "LZMA2"},
-    {50000, "Kodak DCS encoding"},
-    {50001, "Kodak KDC encoding"},
-    {65000, "Adobe Deflate (custom)"},
-    {65535, "Pentax PE (lossy)"},
+    {50000, "ZSTD"},
+    {50001, "WebP"},
+    {50002, "JPEG XL"},
+    {65000, "Kodak DCR"},
+    {65535, "Pentax PEF"},
 };
 
 // clang-format off
@@ -64,13 +72,17 @@ constexpr TCodeText kPhotometricTexts[] = {
     {5, "CMYK"},
     {6, "YCbCr"},
     {8, "CIELab"},
+    {9, "ICCLab"},
+    {10, "ITULab"},
     {32803, "CFA (Bayer)"},
-    {32844, "Linear Raw"},
+    {32844, "LogL"},
+    {32845, "LogLuv"},
+    {34892, "Linear Raw"},
 };
 // clang-format on
 
 constexpr TCodeText kThreshholdingTexts[] = {
-    {1, "Нет порога (градации серого)"},
+    {1, "Простой порог (без дизеринга)"},
     {2, "Упорядоченный дизеринг"},
     {3, "Рандомизированный дизеринг"},
 };
@@ -127,8 +139,8 @@ constexpr TCodeText kMeteringModeTexts[] = {
     {1, "Средневзвешенное"},
     {2, "Центрально-взвешенное"},
     {3, "Точечное"},
-    {4, "Многосегментное"},
-    {5, "Матричное"},
+    {4, "Многоточечное"},
+    {5, "Многосегментное"},
     {6, "Частичное"},
     {255, "Другое"},
 };
@@ -147,7 +159,6 @@ constexpr TCodeText kLightSourceTexts[] = {
 // clang-format on
 
 constexpr TCodeText kColorSpaceTexts[] = {
-    {0, "Не указано"},
     {1, "sRGB"},
     {2, "Adobe RGB"},
     {65535, "Не откалибровано"},
@@ -175,15 +186,22 @@ constexpr TCodeText kSceneCaptureTypeTexts[] = {
     {3, "Ночная сцена"},
 };
 
-// Bit flags of NewSubfileType in the order their words are listed.
+constexpr TCodeText kFileSourceTexts[] = {
+    {1, "Плёночный сканер"},
+    {2, "Сканер отпечатков (на отражение)"},
+    {3, "Цифровая камера"},
+};
+
+// Bit flags of NewSubfileType in the order their words are listed. Bits 8
+// and 16 mean one thing in TIFF/IT and TIFF-FX files and another in DNG.
 // clang-format off
 constexpr TCodeText kSubfileTypeBits[] = {
     {1, "Миниатюра"},
-    {2, "Факс"},
+    {2, "Страница многостраничного документа"},
     {4, "Маска"},
-    {8, "Альтернативное"},
-    {16, "Стандартная страница"},
-    {32, "Аннотации"},
+    {8, "Итоговая страница TIFF/IT или карта глубины DNG"},
+    {16, "Смешанный растр TIFF-FX или улучшенное изображение DNG"},
+    {0x10000, "Альтернативное (DNG)"},
 };
 // clang-format on
 
@@ -247,3 +265,5 @@ std::string DecodeSensingMethod(std::uint32_t value) { return LookupCode(kSensin
 std::string DecodeWhiteBalance(std::uint32_t value) { return LookupCode(kWhiteBalanceTexts, value); }
 
 std::string DecodeSceneCaptureType(std::uint32_t value) { return LookupCode(kSceneCaptureTypeTexts, value); }
+
+std::string DecodeFileSource(std::uint32_t value) { return LookupCode(kFileSourceTexts, value); }

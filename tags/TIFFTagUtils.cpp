@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 
 namespace {
 
@@ -55,11 +56,13 @@ constexpr std::array kTagRows = {
     TTagRow{323, "Высота тайла (TileLength)", nullptr},
     TTagRow{324, "Смещения тайлов (TileOffsets)", nullptr},
     TTagRow{325, "Размеры тайлов (TileByteCounts)", nullptr},
+    TTagRow{330, "Смещения SubIFD (SubIFDs)", nullptr},
     TTagRow{338, "Доп. каналы (ExtraSamples)", nullptr},
     TTagRow{339, "Формат сэмплов (SampleFormat)", DecodeSampleFormat},
     TTagRow{340, "Мин. значение сэмпла со знаком (SMinSampleValue)", nullptr},
     TTagRow{341, "Макс. значение сэмпла со знаком (SMaxSampleValue)", nullptr},
     TTagRow{700, "XML-метаданные (XMLPacket)", nullptr},
+    TTagRow{33432, "Авторские права (Copyright)", nullptr},
     TTagRow{33434, "Время выдержки (ExposureTime)", nullptr},
     TTagRow{33437, "Диафрагма (FNumber)", nullptr},
     TTagRow{33723, "Метаданные IPTC (RichTiffIPTC)", nullptr},
@@ -68,6 +71,7 @@ constexpr std::array kTagRows = {
     TTagRow{34675, "ICC-профиль (ICCProfile)", nullptr},
     TTagRow{34850, "Программа экспозиции (ExposureProgram)", DecodeExposureProgram},
     TTagRow{34852, "Спектральная чувствительность (SpectralSensitivity)", nullptr},
+    TTagRow{34853, "Смещение GPS (GPSInfo)", nullptr},
     TTagRow{34855, "Чувствительность ISO (ISOSpeedRatings)", nullptr},
     TTagRow{34856, "OECF (Опто-электронная характеристика)", nullptr},
     TTagRow{35244, "Профиль фотоплёнки (FilmProfile)", nullptr},
@@ -89,11 +93,13 @@ constexpr std::array kTagRows = {
     TTagRow{37396, "Область объекта (SubjectArea)", nullptr},
     TTagRow{37500, "Заметки производителя (MakerNote)", nullptr},
     TTagRow{37510, "Комментарий пользователя (UserComment)", nullptr},
+    TTagRow{37724, "Данные документа Photoshop (ImageSourceData)", nullptr},
     TTagRow{40960, "Версия Flashpix (FlashpixVersion)", nullptr},
     TTagRow{40961, "Цветовое пространство (ColorSpace)", DecodeColorSpace},
     TTagRow{40962, "Ширина изображения в пикселях (PixelXDimension)", nullptr},
     TTagRow{40963, "Высота изображения в пикселях (PixelYDimension)", nullptr},
     TTagRow{40964, "Связанный звуковой файл (RelatedSoundFile)", nullptr},
+    TTagRow{40965, "Смещение Interoperability (InteropOffset)", nullptr},
     TTagRow{41483, "Энергия вспышки (FlashEnergy)", nullptr},
     TTagRow{41484, "Пространственная частотная характеристика (SpatialFrequencyResponse)", nullptr},
     TTagRow{41486, "Разрешение фокальной плоскости по X (FocalPlaneXResolution)", nullptr},
@@ -102,7 +108,7 @@ constexpr std::array kTagRows = {
     TTagRow{41492, "Положение объекта (SubjectLocation)", nullptr},
     TTagRow{41493, "Индекс экспозиции (ExposureIndex)", nullptr},
     TTagRow{41495, "Метод сенсора (SensingMethod)", DecodeSensingMethod},
-    TTagRow{41728, "Источник файла (FileSource)", nullptr},
+    TTagRow{41728, "Источник файла (FileSource)", DecodeFileSource},
     TTagRow{41729, "Тип сцены (SceneType)", nullptr},
     TTagRow{41730, "Шаблон CFA (CFAPattern)", nullptr},
     TTagRow{41985, "Пользовательская обработка (CustomRendered)", nullptr},
@@ -124,17 +130,79 @@ constexpr std::array kTagRows = {
     TTagRow{42035, "Производитель объектива (LensMake)", nullptr},
     TTagRow{42036, "Модель объектива (LensModel)", nullptr},
     TTagRow{42037, "Серийный номер объектива (LensSerialNumber)", nullptr},
+    TTagRow{50341, "Параметры печати (PrintIM)", nullptr},
 };
 
-static_assert(kTagRows.size() == 109);
-static_assert(std::ranges::is_sorted(kTagRows, std::ranges::less{}, &TTagRow::Id) &&
-                  std::ranges::adjacent_find(kTagRows, {}, &TTagRow::Id) == kTagRows.end(),
+static_assert(kTagRows.size() == 115);
+
+// The GPS directory numbers its own tags from 0.
+constexpr std::array kGpsTagRows = {
+    TTagRow{0, "Версия GPS (GPSVersionID)", nullptr},
+    TTagRow{1, "Северная или южная широта (GPSLatitudeRef)", nullptr},
+    TTagRow{2, "Широта (GPSLatitude)", nullptr},
+    TTagRow{3, "Восточная или западная долгота (GPSLongitudeRef)", nullptr},
+    TTagRow{4, "Долгота (GPSLongitude)", nullptr},
+    TTagRow{5, "Отсчёт высоты (GPSAltitudeRef)", nullptr},
+    TTagRow{6, "Высота (GPSAltitude)", nullptr},
+    TTagRow{7, "Время UTC (GPSTimeStamp)", nullptr},
+    TTagRow{8, "Спутники (GPSSatellites)", nullptr},
+    TTagRow{9, "Состояние приёмника (GPSStatus)", nullptr},
+    TTagRow{10, "Режим измерения (GPSMeasureMode)", nullptr},
+    TTagRow{11, "Снижение точности (GPSDOP)", nullptr},
+    TTagRow{12, "Единица скорости (GPSSpeedRef)", nullptr},
+    TTagRow{13, "Скорость (GPSSpeed)", nullptr},
+    TTagRow{14, "Отсчёт направления движения (GPSTrackRef)", nullptr},
+    TTagRow{15, "Направление движения (GPSTrack)", nullptr},
+    TTagRow{16, "Отсчёт направления съёмки (GPSImgDirectionRef)", nullptr},
+    TTagRow{17, "Направление съёмки (GPSImgDirection)", nullptr},
+    TTagRow{18, "Геодезическая система (GPSMapDatum)", nullptr},
+    TTagRow{19, "Северная или южная широта цели (GPSDestLatitudeRef)", nullptr},
+    TTagRow{20, "Широта цели (GPSDestLatitude)", nullptr},
+    TTagRow{21, "Восточная или западная долгота цели (GPSDestLongitudeRef)", nullptr},
+    TTagRow{22, "Долгота цели (GPSDestLongitude)", nullptr},
+    TTagRow{23, "Отсчёт азимута цели (GPSDestBearingRef)", nullptr},
+    TTagRow{24, "Азимут цели (GPSDestBearing)", nullptr},
+    TTagRow{25, "Единица расстояния до цели (GPSDestDistanceRef)", nullptr},
+    TTagRow{26, "Расстояние до цели (GPSDestDistance)", nullptr},
+    TTagRow{27, "Способ определения места (GPSProcessingMethod)", nullptr},
+    TTagRow{28, "Название места (GPSAreaInformation)", nullptr},
+    TTagRow{29, "Дата UTC (GPSDateStamp)", nullptr},
+    TTagRow{30, "Дифференциальная поправка (GPSDifferential)", nullptr},
+    TTagRow{31, "Погрешность положения (GPSHPositioningError)", nullptr},
+};
+
+constexpr std::array kInteropTagRows = {
+    TTagRow{1, "Индекс совместимости (InteroperabilityIndex)", nullptr},
+    TTagRow{2, "Версия совместимости (InteroperabilityVersion)", nullptr},
+};
+
+template <std::size_t N>
+constexpr bool IsSortedWithoutDuplicates(const std::array<TTagRow, N>& rows)
+{
+    return std::ranges::is_sorted(rows, std::ranges::less{}, &TTagRow::Id) &&
+           std::ranges::adjacent_find(rows, {}, &TTagRow::Id) == rows.end();
+}
+static_assert(IsSortedWithoutDuplicates(kTagRows) && IsSortedWithoutDuplicates(kGpsTagRows) &&
+                  IsSortedWithoutDuplicates(kInteropTagRows),
               "tag rows must be sorted by id without duplicates");
 
-const TTagRow* FindTagRow(std::uint16_t tagId)
+std::span<const TTagRow> RowsOf(TTagDirectory directory)
 {
-    const auto* row = std::ranges::lower_bound(kTagRows, tagId, std::ranges::less{}, &TTagRow::Id);
-    return (row != kTagRows.end() && row->Id == tagId) ? row : nullptr;
+    switch (directory) {
+    case TTagDirectory::tdGps:
+        return kGpsTagRows;
+    case TTagDirectory::tdInterop:
+        return kInteropTagRows;
+    default:
+        return kTagRows;
+    }
+}
+
+const TTagRow* FindTagRow(std::uint16_t tagId, TTagDirectory directory)
+{
+    const std::span<const TTagRow> rows = RowsOf(directory);
+    const auto row = std::ranges::lower_bound(rows, tagId, std::ranges::less{}, &TTagRow::Id);
+    return (row != rows.end() && row->Id == tagId) ? &*row : nullptr;
 }
 
 std::string GenericTagName(std::uint16_t tagId)
@@ -146,15 +214,15 @@ std::string GenericTagName(std::uint16_t tagId)
 
 }  // namespace
 
-std::string GetTagDisplayName(std::uint16_t tagId)
+std::string GetTagDisplayName(std::uint16_t tagId, TTagDirectory directory)
 {
-    const TTagRow* row = FindTagRow(tagId);
+    const TTagRow* row = FindTagRow(tagId, directory);
     return row ? std::string(row->DisplayName) : GenericTagName(tagId);
 }
 
-TTiffTagInfo GetTagInfo(std::uint16_t tagId)
+TTiffTagInfo GetTagInfo(std::uint16_t tagId, TTagDirectory directory)
 {
-    const TTagRow* row = FindTagRow(tagId);
+    const TTagRow* row = FindTagRow(tagId, directory);
     if (!row)
         return {GenericTagName(tagId), nullptr};
     return {row->DisplayName, row->Decoder};

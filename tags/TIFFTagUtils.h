@@ -13,8 +13,14 @@ struct TTiffTagInfo {
     TTagDecoder DecodeValue = nullptr;
 };
 
-std::string GetTagDisplayName(std::uint16_t tagId);
-TTiffTagInfo GetTagInfo(std::uint16_t tagId);
+// The directory an entry comes from: the GPS and Interoperability
+// directories number their tags from 0 on their own, so the same id means
+// another tag there. The image directory, its SubIFDs and the EXIF directory
+// share one numbering.
+enum class TTagDirectory { tdImage, tdExif, tdGps, tdInterop };
+
+std::string GetTagDisplayName(std::uint16_t tagId, TTagDirectory directory = TTagDirectory::tdImage);
+TTiffTagInfo GetTagInfo(std::uint16_t tagId, TTagDirectory directory = TTagDirectory::tdImage);
 
 std::string DecodeNewSubfileType(std::uint32_t value);
 std::string DecodeCompression(std::uint32_t value);
@@ -34,6 +40,7 @@ std::string DecodeColorSpace(std::uint32_t value);
 std::string DecodeSensingMethod(std::uint32_t value);
 std::string DecodeWhiteBalance(std::uint32_t value);
 std::string DecodeSceneCaptureType(std::uint32_t value);
+std::string DecodeFileSource(std::uint32_t value);
 
 // "1.0.0 (build 1, x64)" or "1.0.0 (сборка 1, x64)", from the numbers compiled in;
 // "x32" in a 32-bit build.

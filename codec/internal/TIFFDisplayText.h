@@ -8,6 +8,7 @@
 
 #include "ByteReader.h"
 #include "CropTIFFUnit.h"
+#include "TIFFTagUtils.h"
 
 // printf-style text; the format is checked by the compiler.
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -16,9 +17,10 @@ std::string FormatText(const char* format, ...) __attribute__((format(printf, 1,
 // whose numbers (TagID, DataType, Count, Value, IsInline) are filled.
 void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file);
 
-// Explains a single coded value through the tag dictionary, then falls back
-// to a copy of DisplayValue; pointer entries keep an empty explanation.
-void ApplyTagDecoder(TTIFFTag& tag);
+// Explains a single coded value through the dictionary of the entry's
+// directory, then falls back to a copy of DisplayValue; pointer entries keep
+// an empty explanation.
+void ApplyTagDecoder(TTIFFTag& tag, TTagDirectory directory);
 
 // The text of `count` values of `dataType` stored at `offset`.
 std::string FormatStoredValues(const TByteReader& file, std::uint32_t offset, std::uint32_t count,
@@ -35,3 +37,8 @@ std::string FormatFloat(double value);
 
 // Each byte is the character of that code (Latin-1), written as UTF-8.
 std::string Latin1ToUtf8(std::string_view bytes);
+
+// The stored text of an ASCII entry with each byte as the character of its
+// code, whatever the panel shows: the form that carries a text on into a
+// saved file byte for byte. Out-of-line values come from RawData.
+std::string AsciiEntryCharacters(const TTIFFTag& tag);

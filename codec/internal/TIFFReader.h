@@ -10,6 +10,7 @@
 
 #include "ByteReader.h"
 #include "CropTIFFUnit.h"
+#include "TIFFTagUtils.h"
 
 using TValueField = std::array<std::uint8_t, 4>;
 
@@ -54,12 +55,15 @@ TFileStructure ParseFileStructure(std::span<const std::uint8_t> file, bool& orig
 // The 12 bytes at `entryOffset` (checked by the caller) in machine order.
 TRawEntry ReadRawEntry(const TByteReader& file, std::uint64_t entryOffset);
 
-// One entry as a record with its display texts. `rawDataBudget` is what may
-// still be copied into RawData during this parse: the values of a sound
-// file never overlap, so together they never exceed the file's length.
-TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std::uint64_t& rawDataBudget);
+// One entry as a record with its display texts, named and explained by the
+// dictionary of its directory. `rawDataBudget` is what may still be copied
+// into RawData during this parse: the values of a sound file never overlap,
+// so together they never exceed the file's length.
+TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std::uint64_t& rawDataBudget,
+                            TTagDirectory directory = TTagDirectory::tdImage);
 
-TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, std::uint64_t& rawDataBudget);
+TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, std::uint64_t& rawDataBudget,
+                                 TTagDirectory directory);
 
 // Puts `nested` behind the list entry at `pointerPosition`, prefixed.
 void InsertNestedTags(TTIFFTagList& list, TTIFFTagList&& nested, const std::string& prefix,

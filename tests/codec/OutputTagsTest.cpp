@@ -30,10 +30,12 @@ TTIFFTag Entry(std::uint16_t tagId, std::uint8_t type, std::uint32_t count, std:
 }
 
 // A ProcessingSoftware entry as the reader makes it from stored text.
-TTIFFTag SoftwareEntry(const std::string& displayText, const std::string& prefix = "")
+TTIFFTag SoftwareEntry(const std::string& storedText, const std::string& prefix = "")
 {
-    TTIFFTag tag = Entry(11, 2, static_cast<std::uint32_t>(displayText.size() + 1), 0x100, prefix);
-    tag.DisplayValueDecoded = displayText;
+    TTIFFTag tag = Entry(11, 2, static_cast<std::uint32_t>(storedText.size() + 1), 0x100, prefix);
+    tag.RawData.assign(storedText.begin(), storedText.end());
+    tag.RawData.push_back(0);
+    tag.DisplayValueDecoded = storedText;
     return tag;
 }
 
@@ -99,6 +101,7 @@ TEST(OutputTagsNote, MergedWithTheSourceNote)
          NewNote() + " | ScanSoft 2.1"},
         {"only the first bar splits", {SoftwareEntry("Vellora v0.9 | A | B ")}, NewNote() + " | A | B"},
         {"another program's, blanks kept", {SoftwareEntry("  ScanSoft 2.1  ")}, NewNote() + " |   ScanSoft 2.1  "},
+        {"another's bytes kept, whatever the panel shows", {SoftwareEntry("Caf\xC3\xA9 \xD0\x96")}, NewNote() + " | Caf\xC3\xA9 \xD0\x96"},
         {"lower-case product word is another's", {SoftwareEntry("vellora 1.0")}, NewNote() + " | vellora 1.0"},
         {"GPSDOP is no note", {SoftwareEntry("Vellora old", "→ GPS: ")}, NewNote()},
         {"not text", {byteTyped}, NewNote()},

@@ -9,7 +9,10 @@ namespace {
 
 using namespace readerfixtures;
 
-std::string Named(std::uint16_t tag, const std::string& prefix = "") { return prefix + GetTagDisplayName(tag); }
+std::string Named(std::uint16_t tag, const std::string& prefix = "", TTagDirectory directory = TTagDirectory::tdImage)
+{
+    return prefix + GetTagDisplayName(tag, directory);
+}
 
 std::vector<std::string> GreyNames()
 {
@@ -46,11 +49,11 @@ TEST(ReaderNested, BlocksFollowTheirPointersInTheFlatList)
         // directory is kept beside the list, out of the tag panel's sight.
         const std::vector<std::string> expected =
             Concat(GreyNames(), std::vector{Named(34665), Named(33434, "→ EXIF: "), Named(36867, "→ EXIF: "),
-                                            Named(40965, "→ EXIF: "), Named(34700), Named(34853), Named(0, "→ GPS: "),
-                                            Named(40000)});
+                                            Named(40965, "→ EXIF: "), Named(34700), Named(34853),
+                                            Named(0, "→ GPS: ", TTagDirectory::tdGps), Named(40000)});
         EXPECT_EQ(Names(s.Tags), expected);
         EXPECT_EQ(s.Tags[10].DisplayValue, "1/250");
-        ASSERT_EQ(Names(s.ExifInteropTags), std::vector{Named(1)});
+        ASSERT_EQ(Names(s.ExifInteropTags), std::vector{Named(1, "", TTagDirectory::tdInterop)});
         EXPECT_EQ(s.ExifInteropTags[0].Value.AsDWORD, 0x00383952u);  // "R98"
     }
 }
@@ -62,7 +65,8 @@ TEST(ReaderNested, InteroperabilityPointerOfTheImageDirectoryIsFollowed)
     const std::uint32_t interop = b.AppendDirectory({b.Ascii(1, "R98")});
     entries.push_back(b.Long(40965, {interop}));
     const TFileStructure s = Parse(b.Finish(entries));
-    EXPECT_EQ(Names(s.Tags), Concat(GreyNames(), std::vector{Named(40965), Named(1, "→ Interop: ")}));
+    EXPECT_EQ(Names(s.Tags),
+              Concat(GreyNames(), std::vector{Named(40965), Named(1, "→ Interop: ", TTagDirectory::tdInterop)}));
 }
 
 TEST(ReaderNested, UnreadableOrZeroPointersAddNothing)

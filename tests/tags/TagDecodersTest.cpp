@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "TIFFTagUtils.h"
@@ -25,8 +26,6 @@ const TDecodeCase kDecodeCases[] = {
     CASE(DecodeCompression, 9, "JBIG (чёрно-белый)"),
     CASE(DecodeCompression, 32773, "PackBits (RLE)"),
     CASE(DecodeCompression, 34925, "LZMA2"),
-    CASE(DecodeCompression, 50001, "Kodak KDC encoding"),
-    CASE(DecodeCompression, 65535, "Pentax PE (lossy)"),
     CASE(DecodeCompression, 0, "Неизвестный"),
     CASE(DecodeCompression, 11, "Неизвестный"),
     CASE(DecodeCompression, 65537, "Неизвестный"),
@@ -38,11 +37,9 @@ const TDecodeCase kDecodeCases[] = {
     CASE(DecodePhotometric, 4, "Прозрачность (Mask)"),
     CASE(DecodePhotometric, 8, "CIELab"),
     CASE(DecodePhotometric, 32803, "CFA (Bayer)"),
-    CASE(DecodePhotometric, 32844, "Linear Raw"),
     CASE(DecodePhotometric, 7, ""),
     CASE(DecodePhotometric, 65538, ""),
 
-    CASE(DecodeThreshholding, 1, "Нет порога (градации серого)"),
     CASE(DecodeThreshholding, 3, "Рандомизированный дизеринг"),
     CASE(DecodeThreshholding, 0, ""),
     CASE(DecodeThreshholding, 4, ""),
@@ -96,7 +93,6 @@ const TDecodeCase kDecodeCases[] = {
     CASE(DecodeLightSource, 5, ""),
     CASE(DecodeLightSource, 23, ""),
 
-    CASE(DecodeColorSpace, 0, "Не указано"),
     CASE(DecodeColorSpace, 1, "sRGB"),
     CASE(DecodeColorSpace, 2, "Adobe RGB"),
     CASE(DecodeColorSpace, 65535, "Не откалибровано"),
@@ -121,13 +117,13 @@ const TDecodeCase kDecodeCases[] = {
     CASE(DecodeSceneCaptureType, 3, "Ночная сцена"),
     CASE(DecodeSceneCaptureType, 4, ""),
 
+    CASE(DecodeFileSource, 0, ""),
+    CASE(DecodeFileSource, 4, ""),
+    CASE(DecodeFileSource, 0x101, ""),
+
     // Bit flags: words in bit order, higher bits ignored, no word at all quotes the value.
     CASE(DecodeNewSubfileType, 0, "Основное изображение"),
     CASE(DecodeNewSubfileType, 1, "Миниатюра"),
-    CASE(DecodeNewSubfileType, 3, "Миниатюра, Факс"),
-    CASE(DecodeNewSubfileType, 20, "Маска, Стандартная страница"),
-    CASE(DecodeNewSubfileType, 63,
-         "Миниатюра, Факс, Маска, Альтернативное, Стандартная страница, Аннотации"),
     CASE(DecodeNewSubfileType, 64, "Неизвестный тип (64)"),
     CASE(DecodeNewSubfileType, 65, "Миниатюра"),
     CASE(DecodeNewSubfileType, 0x80000000, "Неизвестный тип (-2147483648)"),
@@ -141,14 +137,68 @@ const TDecodeCase kDecodeCases[] = {
 };
 // clang-format on
 
+// What the codes mean by the registries: libtiff's tiff.h and ExifTool's
+// tag tables (Exif.pm). One case per code whose word was once wrong or missing.
+// clang-format off
+const TDecodeCase kRegistryCases[] = {
+    CASE(DecodeCompression, 3, "CCITT Group 3 (1D или 2D)"),
+    CASE(DecodeCompression, 8, "Deflate (ZIP)"),
+    CASE(DecodeCompression, 32766, "NeXT 2-bit RLE"),
+    CASE(DecodeCompression, 32867, "Kodak KDC"),
+    CASE(DecodeCompression, 32947, "Kodak DCS"),
+    CASE(DecodeCompression, 34661, "JBIG"),
+    CASE(DecodeCompression, 34676, "SGILog"),
+    CASE(DecodeCompression, 34677, "SGILog24"),
+    CASE(DecodeCompression, 34712, "JPEG 2000"),
+    CASE(DecodeCompression, 34713, "Nikon NEF"),
+    CASE(DecodeCompression, 34715, "JBIG2"),
+    CASE(DecodeCompression, 50000, "ZSTD"),
+    CASE(DecodeCompression, 50001, "WebP"),
+    CASE(DecodeCompression, 50002, "JPEG XL"),
+    CASE(DecodeCompression, 65000, "Kodak DCR"),
+    CASE(DecodeCompression, 65535, "Pentax PEF"),
+
+    CASE(DecodePhotometric, 9, "ICCLab"),
+    CASE(DecodePhotometric, 10, "ITULab"),
+    CASE(DecodePhotometric, 32844, "LogL"),
+    CASE(DecodePhotometric, 32845, "LogLuv"),
+    CASE(DecodePhotometric, 34892, "Linear Raw"),
+
+    CASE(DecodeThreshholding, 1, "Простой порог (без дизеринга)"),
+
+    CASE(DecodeMeteringMode, 4, "Многоточечное"),
+    CASE(DecodeMeteringMode, 5, "Многосегментное"),
+
+    CASE(DecodeColorSpace, 0, "Неизвестно (код 0)"),
+
+    CASE(DecodeNewSubfileType, 2, "Страница многостраничного документа"),
+    CASE(DecodeNewSubfileType, 8, "Итоговая страница TIFF/IT или карта глубины DNG"),
+    CASE(DecodeNewSubfileType, 16, "Смешанный растр TIFF-FX или улучшенное изображение DNG"),
+    CASE(DecodeNewSubfileType, 32, "Неизвестный тип (32)"),
+    CASE(DecodeNewSubfileType, 0x10001, "Миниатюра, Альтернативное (DNG)"),
+    CASE(DecodeNewSubfileType, 0x1001F,
+         "Миниатюра, Страница многостраничного документа, Маска, "
+         "Итоговая страница TIFF/IT или карта глубины DNG, "
+         "Смешанный растр TIFF-FX или улучшенное изображение DNG, Альтернативное (DNG)"),
+
+    CASE(DecodeFileSource, 1, "Плёночный сканер"),
+    CASE(DecodeFileSource, 2, "Сканер отпечатков (на отражение)"),
+    CASE(DecodeFileSource, 3, "Цифровая камера"),
+};
+// clang-format on
+
 #undef CASE
 
-TEST(TagDecoders, ValuesGiveTheirWords)
+void ExpectWords(std::span<const TDecodeCase> cases)
 {
-    for (const TDecodeCase& c : kDecodeCases) {
+    for (const TDecodeCase& c : cases) {
         SCOPED_TRACE(std::string(c.DecoderName) + "(" + std::to_string(c.Value) + ")");
         EXPECT_EQ(c.Decoder(c.Value), c.Expected);
     }
 }
+
+TEST(TagDecoders, ValuesGiveTheirWords) { ExpectWords(kDecodeCases); }
+
+TEST(TagDecoders, CodesMeanWhatTheRegistriesSay) { ExpectWords(kRegistryCases); }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "TIFFTagUtils.h"
 
@@ -26,21 +27,65 @@ constexpr TNameCase kKnownNames[] = {
     {41986, "Режим экспозиции (ExposureMode)"},
     {41987, "Баланс белого (WhiteBalance)"},
     {42037, "Серийный номер объектива (LensSerialNumber)"},
+    // Rows that film scans carry, checked against libtiff's tiff.h and ExifTool's Exif.pm.
+    {330, "Смещения SubIFD (SubIFDs)"},
+    {33432, "Авторские права (Copyright)"},
+    {34853, "Смещение GPS (GPSInfo)"},
+    {37724, "Данные документа Photoshop (ImageSourceData)"},
+    {40965, "Смещение Interoperability (InteropOffset)"},
+    {50341, "Параметры печати (PrintIM)"},
 };
 
+// The EXIF directory shares the image directory's numbers.
 TEST(TagNames, KnownIdsHaveTheirRow)
 {
     for (const TNameCase& c : kKnownNames) {
         SCOPED_TRACE(c.Id);
         EXPECT_EQ(GetTagDisplayName(c.Id), c.Name);
         EXPECT_EQ(GetTagInfo(c.Id).DisplayName, c.Name);
+        EXPECT_EQ(GetTagDisplayName(c.Id, TTagDirectory::tdExif), c.Name);
     }
 }
 
-// Sub-directory pointers other than EXIF, the neighbours of 280/281 and the id extremes.
+// The GPS and Interoperability directories number their tags anew.
+TEST(TagNames, NamesFollowTheDirectory)
+{
+    // clang-format off
+    const std::tuple<std::uint16_t, TTagDirectory, const char*> cases[] = {
+        {0, TTagDirectory::tdGps, "Версия GPS (GPSVersionID)"},
+        {2, TTagDirectory::tdGps, "Широта (GPSLatitude)"},
+        {11, TTagDirectory::tdGps, "Снижение точности (GPSDOP)"},
+        {27, TTagDirectory::tdGps, "Способ определения места (GPSProcessingMethod)"},
+        {31, TTagDirectory::tdGps, "Погрешность положения (GPSHPositioningError)"},
+        {32, TTagDirectory::tdGps, "Тег 32"},
+        {259, TTagDirectory::tdGps, "Тег 259"},
+        {1, TTagDirectory::tdInterop, "Индекс совместимости (InteroperabilityIndex)"},
+        {2, TTagDirectory::tdInterop, "Версия совместимости (InteroperabilityVersion)"},
+        {11, TTagDirectory::tdInterop, "Тег 11"},
+        {1, TTagDirectory::tdImage, "Тег 1"},
+        {11, TTagDirectory::tdExif, "Программа постобработки (ProcessingSoftware)"},
+        {36864, TTagDirectory::tdExif, "Версия EXIF (ExifVersion)"},
+    };
+    // clang-format on
+    for (const auto& [id, directory, name] : cases) {
+        SCOPED_TRACE(std::to_string(id) + " in directory " + std::to_string(int(directory)));
+        EXPECT_EQ(GetTagDisplayName(id, directory), name);
+        EXPECT_EQ(GetTagInfo(id, directory).DisplayName, name);
+    }
+    EXPECT_EQ(GetTagInfo(259, TTagDirectory::tdGps).DecodeValue, nullptr);
+    EXPECT_EQ(GetTagInfo(259, TTagDirectory::tdExif).DecodeValue, DecodeCompression);
+
+    // Every GPS id up to 31 has its field name; none beyond.
+    for (std::uint16_t id = 0; id <= 40; ++id) {
+        const std::string name = GetTagDisplayName(id, TTagDirectory::tdGps);
+        EXPECT_EQ(name.find("(GPS") != std::string::npos, id <= 31) << id << " " << name;
+    }
+}
+
+// The neighbours of 280/281 and the id extremes.
 TEST(TagNames, UnlistedIdsGetGenericName)
 {
-    for (std::uint16_t id : {0, 10, 12, 330, 336, 337, 34853, 40965, 42038, 65535}) {
+    for (std::uint16_t id : {0, 10, 12, 336, 337, 42038, 65535}) {
         SCOPED_TRACE(id);
         const std::string generic = "Тег " + std::to_string(id);
         EXPECT_EQ(GetTagDisplayName(id), generic);
@@ -50,7 +95,7 @@ TEST(TagNames, UnlistedIdsGetGenericName)
     }
 }
 
-// Every id: names are never empty, lookups agree, exactly 109 ids are named and 18 decoded.
+// Every id: names are never empty, lookups agree, exactly 115 ids are named and 19 decoded.
 TEST(TagNames, WholeIdRangeIsConsistent)
 {
     int namedIds = 0;
@@ -68,8 +113,8 @@ TEST(TagNames, WholeIdRangeIsConsistent)
         if (info.DecodeValue)
             ++decodedIds;
     }
-    EXPECT_EQ(namedIds, 109);
-    EXPECT_EQ(decodedIds, 18);
+    EXPECT_EQ(namedIds, 115);
+    EXPECT_EQ(decodedIds, 19);
 }
 
 struct TDecoderCase {
@@ -88,6 +133,7 @@ constexpr TDecoderCase kAttachedDecoders[] = {
     {37384, DecodeLightSource},       {37385, DecodeFlash},
     {40961, DecodeColorSpace},        {41495, DecodeSensingMethod},
     {41987, DecodeWhiteBalance},      {41990, DecodeSceneCaptureType},
+    {41728, DecodeFileSource},
 };
 // clang-format on
 
@@ -99,7 +145,7 @@ TEST(TagInfo, EachCodedTagCarriesItsDecoder)
     }
 }
 
-// Named tags outside the eighteen have no decoder, including coded-looking ones.
+// Named tags outside the nineteen have no decoder, including coded-looking ones.
 TEST(TagInfo, NamedTagsWithoutDecoder)
 {
     for (std::uint16_t id : {11, 255, 256, 258, 34665, 41986, 41988, 42037}) {

@@ -54,12 +54,13 @@ TEST_F(JobsLoadTest, AShownFileSetsTheWindowAndFillsTheTagList)
     EXPECT_EQ(form.FOriginalSamples, 3);
     EXPECT_EQ(form.FOriginalPhotometric, 2);
 
-    // Header, then one row per entry; the byte dump takes a second row.
+    // Header, then one row per entry; each byte dump (the maker note's and
+    // ExifVersion's) takes a second row.
     const QTreeWidget& list = *form.ListView1;
     const int entries = int(CurrentTags.size());
     EXPECT_EQ(Row(list, 0), (QStringList{QStringLiteral("Найдено %1 тегов, порядок байтов Big-Endian:").arg(entries),
                                          "", "", "", "", ""}));
-    ASSERT_EQ(list.topLevelItemCount(), 1 + entries + 1);
+    ASSERT_EQ(list.topLevelItemCount(), 1 + entries + 2);
     EXPECT_EQ(Row(list, 1).mid(1, 3), (QStringList{"256", "SHORT", "1"}));
     int dump = -1;
     for (int row = 1; row < list.topLevelItemCount(); ++row)
