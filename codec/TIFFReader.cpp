@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Refuse.h"
+#include "TIFFDirectories.h"
 #include "TIFFDisplayText.h"
 #include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
@@ -209,7 +210,7 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> FInserted;  // entry index, entries inserted
 };
 
-void FollowPointer(const TNestedPointer& pointer, const char* prefix, const TByteReader& file,
+void FollowPointer(const TNestedPointer& pointer, const std::string& prefix, const TByteReader& file,
                    TNestedBlockInserter& inserter, std::uint64_t& rawDataBudget)
 {
     if (!pointer.Found || pointer.Offset >= file.Size())
@@ -258,7 +259,7 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
         if (seen != readBlocks.end() && seen->second.RawBytes <= rawDataBudget) {
             if (seen->second.PrefixBytes == 0)
                 continue;
-            const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
+            const std::string prefix = SubIFDNamePrefix(i);
             block = blocks[seen->second.Index];
             rawDataBudget -= seen->second.RawBytes;
             for (TTIFFTag& tag : block)
@@ -275,7 +276,7 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
                 readBlocks[offset] = {0, 0, 0};
                 continue;
             }
-            const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
+            const std::string prefix = SubIFDNamePrefix(i);
             for (TTIFFTag& tag : block)
                 tag.TagName.insert(0, prefix);
             readBlocks[offset] = {blocks.size(), prefix.size(), RawBytesCharged(block)};
@@ -295,7 +296,7 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
 // The first Interoperability pointer among the EXIF directory's entries.
 std::uint32_t ExifInteropOffset(const TTIFFTagList& tags)
 {
-    const std::string exifPrefix = "→ EXIF: ";
+    const std::string exifPrefix = NestedNamePrefix(TDirectoryKind::Exif);
     for (const TTIFFTag& tag : tags) {
         if (tag.TagID != kTagInteropIFD || tag.TagName.rfind(exifPrefix, 0) != 0)
             continue;
@@ -372,9 +373,9 @@ TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool&
     }
 
     TNestedBlockInserter inserter(tags);
-    FollowPointer(state.Exif, "→ EXIF: ", file, inserter, rawDataBudget);
-    FollowPointer(state.Gps, "→ GPS: ", file, inserter, rawDataBudget);
-    FollowPointer(state.Interop, "→ Interop: ", file, inserter, rawDataBudget);
+    FollowPointer(state.Exif, NestedNamePrefix(TDirectoryKind::Exif), file, inserter, rawDataBudget);
+    FollowPointer(state.Gps, NestedNamePrefix(TDirectoryKind::Gps), file, inserter, rawDataBudget);
+    FollowPointer(state.Interop, NestedNamePrefix(TDirectoryKind::Interop), file, inserter, rawDataBudget);
     state.Result.ExifInteropTags = ReadExifInterop(tags, file, rawDataBudget);
     FollowSubIFDs(state, file, inserter, rawDataBudget);
 
