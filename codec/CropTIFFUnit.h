@@ -1,6 +1,7 @@
 #pragma once
 // The TIFF codec: reads an uncompressed 16-bit TIFF into a flat tag list and
 // an array of samples, and writes samples with a chosen tag set as a new file.
+// Behind each group below, the file under codec/ that holds it.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "Exception.h"
 #include "SampleArray.h"
+#include "TIFFDirectories.h"
 
 // Every refusal of the reader and the writer; its kind name reaches the user.
 class ETIFFError : public Exception {
@@ -62,7 +64,7 @@ struct TNestedIFD {
 struct TIFDBlock {
     std::uint32_t OffsetInOriginal = 0;
     TTIFFTagList Tags;
-    std::string Prefix;  // "EXIF", "GPS", "Interop"
+    std::string Prefix;  // a TNestedDirectory's Name: "EXIF", "GPS", "Interop"
 };
 
 // A rectangle of a larger image's samples, to be saved without being cut
@@ -73,8 +75,9 @@ struct TSampleRect {
     std::int32_t X = 0, Y = 0, Width = 0, Height = 0;
 };
 
-// The user's regional separators. The codec never asks the system for them:
-// the window sets them once at start, so the codec stays testable anywhere.
+// The user's regional separators (TIFFTypes.cpp). The codec never asks the
+// system for them: the window sets them once at start, so the codec stays
+// testable anywhere.
 struct TRegionalSettings {
     std::string DecimalSeparator = ".";
     std::string TimeSeparator = ":";
@@ -84,11 +87,15 @@ TRegionalSettings GetRegionalSettings();
 
 class TCropTIFF {
 public:
+    // PixelLoader.cpp, with the structure in TIFFReader.cpp and the entries
+    // in TIFFEntryReader.cpp.
     // Throws ETIFFError for every refusal, std::system_error when the file
     // cannot be opened or mapped, std::bad_alloc when memory runs short.
     void LoadTIFFAsWords(const std::string& FileName, int& Width, int& Height, int& SamplesPerPixel,
                          std::uint16_t& PhotometricInterpretation, bool& isBigEndian, TSampleArray& PixelData);
 
+    // TIFFWriter.cpp, with the file's layout in TIFFLayout.cpp, the rows in
+    // StripAssembly.cpp and the atomic replacement in AtomicFile.cpp.
     // Writes through a temporary file in the target's folder that replaces
     // the target only when complete; on any failure the target is untouched.
     void SaveWordsAsTIFF(const std::string& FileName, int Width, int Height, int SamplesPerPixel,
@@ -103,9 +110,9 @@ public:
     // Kept beside the flat list, which shows only the directories the
     // image directory points to.
     const TTIFFTagList& GetExifInteropTags() const { return FExifInteropTags; }
-    TTIFFTagList GetSafeTagsForCopy() const;
     bool GetOriginalHadRowsPerStrip() const { return FOriginalHadRowsPerStrip; }
 
+    // OutputTags.cpp, the processing note in ProcessingNote.cpp.
     static TTIFFTagList GetSafeTagsFromList(const TTIFFTagList& AllTags);
     static std::vector<TIFDBlock> ExtractAllIFDBlocks(const TTIFFTagList& AllTags, TTIFFTagList& MainIFDTags);
     static TTIFFTagList PrepareTagsForSaving(const TTIFFTagList& OriginalTags, int NewHeight, int SamplesPerPixel,
@@ -114,12 +121,13 @@ public:
     static TTIFFTag CreateProcessingSoftwareTag(const std::string& Value);
     static TTIFFTag CreatePixelXDimensionTag(std::int32_t Value);
     static TTIFFTag CreatePixelYDimensionTag(std::int32_t Value);
+    // TIFFWriter.cpp: the four entries the writer makes itself.
     static TTIFFTag CreateImageWidthTag(std::uint32_t Value);
     static TTIFFTag CreateImageLengthTag(std::uint32_t Value);
     static TTIFFTag CreateStripOffsetsTag(std::uint32_t Offset);
     static TTIFFTag CreateStripByteCountsTag(std::uint32_t ByteCount);
-    static bool HadTagInTags(const TTIFFTagList& AllTags, std::uint16_t Value);
-    static std::string GetDataTypeName(std::uint8_t DataType);
+    static bool HadTagInTags(const TTIFFTagList& AllTags, std::uint16_t Value);  // OutputTags.cpp
+    static std::string GetDataTypeName(std::uint8_t DataType);                   // TIFFTypes.cpp
 
 private:
     friend struct TCropTIFFTestAccess;
@@ -128,21 +136,31 @@ private:
     bool FOriginalHadRowsPerStrip = false;
 };
 
-// The saved file's tags: the image directory's entries besides the four the
-// writer makes, and the sub-directories to rebuild.
+// The saved file's tags (OutputTags.cpp): the image directory's entries
+// besides the four the writer makes, and the sub-directories to rebuild.
 struct TOutputTagSet {
     TTIFFTagList ExtraTags;
     std::vector<TNestedIFD> NestedIFDs;
 };
 
-// With noTags only the tags that describe the samples are kept and no
+// What the saved file's tags depend on besides the source's tags.
+struct TOutputTagRequest {
+    bool NoTags = false;                           // keep only the tags that describe the samples
+    std::int32_t FrameWidth = 0, FrameHeight = 0;  // the saved image's size
+    std::int32_t Samples = 0;
+    bool IsBigEndian = false;         // the byte order written
+    bool OriginalOrientation = true;  // the saved pixels stand as in the source
+    double RemainingPercent = 100.0;  // of the source's area
+    std::string TimeSeparator = ":";  // in the processing note's time
+};
+
+// With NoTags only the tags that describe the samples are kept and no
 // sub-directory; otherwise the prepared tags and the rebuilt EXIF, GPS and
 // Interoperability directories, EXIF stating the new pixel dimensions.
 // `exifInteropTags` are the entries of the Interoperability directory that
 // the source's EXIF directory points to (TCropTIFF::GetExifInteropTags).
-TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& exifInteropTags, bool noTags,
-                                std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t samples,
-                                bool isBigEndian, bool originalOrientation, double remainingPercent);
+TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& exifInteropTags,
+                                const TOutputTagRequest& request);
 
-// Bytes per value of a field type (4 for codes the table does not know).
+// Bytes per value of a field type (4 for codes the table does not know); TIFFTypes.cpp.
 std::uint32_t GetDataTypeSize(std::uint8_t DataType);

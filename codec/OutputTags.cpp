@@ -8,6 +8,7 @@
 
 #include "ByteReader.h"
 #include "OutputTags.h"
+#include "TIFFDirectories.h"
 #include "TIFFDisplayText.h"
 #include "TIFFLayout.h"
 #include "TIFFNumbers.h"
@@ -17,8 +18,6 @@
 #include "Utf8.h"
 
 namespace {
-
-constexpr const char* kNestedPrefix = "→ ";
 
 // Tags of the source's image directory that the crop makes wrong: made
 // anew by the writer or below, or dropped.
@@ -47,17 +46,6 @@ constexpr std::array<std::uint16_t, 22> kNeverCopied = {
     kTagInteropIFD,
 };
 
-struct TBlockKind {
-    std::uint16_t PointerTagID;
-    const char* Prefix;
-};
-
-constexpr std::array<TBlockKind, 3> kBlockKinds = {{
-    {kTagExifIFD, "EXIF"},
-    {kTagGPSIFD, "GPS"},
-    {kTagInteropIFD, "Interop"},
-}};
-
 // What describes the samples themselves; all that "no extra tags" keeps.
 // ExtraSamples belongs here: without it a file of more than the colour
 // channels (RGB with infrared, RGBA) contradicts its own SamplesPerPixel.
@@ -73,15 +61,9 @@ bool IsNeverCopied(std::uint16_t tagId)
     return std::find(kNeverCopied.begin(), kNeverCopied.end(), tagId) != kNeverCopied.end();
 }
 
-bool IsBlockPointer(std::uint16_t tagId)
-{
-    return std::any_of(kBlockKinds.begin(), kBlockKinds.end(),
-                       [tagId](const TBlockKind& kind) { return kind.PointerTagID == tagId; });
-}
-
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
-bool IsInImageDirectory(const TTIFFTag& tag) { return !StartsWith(tag.TagName, kNestedPrefix); }
+bool IsInImageDirectory(const TTIFFTag& tag) { return IsImageDirectoryEntryName(tag.TagName); }
 
 const TTIFFTag* FindInImageDirectory(const TTIFFTagList& tags, std::uint16_t tagId)
 {
@@ -215,22 +197,6 @@ void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int 
     }
 }
 
-// No caller; kept with its own looser rules: pointers and sub-directory
-// entries pass, and out-of-line UNDEFINED values do not.
-TTIFFTagList TCropTIFF::GetSafeTagsForCopy() const
-{
-    const auto isCopiedType = [](std::uint8_t type) {
-        return (type >= kTypeByte && type <= kTypeRational) || type == kTypeSRational;
-    };
-    TTIFFTagList safe;
-    for (const TTIFFTag& tag : FAllTags) {
-        const bool tagAllowed = !IsNeverCopied(tag.TagID) || IsBlockPointer(tag.TagID);
-        if (tagAllowed && (tag.IsInline || isCopiedType(tag.DataType)))
-            safe.push_back(tag);
-    }
-    return safe;
-}
-
 std::vector<TIFDBlock> TCropTIFF::ExtractAllIFDBlocks(const TTIFFTagList& AllTags, TTIFFTagList& MainIFDTags)
 {
     MainIFDTags.clear();
@@ -241,15 +207,14 @@ std::vector<TIFDBlock> TCropTIFF::ExtractAllIFDBlocks(const TTIFFTagList& AllTag
     // would copy that directory up to a thousand times for nothing.
     std::vector<TIFDBlock> blocks;
     for (const TTIFFTag& pointer : MainIFDTags) {
-        const auto kind = std::find_if(kBlockKinds.begin(), kBlockKinds.end(),
-                                       [&](const TBlockKind& k) { return k.PointerTagID == pointer.TagID; });
-        if (kind == kBlockKinds.end() ||
-            std::any_of(blocks.begin(), blocks.end(), [&](const TIFDBlock& b) { return b.Prefix == kind->Prefix; }))
+        const TNestedDirectory* kind = FindNestedDirectoryByPointer(pointer.TagID);
+        if (kind == nullptr ||
+            std::any_of(blocks.begin(), blocks.end(), [&](const TIFDBlock& b) { return b.Prefix == kind->Name; }))
             continue;
         TIFDBlock block;
         block.OffsetInOriginal = pointer.Value.AsDWORD;
-        block.Prefix = kind->Prefix;
-        const std::string namePrefix = std::string(kNestedPrefix) + kind->Prefix + ": ";
+        block.Prefix = kind->Name;
+        const std::string namePrefix = NestedNamePrefix(*kind);
         for (const TTIFFTag& tag : AllTags)
             if (StartsWith(tag.TagName, namePrefix)) {
                 block.Tags.push_back(tag);
@@ -292,7 +257,7 @@ TTIFFTag TCropTIFF::CreatePixelYDimensionTag(std::int32_t Value)
 }
 
 TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHeight, bool preserveOriginalOrientation,
-                                    double cropRemainingPercent, const TNoteTime& now)
+                                    double cropRemainingPercent, const TNoteTime& now, const std::string& timeSeparator)
 {
     TTIFFTagList tags = TCropTIFF::GetSafeTagsFromList(originalTags);
     // The whole saved image is one strip of interleaved samples.
@@ -303,21 +268,33 @@ TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHei
     if (const TTIFFTag* orientation = FindInImageDirectory(originalTags, kTagOrientation))
         tags.push_back(CreateOrientationTag(preserveOriginalOrientation ? orientation->Value.AsWords(0) : 1));
 
-    const std::string note =
-        FormatProcessingNote(GetVersionText(true), cropRemainingPercent, now, GetRegionalSettings().TimeSeparator);
+    const std::string note = FormatProcessingNote(GetVersionText(true), cropRemainingPercent, now, timeSeparator);
     tags.push_back(
         TCropTIFF::CreateProcessingSoftwareTag(CombineProcessingNotes(note, ExistingProcessingNote(originalTags))));
     return tags;
 }
 
+namespace {
+
+TTIFFTagList PrepareTagsNow(const TTIFFTagList& originalTags, int newHeight, int samplesPerPixel, bool isBigEndian,
+                            bool preserveOriginalOrientation, double cropRemainingPercent,
+                            const std::string& timeSeparator)
+{
+    TTIFFTagList tags = PrepareTagsForSavingAt(originalTags, newHeight, preserveOriginalOrientation,
+                                               cropRemainingPercent, CurrentNoteTime(), timeSeparator);
+    DescribeWrittenSamples(tags, originalTags, samplesPerPixel, isBigEndian);
+    return tags;
+}
+
+}  // namespace
+
+// Its arguments are fixed, so the separator is the one the window set at start.
 TTIFFTagList TCropTIFF::PrepareTagsForSaving(const TTIFFTagList& OriginalTags, int NewHeight, int SamplesPerPixel,
                                              bool IsBigEndian, bool PreserveOriginalOrientation,
                                              double CropRemainingPercent)
 {
-    TTIFFTagList tags = PrepareTagsForSavingAt(OriginalTags, NewHeight, PreserveOriginalOrientation,
-                                               CropRemainingPercent, CurrentNoteTime());
-    DescribeWrittenSamples(tags, OriginalTags, SamplesPerPixel, IsBigEndian);
-    return tags;
+    return PrepareTagsNow(OriginalTags, NewHeight, SamplesPerPixel, IsBigEndian, PreserveOriginalOrientation,
+                          CropRemainingPercent, GetRegionalSettings().TimeSeparator);
 }
 
 void SetPixelDimension(TTIFFTag& tag, std::int32_t value)
@@ -370,25 +347,24 @@ TNestedIFD RebuildExif(TTIFFTagList&& exifTags, const TTIFFTagList& exifInteropT
 
 }  // namespace
 
-TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& exifInteropTags, bool noTags,
-                                std::int32_t frameWidth, std::int32_t frameHeight, std::int32_t samples,
-                                bool isBigEndian, bool originalOrientation, double remainingPercent)
+TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& exifInteropTags,
+                                const TOutputTagRequest& request)
 {
     TOutputTagSet set;
-    if (noTags) {
-        set.ExtraTags = SampleDescription(tags, samples, isBigEndian);
+    if (request.NoTags) {
+        set.ExtraTags = SampleDescription(tags, request.Samples, request.IsBigEndian);
         return set;
     }
-    set.ExtraTags =
-        TCropTIFF::PrepareTagsForSaving(tags, frameHeight, samples, isBigEndian, originalOrientation, remainingPercent);
+    set.ExtraTags = PrepareTagsNow(tags, request.FrameHeight, request.Samples, request.IsBigEndian,
+                                   request.OriginalOrientation, request.RemainingPercent, request.TimeSeparator);
     TTIFFTagList mainDirectory;
     for (TIFDBlock& block : TCropTIFF::ExtractAllIFDBlocks(tags, mainDirectory)) {
-        const auto kind =
-            std::ranges::find_if(kBlockKinds, [&](const TBlockKind& k) { return k.Prefix == block.Prefix; });
-        if (kind == kBlockKinds.end())
+        const TNestedDirectory* kind = FindNestedDirectoryByName(block.Prefix);
+        if (kind == nullptr)
             continue;
-        if (kind->PointerTagID == kTagExifIFD)
-            set.NestedIFDs.push_back(RebuildExif(std::move(block.Tags), exifInteropTags, frameWidth, frameHeight));
+        if (kind->Kind == TDirectoryKind::Exif)
+            set.NestedIFDs.push_back(
+                RebuildExif(std::move(block.Tags), exifInteropTags, request.FrameWidth, request.FrameHeight));
         else
             set.NestedIFDs.push_back({kind->PointerTagID, std::move(block.Tags), {}});
     }

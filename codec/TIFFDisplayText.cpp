@@ -275,7 +275,7 @@ void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file)
     }
 }
 
-void ApplyTagDecoder(TTIFFTag& tag, TTagDirectory directory)
+void ApplyTagDecoder(TTIFFTag& tag, TDirectoryKind directory)
 {
     if (IsDirectoryPointerTag(tag.TagID))
         return;

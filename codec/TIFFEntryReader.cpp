@@ -64,7 +64,7 @@ TRawEntry ReadRawEntry(const TByteReader& file, std::uint64_t entryOffset)
 }
 
 TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std::uint64_t& rawDataBudget,
-                            TTagDirectory directory)
+                            TDirectoryKind directory)
 {
     TTIFFTag tag;
     tag.TagID = entry.Tag;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "Refuse.h"
+#include "TIFFDirectories.h"
 #include "TIFFDisplayText.h"
 #include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
@@ -209,14 +210,14 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> FInserted;  // entry index, entries inserted
 };
 
-void FollowPointer(const TNestedPointer& pointer, TTagDirectory directory, const char* prefix, const TByteReader& file,
+void FollowPointer(const TNestedPointer& pointer, TDirectoryKind directory, const TByteReader& file,
                    TNestedBlockInserter& inserter, std::uint64_t& rawDataBudget)
 {
     if (!pointer.Found || pointer.Offset >= file.Size())
         return;
     try {
-        inserter.Insert(ReadNestedDirectory(file, pointer.Offset, rawDataBudget, directory), prefix,
-                        pointer.EntryIndex);
+        inserter.Insert(ReadNestedDirectory(file, pointer.Offset, rawDataBudget, directory),
+                        NestedNamePrefix(directory), pointer.EntryIndex);
     } catch (const Exception&) {
         // An unreadable sub-directory is simply absent from the list.
     }
@@ -259,14 +260,14 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
         if (seen != readBlocks.end() && seen->second.RawBytes <= rawDataBudget) {
             if (seen->second.PrefixBytes == 0)
                 continue;
-            const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
+            const std::string prefix = SubIFDNamePrefix(i);
             block = blocks[seen->second.Index];
             rawDataBudget -= seen->second.RawBytes;
             for (TTIFFTag& tag : block)
                 tag.TagName.replace(0, seen->second.PrefixBytes, prefix);
         } else {
             try {
-                block = ReadNestedDirectory(file, offset, rawDataBudget, TTagDirectory::tdImage);
+                block = ReadNestedDirectory(file, offset, rawDataBudget, TDirectoryKind::Image);
             } catch (const Exception&) {
                 break;
             }
@@ -276,7 +277,7 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
                 readBlocks[offset] = {0, 0, 0};
                 continue;
             }
-            const std::string prefix = FormatText("→ SubIFD #%zu: ", i);
+            const std::string prefix = SubIFDNamePrefix(i);
             for (TTIFFTag& tag : block)
                 tag.TagName.insert(0, prefix);
             readBlocks[offset] = {blocks.size(), prefix.size(), RawBytesCharged(block)};
@@ -296,7 +297,7 @@ void FollowSubIFDs(const TParseState& state, const TByteReader& file, TNestedBlo
 // The first Interoperability pointer among the EXIF directory's entries.
 std::uint32_t ExifInteropOffset(const TTIFFTagList& tags)
 {
-    const std::string exifPrefix = "→ EXIF: ";
+    const std::string exifPrefix = NestedNamePrefix(TDirectoryKind::Exif);
     for (const TTIFFTag& tag : tags) {
         if (tag.TagID != kTagInteropIFD || tag.TagName.rfind(exifPrefix, 0) != 0)
             continue;
@@ -321,7 +322,7 @@ TTIFFTagList ReadExifInterop(const TTIFFTagList& tags, const TByteReader& file, 
     if (offset == 0 || offset >= file.Size())
         return {};
     try {
-        return ReadNestedDirectory(file, offset, rawDataBudget, TTagDirectory::tdInterop);
+        return ReadNestedDirectory(file, offset, rawDataBudget, TDirectoryKind::Interop);
     } catch (const Exception&) {
         return {};  // as an unreadable sub-directory of the image directory
     }
@@ -373,9 +374,9 @@ TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool&
     }
 
     TNestedBlockInserter inserter(tags);
-    FollowPointer(state.Exif, TTagDirectory::tdExif, "→ EXIF: ", file, inserter, rawDataBudget);
-    FollowPointer(state.Gps, TTagDirectory::tdGps, "→ GPS: ", file, inserter, rawDataBudget);
-    FollowPointer(state.Interop, TTagDirectory::tdInterop, "→ Interop: ", file, inserter, rawDataBudget);
+    FollowPointer(state.Exif, TDirectoryKind::Exif, file, inserter, rawDataBudget);
+    FollowPointer(state.Gps, TDirectoryKind::Gps, file, inserter, rawDataBudget);
+    FollowPointer(state.Interop, TDirectoryKind::Interop, file, inserter, rawDataBudget);
     state.Result.ExifInteropTags = ReadExifInterop(tags, file, rawDataBudget);
     FollowSubIFDs(state, file, inserter, rawDataBudget);
 
@@ -387,7 +388,7 @@ TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool&
 }
 
 TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, std::uint64_t& rawDataBudget,
-                                 TTagDirectory directory)
+                                 TDirectoryKind directory)
 {
     if (offset >= file.Size())
         Refuse("Смещение IFD за пределами файла");

@@ -16,6 +16,7 @@
 
 #include "CropTIFFUnit.h"
 #include "SampleArray.h"
+#include "TIFFDirectories.h"
 #include "TIFFNumbers.h"
 
 namespace {
@@ -106,11 +107,9 @@ struct TLoaded {
     const TTIFFTagList& Tags() const { return Codec.GetAllTags(); }
 };
 
-const char* const kNestedPrefix = "→ ";
-
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
-bool IsNestedEntry(const TTIFFTag& tag) { return StartsWith(tag.TagName, kNestedPrefix); }
+bool IsNestedEntry(const TTIFFTag& tag) { return !IsImageDirectoryEntryName(tag.TagName); }
 
 bool CarriesRawData(std::uint8_t type)
 {
@@ -419,9 +418,8 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
     // Each sub-directory comes back behind its pointer under its prefix,
     // entries in the order given. A directory pointer inside one holds an
     // offset into the source; the writer leaves it out rather than point anywhere.
-    static const std::map<std::uint16_t, std::string> kPrefixes = {
-        {kTagExifIFD, "→ EXIF: "}, {kTagGPSIFD, "→ GPS: "}, {kTagInteropIFD, "→ Interop: "}};
     for (std::uint16_t pointer : pointers) {
+        const std::string prefix = NestedNamePrefix(*FindNestedDirectoryByPointer(pointer));
         const TNestedIFD& nested = *std::find_if(out.NestedIFDs.begin(), out.NestedIFDs.end(),
                                                  [&](const TNestedIFD& n) { return n.PointerTagID == pointer; });
         std::vector<TEntryKey> want, got;
@@ -429,9 +427,9 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
             if (Writable(tag) && !IsDirectoryPointerTag(tag.TagID))
                 want.push_back(KeyOf(tag, be));
         for (const TTIFFTag& tag : saved.Tags())
-            if (StartsWith(tag.TagName, kPrefixes.at(pointer)) && !IsDirectoryPointerTag(tag.TagID))
+            if (StartsWith(tag.TagName, prefix) && !IsDirectoryPointerTag(tag.TagID))
                 got.push_back(KeyOf(tag, be));
-        ExpectSameEntries(want, got, kPrefixes.at(pointer) + "directory");
+        ExpectSameEntries(want, got, prefix + "directory");
     }
     // The Interoperability directory under EXIF comes back beside the list.
     std::vector<TEntryKey> wantInterop, gotInterop;
@@ -446,8 +444,7 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
     ExpectSameEntries(wantInterop, gotInterop, "Interoperability directory under EXIF");
     for (const TTIFFTag& tag : saved.Tags())
         if (IsNestedEntry(tag))
-            CHECK(StartsWith(tag.TagName, "→ EXIF: ") || StartsWith(tag.TagName, "→ GPS: ") ||
-                      StartsWith(tag.TagName, "→ Interop: "),
+            CHECK(DirectoryOfEntryName(tag.TagName) != TDirectoryKind::SubIFD,
                   "the saved file has an unexpected sub-directory entry: " + Describe(tag));
 }
 
@@ -481,8 +478,11 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
     CheckLoaded(source);
 
     // The tag set the crop job writes for the image saved whole.
-    const TOutputTagSet out = BuildOutputTagSet(source.Tags(), source.Codec.GetExifInteropTags(), false, source.Width,
-                                                source.Height, source.Samples, source.BigEndian, true, 100.0);
+    const TOutputTagSet out = BuildOutputTagSet(source.Tags(), source.Codec.GetExifInteropTags(),
+                                                {.FrameWidth = source.Width,
+                                                 .FrameHeight = source.Height,
+                                                 .Samples = source.Samples,
+                                                 .IsBigEndian = source.BigEndian});
     CheckPrepared(out.ExtraTags);
     if (source.Pixels.size() > kRoundTripMaxSamples)
         return;

@@ -4,6 +4,8 @@
 // check what a load or a save promises beyond "did not crash".
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,6 +28,18 @@ void FuzzLoad(const std::uint8_t* data, std::size_t size);
 // sub-directories the crop job would write, loaded again, and compared:
 // the same image parameters, the same samples, the same tag values.
 void FuzzRoundTrip(const std::uint8_t* data, std::size_t size);
+
+// One input of a fuzz target: a finding becomes a crash report.
+inline int RunFuzzTarget(void (*check)(const std::uint8_t*, std::size_t), const std::uint8_t* data, std::size_t size)
+{
+    try {
+        check(data, size);
+    } catch (const TFuzzFinding& finding) {
+        std::fprintf(stderr, "FINDING: %s\n", finding.what());
+        std::abort();
+    }
+    return 0;
+}
 
 // Images above this many samples are loaded but not saved again: a file of
 // F bytes can legitimately claim an image of about F²/2 bytes through shared

@@ -57,8 +57,9 @@ int MeasureOne(const char* path, const char* savePath)
             outcome = "loaded " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(samples) +
                       ", " + std::to_string(codec.GetAllTags().size()) + " tags";
             if (savePath) {
-                const TOutputTagSet out = BuildOutputTagSet(codec.GetAllTags(), codec.GetExifInteropTags(), false,
-                                                            width, height, samples, bigEndian, true, 100.0);
+                const TOutputTagSet out = BuildOutputTagSet(
+                    codec.GetAllTags(), codec.GetExifInteropTags(),
+                    {.FrameWidth = width, .FrameHeight = height, .Samples = samples, .IsBigEndian = bigEndian});
                 codec.SaveWordsAsTIFF(savePath, width, height, samples, pixels.span(), bigEndian, out.ExtraTags,
                                       out.NestedIFDs);
                 outcome += "; saved " + std::to_string(std::filesystem::file_size(savePath) >> 20) + " MiB";

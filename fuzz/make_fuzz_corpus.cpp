@@ -212,67 +212,26 @@ bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
 void LibTiffSeeds()
 {
     for (bool be : {false, true}) {
-        const std::string order = be ? "be" : "le";
-        TLibTiffFile gray;
-        gray.BigEndian = be;
-        WriteLibTiff("lt-" + order + "-gray.tif", gray);
-
-        TLibTiffFile rgb = gray;
-        rgb.Samples = 3;
-        rgb.RowsPerStrip = 1;  // two strips would put two SHORT counts inline, which is refused
-        rgb.Metadata = true;
-        WriteLibTiff("lt-" + order + "-rgb-strips-metadata.tif", rgb);
-
-        TLibTiffFile planar = rgb;
-        planar.Planar = PLANARCONFIG_SEPARATE;
-        planar.RowsPerStrip = 3;
-        WriteLibTiff("lt-" + order + "-rgb-planar.tif", planar);
-
-        TLibTiffFile exif = gray;
-        exif.Samples = 3;
-        exif.Exif = exif.Gps = true;
-        exif.Metadata = true;
-        WriteLibTiff("lt-" + order + "-rgb-exif-gps.tif", exif);
-
-        TLibTiffFile planarExif = exif;
-        planarExif.Planar = PLANARCONFIG_SEPARATE;
-        planarExif.RowsPerStrip = 1;
-        planarExif.Gps = false;
-        WriteLibTiff("lt-" + order + "-rgb-planar-exif.tif", planarExif);
-
-        TLibTiffFile alpha = gray;
-        alpha.Samples = 4;
-        alpha.RowsPerStrip = 1;
-        WriteLibTiff("lt-" + order + "-rgba.tif", alpha);
-
-        TLibTiffFile twoChannels = gray;
-        twoChannels.Samples = 2;
-        twoChannels.Planar = PLANARCONFIG_SEPARATE;
-        WriteLibTiff("lt-" + order + "-gray-alpha-planar.tif", twoChannels);
-
-        TLibTiffFile pages = gray;
-        pages.SecondPage = true;
-        WriteLibTiff("lt-" + order + "-two-pages.tif", pages);
-
-        TLibTiffFile sub = rgb;
-        sub.SubIFD = true;
-        sub.Metadata = false;
-        WriteLibTiff("lt-" + order + "-subifd.tif", sub);
+        const auto write = [be](const char* name, TLibTiffFile file) {
+            file.BigEndian = be;
+            WriteLibTiff(std::string("lt-") + (be ? "be" : "le") + "-" + name + ".tif", file);
+        };
+        const std::uint16_t separate = PLANARCONFIG_SEPARATE;
+        write("gray", {});
+        // One row a strip: two strips would put two SHORT counts inline, which is refused.
+        write("rgb-strips-metadata", {.Samples = 3, .RowsPerStrip = 1, .Metadata = true});
+        write("rgb-planar", {.Samples = 3, .Planar = separate, .RowsPerStrip = 3, .Metadata = true});
+        write("rgb-exif-gps", {.Samples = 3, .Metadata = true, .Exif = true, .Gps = true});
+        write("rgb-planar-exif", {.Samples = 3, .Planar = separate, .RowsPerStrip = 1, .Metadata = true, .Exif = true});
+        write("rgba", {.Samples = 4, .RowsPerStrip = 1});
+        write("gray-alpha-planar", {.Samples = 2, .Planar = separate});
+        write("two-pages", {.SecondPage = true});
+        write("subifd", {.Samples = 3, .RowsPerStrip = 1, .SubIFD = true});
 
         // What the reader refuses.
-        TLibTiffFile eight = rgb;
-        eight.Bits = 8;
-        eight.Metadata = false;
-        WriteLibTiff("lt-" + order + "-rgb-8bit.tif", eight);
-
-        TLibTiffFile lzw = gray;
-        lzw.Compression = COMPRESSION_LZW;
-        WriteLibTiff("lt-" + order + "-gray-lzw.tif", lzw);
-
-        TLibTiffFile tiled = gray;
-        tiled.Tiled = true;
-        tiled.Width = 20;
-        WriteLibTiff("lt-" + order + "-gray-tiled.tif", tiled);
+        write("rgb-8bit", {.Samples = 3, .RowsPerStrip = 1, .Bits = 8});
+        write("gray-lzw", {.Compression = COMPRESSION_LZW});
+        write("gray-tiled", {.Width = 20, .Tiled = true});
     }
 }
 

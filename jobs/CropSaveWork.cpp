@@ -12,9 +12,15 @@ std::string CropAndSave(const TCropSaveRequest& request)
     // the writer then reads the rows where they lie.
     CheckCropFrame(source, request.ImageWidth, request.ImageHeight, request.Samples, rect.X, rect.Y, rect.Width,
                    rect.Height);
-    const TOutputTagSet tagSet =
-        BuildOutputTagSet(request.Tags, request.ExifInteropTags, request.NoTags, rect.Width, rect.Height,
-                          request.Samples, request.IsBigEndian, request.OriginalOrientation, request.RemainingPercent);
+    const TOutputTagSet tagSet = BuildOutputTagSet(request.Tags, request.ExifInteropTags,
+                                                   {.NoTags = request.NoTags,
+                                                    .FrameWidth = rect.Width,
+                                                    .FrameHeight = rect.Height,
+                                                    .Samples = request.Samples,
+                                                    .IsBigEndian = request.IsBigEndian,
+                                                    .OriginalOrientation = request.OriginalOrientation,
+                                                    .RemainingPercent = request.RemainingPercent,
+                                                    .TimeSeparator = request.TimeSeparator});
     const TSampleRect rows{source, request.ImageWidth, request.ImageHeight, rect.X, rect.Y, rect.Width, rect.Height};
     TCropTIFF writer;
     writer.SaveRectAsTIFF(request.CroppedFile, rows, request.Samples, request.IsBigEndian, tagSet.ExtraTags,

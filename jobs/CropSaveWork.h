@@ -22,6 +22,8 @@ struct TCropSaveRequest {
     bool OriginalOrientation = true;  // not rotated, mirrored an even number of times
     TTIFFTagList Tags;                // the source's flat tag list
     TTIFFTagList ExifInteropTags;     // the Interoperability directory under its EXIF
+    // The user's, taken where the request is made, on the user-interface thread.
+    std::string TimeSeparator = GetRegionalSettings().TimeSeparator;
 };
 
 // Returns the path written. Throws what the frame check, the tag

@@ -186,19 +186,19 @@ static_assert(IsSortedWithoutDuplicates(kTagRows) && IsSortedWithoutDuplicates(k
                   IsSortedWithoutDuplicates(kInteropTagRows),
               "tag rows must be sorted by id without duplicates");
 
-std::span<const TTagRow> RowsOf(TTagDirectory directory)
+std::span<const TTagRow> RowsOf(TDirectoryKind directory)
 {
     switch (directory) {
-    case TTagDirectory::tdGps:
+    case TDirectoryKind::Gps:
         return kGpsTagRows;
-    case TTagDirectory::tdInterop:
+    case TDirectoryKind::Interop:
         return kInteropTagRows;
     default:
         return kTagRows;
     }
 }
 
-const TTagRow* FindTagRow(std::uint16_t tagId, TTagDirectory directory)
+const TTagRow* FindTagRow(std::uint16_t tagId, TDirectoryKind directory)
 {
     const std::span<const TTagRow> rows = RowsOf(directory);
     const auto row = std::ranges::lower_bound(rows, tagId, std::ranges::less{}, &TTagRow::Id);
@@ -214,13 +214,13 @@ std::string GenericTagName(std::uint16_t tagId)
 
 }  // namespace
 
-std::string GetTagDisplayName(std::uint16_t tagId, TTagDirectory directory)
+std::string GetTagDisplayName(std::uint16_t tagId, TDirectoryKind directory)
 {
     const TTagRow* row = FindTagRow(tagId, directory);
     return row ? std::string(row->DisplayName) : GenericTagName(tagId);
 }
 
-TTiffTagInfo GetTagInfo(std::uint16_t tagId, TTagDirectory directory)
+TTiffTagInfo GetTagInfo(std::uint16_t tagId, TDirectoryKind directory)
 {
     const TTagRow* row = FindTagRow(tagId, directory);
     if (!row)

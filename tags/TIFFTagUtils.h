@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "TIFFDirectories.h"
+
 // A decoder returns an empty text when it has no word for the value.
 using TTagDecoder = std::string (*)(std::uint32_t value);
 
@@ -13,14 +15,13 @@ struct TTiffTagInfo {
     TTagDecoder DecodeValue = nullptr;
 };
 
-// The directory an entry comes from: the GPS and Interoperability
-// directories number their tags from 0 on their own, so the same id means
-// another tag there. The image directory, its SubIFDs and the EXIF directory
-// share one numbering.
-enum class TTagDirectory { tdImage, tdExif, tdGps, tdInterop };
+// Names follow the directory an entry comes from: the GPS and
+// Interoperability directories number their tags from 0 on their own, so the
+// same id means another tag there. The image directory, its SubIFDs and the
+// EXIF directory share one numbering.
 
-std::string GetTagDisplayName(std::uint16_t tagId, TTagDirectory directory = TTagDirectory::tdImage);
-TTiffTagInfo GetTagInfo(std::uint16_t tagId, TTagDirectory directory = TTagDirectory::tdImage);
+std::string GetTagDisplayName(std::uint16_t tagId, TDirectoryKind directory = TDirectoryKind::Image);
+TTiffTagInfo GetTagInfo(std::uint16_t tagId, TDirectoryKind directory = TDirectoryKind::Image);
 
 std::string DecodeNewSubfileType(std::uint32_t value);
 std::string DecodeCompression(std::uint32_t value);

@@ -26,8 +26,10 @@
 #include <memory>
 #include <string>
 
+#include "../BenchMain.h"
 #include "CropSaveWork.h"
 #include "Dialogs.h"
+#include "OffscreenApplication.h"
 #include "DisplayRender.h"
 #include "ImageTransform.h"
 #include "Startup.h"
@@ -378,13 +380,9 @@ BENCHMARK(BM_Adjustment_ToInstalled)->Apply(Configure);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitialiseApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SceneHolder().reset();
-    return 0;
+    return RunInOffscreenApplication<QApplication>(argc, argv, InitialiseApplication, [](int& count, char** arguments) {
+        RunBenchmarks(count, arguments);
+        SceneHolder().reset();  // the window goes before the application
+        return 0;
+    });
 }

@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <cstring>
 
+#include "../BenchMain.h"
 #include "Dialogs.h"
+#include "OffscreenApplication.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "ViewPicture.h"
@@ -114,12 +116,5 @@ BENCHMARK(BM_PaintBeforeTheReducedCopy)->Arg(1)->Arg(0)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitialiseApplication(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInOffscreenApplication<QApplication>(argc, argv, InitialiseApplication, RunBenchmarks);
 }

@@ -23,9 +23,10 @@ std::string FormatProcessingNote(const std::string& versionText, double cropRema
 // whatever other programs wrote stays behind " | ". Empty: no earlier note.
 std::string CombineProcessingNotes(const std::string& newNote, const std::string& existingNote);
 
-// PrepareTagsForSaving at a given time.
+// PrepareTagsForSaving at a given time, with the note's time separator.
 TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHeight, bool preserveOriginalOrientation,
-                                    double cropRemainingPercent, const TNoteTime& now);
+                                    double cropRemainingPercent, const TNoteTime& now,
+                                    const std::string& timeSeparator);
 
 // Makes the image directory's BitsPerSample, Compression and
 // SamplesPerPixel entries say what the writer writes: 16 bits, none,

@@ -20,7 +20,7 @@ void BuildDisplayTexts(TTIFFTag& tag, const TByteReader& file);
 // Explains a single coded value through the dictionary of the entry's
 // directory, then falls back to a copy of DisplayValue; pointer entries keep
 // an empty explanation.
-void ApplyTagDecoder(TTIFFTag& tag, TTagDirectory directory);
+void ApplyTagDecoder(TTIFFTag& tag, TDirectoryKind directory);
 
 // The text of `count` values of `dataType` stored at `offset`.
 std::string FormatStoredValues(const TByteReader& file, std::uint32_t offset, std::uint32_t count,

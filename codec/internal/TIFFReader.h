@@ -60,10 +60,10 @@ TRawEntry ReadRawEntry(const TByteReader& file, std::uint64_t entryOffset);
 // into RawData during this parse: the values of a sound file never overlap,
 // so together they never exceed the file's length.
 TTIFFTag ReadDirectoryEntry(const TRawEntry& entry, const TByteReader& file, std::uint64_t& rawDataBudget,
-                            TTagDirectory directory = TTagDirectory::tdImage);
+                            TDirectoryKind directory = TDirectoryKind::Image);
 
 TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, std::uint64_t& rawDataBudget,
-                                 TTagDirectory directory);
+                                 TDirectoryKind directory);
 
 // Puts `nested` behind the list entry at `pointerPosition`, prefixed.
 void InsertNestedTags(TTIFFTagList& list, TTIFFTagList&& nested, const std::string& prefix,

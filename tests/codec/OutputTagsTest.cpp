@@ -1,6 +1,7 @@
 // Which tags a saved file keeps, which it gets anew, and the processing note.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <tuple>
 
 #include "CropTIFFUnit.h"
@@ -110,7 +111,7 @@ TEST(OutputTagsNote, MergedWithTheSourceNote)
     // clang-format on
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TTIFFTagList tags = PrepareTagsForSavingAt(c.Source, 10, true, 76.54, kTime);
+        const TTIFFTagList tags = PrepareTagsForSavingAt(c.Source, 10, true, 76.54, kTime, ":");
         ASSERT_FALSE(tags.empty());
         EXPECT_EQ(NoteText(tags.back()), c.Expected);
     }
@@ -207,7 +208,7 @@ TEST(OutputTagsSet, StripOrientationAndPlanarMadeAnew)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        const TTIFFTagList tags = PrepareTagsForSavingAt(c.Source, 1200, c.Preserve, 50.0, kTime);
+        const TTIFFTagList tags = PrepareTagsForSavingAt(c.Source, 1200, c.Preserve, 50.0, kTime, ":");
         ASSERT_EQ(TagIds(tags), c.Tags);
         const std::size_t made = tags.size() - 1 - c.Values.size();
         for (std::size_t i = 0; i < c.Values.size(); ++i) {
@@ -274,15 +275,29 @@ TEST(OutputTagsSet, RepeatedPointersOpenOneBlockOfEachKind)
     EXPECT_EQ(blocks[1].Prefix, "GPS");
 }
 
-// The time separator is the user's; the share's decimal point is not.
+// The time separator is the user's; the share's decimal point is not. The
+// class's own entry takes the one set at start, the tag set its request's.
 TEST(OutputTagsNote, TimeSeparatorFromRegionalSettings)
 {
-    const TRegionalSettings previous = GetRegionalSettings();
-    SetRegionalSettings({",", "."});
-    const TTIFFTagList tags = PrepareTagsForSavingAt({}, 10, true, 76.54, kTime);
-    SetRegionalSettings(previous);
+    const TTIFFTagList tags = PrepareTagsForSavingAt({}, 10, true, 76.54, kTime, ".");
     ASSERT_EQ(tags.size(), 1u);
     EXPECT_EQ(NoteText(tags[0]), "Vellora v" + GetVersionText(true) + ", trimmed by 23.5% at 2025-03-07 09.05.02.041");
+
+    const std::regex dottedTime(
+        "Vellora v.*, trimmed by 23\\.5% at \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.\\d{3}");
+    const TRegionalSettings previous = GetRegionalSettings();
+    SetRegionalSettings({",", "."});
+    const TTIFFTagList fromSettings = TCropTIFF::PrepareTagsForSaving({}, 10, 1, false, true, 76.54);
+    SetRegionalSettings(previous);
+    ASSERT_EQ(fromSettings.size(), 1u);
+    EXPECT_TRUE(std::regex_match(NoteText(fromSettings[0]), dottedTime)) << NoteText(fromSettings[0]);
+
+    TOutputTagRequest request;
+    request.RemainingPercent = 76.54;
+    request.TimeSeparator = ".";
+    const TOutputTagSet set = BuildOutputTagSet({}, {}, request);
+    ASSERT_EQ(set.ExtraTags.size(), 1u);
+    EXPECT_TRUE(std::regex_match(NoteText(set.ExtraTags[0]), dottedTime)) << NoteText(set.ExtraTags[0]);
 }
 
 // A list without BitsPerSample, Compression or SamplesPerPixel means their

@@ -9,7 +9,7 @@ namespace {
 
 using namespace readerfixtures;
 
-std::string Named(std::uint16_t tag, const std::string& prefix = "", TTagDirectory directory = TTagDirectory::tdImage)
+std::string Named(std::uint16_t tag, const std::string& prefix = "", TDirectoryKind directory = TDirectoryKind::Image)
 {
     return prefix + GetTagDisplayName(tag, directory);
 }
@@ -22,11 +22,27 @@ std::vector<std::string> GreyNames()
     return names;
 }
 
-template <typename... Lists>
-std::vector<std::string> Concat(std::vector<std::string> first, const Lists&... rest)
+std::vector<std::string> GreyNamesThen(const std::vector<std::string>& rest)
 {
-    (first.insert(first.end(), rest.begin(), rest.end()), ...);
-    return first;
+    std::vector<std::string> names = GreyNames();
+    names.insert(names.end(), rest.begin(), rest.end());
+    return names;
+}
+
+// The names the reader lists for a file of these image directory entries.
+std::vector<std::string> ListedNames(TTiffBytes& b, const std::vector<TEntry>& entries)
+{
+    return Names(Parse(b.Finish(entries)).Tags);
+}
+
+// A directory of `count` SHORT entries, tags 1 to `count`; the reader takes
+// up to 1000 entries a directory.
+std::uint32_t DirectoryOfShorts(TTiffBytes& b, std::uint16_t count)
+{
+    std::vector<TEntry> entries;
+    for (std::uint16_t tag = 1; tag <= count; ++tag)
+        entries.push_back(b.Short(tag, {1}));
+    return b.AppendDirectory(entries);
 }
 
 TEST(ReaderNested, BlocksFollowTheirPointersInTheFlatList)
@@ -48,12 +64,11 @@ TEST(ReaderNested, BlocksFollowTheirPointersInTheFlatList)
         // The Interoperability pointer inside EXIF is listed, and its
         // directory is kept beside the list, out of the tag panel's sight.
         const std::vector<std::string> expected =
-            Concat(GreyNames(), std::vector{Named(34665), Named(33434, "→ EXIF: "), Named(36867, "→ EXIF: "),
-                                            Named(40965, "→ EXIF: "), Named(34700), Named(34853),
-                                            Named(0, "→ GPS: ", TTagDirectory::tdGps), Named(40000)});
+            GreyNamesThen({Named(34665), Named(33434, "→ EXIF: "), Named(36867, "→ EXIF: "), Named(40965, "→ EXIF: "),
+                           Named(34700), Named(34853), Named(0, "→ GPS: ", TDirectoryKind::Gps), Named(40000)});
         EXPECT_EQ(Names(s.Tags), expected);
         EXPECT_EQ(s.Tags[10].DisplayValue, "1/250");
-        ASSERT_EQ(Names(s.ExifInteropTags), std::vector{Named(1, "", TTagDirectory::tdInterop)});
+        ASSERT_EQ(Names(s.ExifInteropTags), std::vector{Named(1, "", TDirectoryKind::Interop)});
         EXPECT_EQ(s.ExifInteropTags[0].Value.AsDWORD, 0x00383952u);  // "R98"
     }
 }
@@ -64,24 +79,18 @@ TEST(ReaderNested, InteroperabilityPointerOfTheImageDirectoryIsFollowed)
     auto entries = GreyImageEntries(b);
     const std::uint32_t interop = b.AppendDirectory({b.Ascii(1, "R98")});
     entries.push_back(b.Long(40965, {interop}));
-    const TFileStructure s = Parse(b.Finish(entries));
-    EXPECT_EQ(Names(s.Tags),
-              Concat(GreyNames(), std::vector{Named(40965), Named(1, "→ Interop: ", TTagDirectory::tdInterop)}));
+    EXPECT_EQ(ListedNames(b, entries), GreyNamesThen({Named(40965), Named(1, "→ Interop: ", TDirectoryKind::Interop)}));
 }
 
 TEST(ReaderNested, UnreadableOrZeroPointersAddNothing)
 {
     TTiffBytes b(false);
     auto entries = GreyImageEntries(b);
-    std::vector<TEntry> crowded;
-    for (std::uint16_t tag = 1; tag <= 1001; ++tag)
-        crowded.push_back(b.Short(tag, {1}));
-    const std::uint32_t tooMany = b.AppendDirectory(crowded);
+    const std::uint32_t tooMany = DirectoryOfShorts(b, 1001);
     entries.push_back(b.Long(34665, {tooMany}));
     entries.push_back(b.Long(34853, {0}));
     entries.push_back(b.Long(40965, {0xFFFFFF00}));
-    const TFileStructure s = Parse(b.Finish(entries));
-    EXPECT_EQ(Names(s.Tags), Concat(GreyNames(), std::vector{Named(34665), Named(34853), Named(40965)}));
+    EXPECT_EQ(ListedNames(b, entries), GreyNamesThen({Named(34665), Named(34853), Named(40965)}));
 }
 
 TEST(ReaderNested, NestedDirectoryNeedsItsNextDirectoryLink)
@@ -116,9 +125,8 @@ TEST(ReaderNested, SubIFDBlocksStandInReverseOrderAndSkipOffsetsBeyondTheFile)
     entries = With(entries, b.Long(330, {sub0, 0x7FFFFFFF, sub2}));
     entries.push_back(b.Short(40000, {1}));
     const TFileStructure s = Parse(b.Finish(entries));
-    EXPECT_EQ(Names(s.Tags),
-              Concat(GreyNames(), std::vector{Named(330), Named(254, "→ SubIFD #2: "), Named(254, "→ SubIFD #0: "),
-                                              Named(256, "→ SubIFD #0: "), Named(40000)}));
+    EXPECT_EQ(Names(s.Tags), GreyNamesThen({Named(330), Named(254, "→ SubIFD #2: "), Named(254, "→ SubIFD #0: "),
+                                            Named(256, "→ SubIFD #0: "), Named(40000)}));
     EXPECT_EQ(s.Width, 2) << "SubIFD entries are never evaluated";
 }
 
@@ -131,18 +139,14 @@ TEST(ReaderNested, FirstUnreadableSubIFDEndsTheRest)
     b.PutWord(tooMany, 1001);
     const std::uint32_t bad = b.Append(tooMany);
     entries = With(entries, b.Long(330, {good, bad, good}));
-    const TFileStructure s = Parse(b.Finish(entries));
-    EXPECT_EQ(Names(s.Tags), Concat(GreyNames(), std::vector{Named(330), Named(254, "→ SubIFD #0: ")}));
+    EXPECT_EQ(ListedNames(b, entries), GreyNamesThen({Named(330), Named(254, "→ SubIFD #0: ")}));
 }
 
 TEST(ReaderNested, RepeatedSubIFDOffsetsCannotMultiplyTheList)
 {
     TTiffBytes b(false);
     auto entries = GreyImageEntries(b);
-    std::vector<TEntry> full;
-    for (std::uint16_t tag = 1; tag <= 1000; ++tag)
-        full.push_back(b.Short(tag, {1}));
-    const std::uint32_t directory = b.AppendDirectory(full);
+    const std::uint32_t directory = DirectoryOfShorts(b, 1000);
     entries = With(entries, b.Long(330, std::vector<std::uint32_t>(100000, directory)));
     const TFileStructure s = Parse(b.Finish(entries));
     EXPECT_LE(s.Tags.size(), kMaxFlatListEntries);

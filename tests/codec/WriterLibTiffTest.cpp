@@ -257,8 +257,9 @@ void LoadAndSave(const std::string& source, const std::string& target, bool noTa
     bool bigEndian = false;
     TSampleArray pixels;
     codec.LoadTIFFAsWords(source, width, height, samples, photometric, bigEndian, pixels);
-    const TOutputTagSet tags = BuildOutputTagSet(codec.GetAllTags(), codec.GetExifInteropTags(), noTags, width, height,
-                                                 samples, bigEndian, true, 100.0);
+    const TOutputTagSet tags = BuildOutputTagSet(
+        codec.GetAllTags(), codec.GetExifInteropTags(),
+        {.NoTags = noTags, .FrameWidth = width, .FrameHeight = height, .Samples = samples, .IsBigEndian = bigEndian});
     TCropTIFF().SaveWordsAsTIFF(target, width, height, samples, pixels.span(), bigEndian, tags.ExtraTags,
                                 tags.NestedIFDs);
 }

@@ -228,24 +228,3 @@ TEST(WriterRoundTrip, SavedOverTheSourceKeepsEveryCarriedTag)
         EXPECT_EQ(second.substr(second.size() - 15), " | ScanSoft 2.1");
     }
 }
-
-// No caller, looser rules: pointers and sub-directory entries pass, out-of-line UNDEFINED does not.
-TEST(WriterRoundTrip, SafeTagsForCopyOfALoadedFile)
-{
-    TScratchFolder folder;
-    const std::string path = folder.File("scan.tif");
-    WriteFileBytes(path, SourceScan(false));
-    TCropTIFF reader;
-    int width, height, samples;
-    std::uint16_t photometric;
-    bool bigEndian;
-    TSampleArray pixels;
-    reader.LoadTIFFAsWords(path, width, height, samples, photometric, bigEndian, pixels);
-
-    std::vector<std::uint16_t> ids;
-    for (const TTIFFTag& tag : reader.GetSafeTagsForCopy())
-        ids.push_back(tag.TagID);
-    EXPECT_EQ(ids,
-              (std::vector<std::uint16_t>{258,   259,   262,   270,   277, 282, 283, 296,   700, 34665, 33434, 34855,
-                                          36864, 36867, 40965, 34853, 0,   1,   2,   40965, 1,   2,     50001}));
-}

@@ -2,11 +2,6 @@
 // tests drive by processing its events.
 #include <QCoreApplication>
 
-#include <gtest/gtest.h>
+#include "OffscreenTestMain.h"
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return RunTestsInOffscreenApplication<QCoreApplication>(argc, argv); }

@@ -22,13 +22,15 @@ protected:
     TTempFolder FTemp;
 };
 
+// Three by two grey samples, numbered, in big-endian order.
+TTestTiffLayout SmallBigEndianLayout()
+{
+    return {.BigEndian = true, .Width = 3, .Height = 2, .Words = NumberedWords(6)};
+}
+
 TEST_F(LoadAndTransformJobs, LoadDeliversSamplesTagsRowsAndABitmapWithTheCurrentAdjustments)
 {
-    TTestTiffLayout layout;
-    layout.BigEndian = true;
-    layout.Width = 3;
-    layout.Height = 2;
-    layout.Words = NumberedWords(6);
+    const TTestTiffLayout layout = SmallBigEndianLayout();
     const std::string file = FTemp.WriteFile("mm.tif", MakeTestTiff(layout));
     FAdjustments->Publish({40, 0.5, 2.0});
 
@@ -165,11 +167,7 @@ TEST_F(LoadAndTransformJobs, ATransformBeyondTheSampleLimitFailsWithResultTooLar
 
 TEST_F(LoadAndTransformJobs, ATurnedBigEndianImageIsSavedBigEndian)
 {
-    TTestTiffLayout layout;
-    layout.BigEndian = true;
-    layout.Width = 3;
-    layout.Height = 2;
-    layout.Words = NumberedWords(6);
+    const TTestTiffLayout layout = SmallBigEndianLayout();
     const std::string file = FTemp.WriteFile("mm.tif", MakeTestTiff(layout));
     const TLoadResult loaded = LoadImageFile(file, *FAdjustments);
     const TTransformResult turned = TransformImage(

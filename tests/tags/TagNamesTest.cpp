@@ -43,7 +43,7 @@ TEST(TagNames, KnownIdsHaveTheirRow)
         SCOPED_TRACE(c.Id);
         EXPECT_EQ(GetTagDisplayName(c.Id), c.Name);
         EXPECT_EQ(GetTagInfo(c.Id).DisplayName, c.Name);
-        EXPECT_EQ(GetTagDisplayName(c.Id, TTagDirectory::tdExif), c.Name);
+        EXPECT_EQ(GetTagDisplayName(c.Id, TDirectoryKind::Exif), c.Name);
     }
 }
 
@@ -51,20 +51,20 @@ TEST(TagNames, KnownIdsHaveTheirRow)
 TEST(TagNames, NamesFollowTheDirectory)
 {
     // clang-format off
-    const std::tuple<std::uint16_t, TTagDirectory, const char*> cases[] = {
-        {0, TTagDirectory::tdGps, "Версия GPS (GPSVersionID)"},
-        {2, TTagDirectory::tdGps, "Широта (GPSLatitude)"},
-        {11, TTagDirectory::tdGps, "Снижение точности (GPSDOP)"},
-        {27, TTagDirectory::tdGps, "Способ определения места (GPSProcessingMethod)"},
-        {31, TTagDirectory::tdGps, "Погрешность положения (GPSHPositioningError)"},
-        {32, TTagDirectory::tdGps, "Тег 32"},
-        {259, TTagDirectory::tdGps, "Тег 259"},
-        {1, TTagDirectory::tdInterop, "Индекс совместимости (InteroperabilityIndex)"},
-        {2, TTagDirectory::tdInterop, "Версия совместимости (InteroperabilityVersion)"},
-        {11, TTagDirectory::tdInterop, "Тег 11"},
-        {1, TTagDirectory::tdImage, "Тег 1"},
-        {11, TTagDirectory::tdExif, "Программа постобработки (ProcessingSoftware)"},
-        {36864, TTagDirectory::tdExif, "Версия EXIF (ExifVersion)"},
+    const std::tuple<std::uint16_t, TDirectoryKind, const char*> cases[] = {
+        {0, TDirectoryKind::Gps, "Версия GPS (GPSVersionID)"},
+        {2, TDirectoryKind::Gps, "Широта (GPSLatitude)"},
+        {11, TDirectoryKind::Gps, "Снижение точности (GPSDOP)"},
+        {27, TDirectoryKind::Gps, "Способ определения места (GPSProcessingMethod)"},
+        {31, TDirectoryKind::Gps, "Погрешность положения (GPSHPositioningError)"},
+        {32, TDirectoryKind::Gps, "Тег 32"},
+        {259, TDirectoryKind::Gps, "Тег 259"},
+        {1, TDirectoryKind::Interop, "Индекс совместимости (InteroperabilityIndex)"},
+        {2, TDirectoryKind::Interop, "Версия совместимости (InteroperabilityVersion)"},
+        {11, TDirectoryKind::Interop, "Тег 11"},
+        {1, TDirectoryKind::Image, "Тег 1"},
+        {11, TDirectoryKind::Exif, "Программа постобработки (ProcessingSoftware)"},
+        {36864, TDirectoryKind::Exif, "Версия EXIF (ExifVersion)"},
     };
     // clang-format on
     for (const auto& [id, directory, name] : cases) {
@@ -72,12 +72,12 @@ TEST(TagNames, NamesFollowTheDirectory)
         EXPECT_EQ(GetTagDisplayName(id, directory), name);
         EXPECT_EQ(GetTagInfo(id, directory).DisplayName, name);
     }
-    EXPECT_EQ(GetTagInfo(259, TTagDirectory::tdGps).DecodeValue, nullptr);
-    EXPECT_EQ(GetTagInfo(259, TTagDirectory::tdExif).DecodeValue, DecodeCompression);
+    EXPECT_EQ(GetTagInfo(259, TDirectoryKind::Gps).DecodeValue, nullptr);
+    EXPECT_EQ(GetTagInfo(259, TDirectoryKind::Exif).DecodeValue, DecodeCompression);
 
     // Every GPS id up to 31 has its field name; none beyond.
     for (std::uint16_t id = 0; id <= 40; ++id) {
-        const std::string name = GetTagDisplayName(id, TTagDirectory::tdGps);
+        const std::string name = GetTagDisplayName(id, TDirectoryKind::Gps);
         EXPECT_EQ(name.find("(GPS") != std::string::npos, id <= 31) << id << " " << name;
     }
 }
