@@ -1,10 +1,9 @@
-// The window's action list: each command by name, the shared handlers that
-// tell the commands apart, and the buttons they click, so that a disabled
-// button disables its keys too.
+// The window's action list: one action a row of the command table, each
+// running its command, and the buttons the commands click, so that a
+// disabled button disables its keys too.
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
-#include <iterator>
 #include <utility>
 
 #include "TagListHeight.h"
@@ -12,29 +11,18 @@
 
 void TForm1::BuildCommands()
 {
-    QAction** members[] = {&Tags,   &Crop, &Previous,     &Next,     &RotLeft,  &RotRight, &Rotate, &Mirror,
-                           &Invert, &Help, &PreviousPgUp, &NextPgDn, &OnlySave, &Escape,   &Reload, &FindFrame};
-    static_assert(std::size(members) == kCommands.size());
-    for (std::size_t i = 0; i < kCommands.size(); ++i) {
-        const TCommandInfo& info = kCommands[i];
+    for (const TCommandInfo& info : kCommands) {
         auto* action = new QAction(this);
         action->setObjectName(QString::fromUtf8(info.Name.data(), qsizetype(info.Name.size())));
         action->setProperty("category", QString::fromUtf8(info.Category.data(), qsizetype(info.Category.size())));
         const TCommand command = info.Command;
-        connect(action, &QAction::triggered, this, [this, command, action] { RunCommand(command, action); });
-        FCommandActions[i] = action;
-        *members[i] = action;
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+        FCommandActions[CommandRow(command)] = action;
     }
     connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(FClickFromCode ? nullptr : BtnSave); });
 }
 
-QAction* TForm1::CommandAction(TCommand command) const
-{
-    for (std::size_t i = 0; i < kCommands.size(); ++i)
-        if (kCommands[i].Command == command)
-            return FCommandActions[i];
-    return nullptr;
-}
+QAction* TForm1::CommandAction(TCommand command) const { return FCommandActions[CommandRow(command)]; }
 
 THotkeySwitches TForm1::HotkeySwitches() const
 {
@@ -46,28 +34,44 @@ THotkeySwitches TForm1::HotkeySwitches() const
     return switches;
 }
 
-void TForm1::RunCommand(TCommand command, QAction* action)
+void TForm1::RunCommand(TCommand command)
 {
     switch (command) {
     case TCommand::Tags:
         TagsExecute();
         break;
     case TCommand::Crop:
+        ClickIfEnabled(BtnSave);
+        break;
     case TCommand::Previous:
+        ClickIfEnabled(BtnPrevious);
+        break;
     case TCommand::Next:
-    case TCommand::PreviousPgUp:
-    case TCommand::NextPgDn:
-        ExecuteAlt(action);
+        ClickIfEnabled(btnNext);
         break;
     case TCommand::RotLeft:
+        ClickIfEnabled(BtnRotLeft);
+        break;
     case TCommand::RotRight:
+        ClickIfEnabled(BtnRotRight);
+        break;
     case TCommand::Rotate:
+        ClickIfEnabled(BtnRotate);
+        break;
     case TCommand::Mirror:
+        ClickIfEnabled(BtnFlip);
+        break;
     case TCommand::Invert:
-        ExecuteCtrl(action);
+        ClickIfEnabled(BtnInvert);
         break;
     case TCommand::Help:
         HelpExecute();
+        break;
+    case TCommand::PreviousPgUp:
+        PageKeyExecute(BtnPrevious, Qt::Key_PageUp);
+        break;
+    case TCommand::NextPgDn:
+        PageKeyExecute(btnNext, Qt::Key_PageDown);
         break;
     case TCommand::OnlySave:
         OnlySaveExecute();
@@ -93,42 +97,13 @@ void TForm1::ClickIfEnabled(QPushButton* button)
     FClickFromCode = wasFromCode;
 }
 
-void TForm1::ExecuteAlt(QAction* action)
+// Without the image focused, lists, fields and track bars keep their PgUp and PgDn.
+void TForm1::PageKeyExecute(QPushButton* button, int key)
 {
-    const QString name = action ? action->objectName() : QString();
-    if (name == QLatin1String("Crop"))
-        ClickIfEnabled(BtnSave);
-    else if (name == QLatin1String("Previous"))
-        ClickIfEnabled(BtnPrevious);
-    else if (name == QLatin1String("Next"))
-        ClickIfEnabled(btnNext);
-    // Without the image focused, lists, fields and track bars keep their PgUp and PgDn.
-    else if (name == QLatin1String("PreviousPgUp")) {
-        if (FImageHasFocus)
-            ClickIfEnabled(BtnPrevious);
-        else
-            ForwardKeyToActiveControl(Qt::Key_PageUp);
-    } else if (name == QLatin1String("NextPgDn")) {
-        if (FImageHasFocus)
-            ClickIfEnabled(btnNext);
-        else
-            ForwardKeyToActiveControl(Qt::Key_PageDown);
-    }
-}
-
-void TForm1::ExecuteCtrl(QAction* action)
-{
-    const QString name = action ? action->objectName() : QString();
-    if (name == QLatin1String("RotLeft"))
-        ClickIfEnabled(BtnRotLeft);
-    else if (name == QLatin1String("RotRight"))
-        ClickIfEnabled(BtnRotRight);
-    else if (name == QLatin1String("Rotate"))
-        ClickIfEnabled(BtnRotate);
-    else if (name == QLatin1String("Mirror"))
-        ClickIfEnabled(BtnFlip);
-    else if (name == QLatin1String("Invert"))
-        ClickIfEnabled(BtnInvert);
+    if (FImageHasFocus)
+        ClickIfEnabled(button);
+    else
+        ForwardKeyToActiveControl(key);
 }
 
 void TForm1::TagsExecute() { ClickIfEnabled(btnTags); }

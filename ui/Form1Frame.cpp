@@ -1,37 +1,37 @@
 // Moving the frame: the arrow commands in steps chosen by the modifier keys,
 // and dragging with the left mouse button.
 #include <QAction>
+#include <algorithm>
+#include <iterator>
 
 #include "Unit1.h"
 
 void TForm1::ArrowExecute(QAction* action)
 {
-    const QString name = action ? action->objectName() : QString();
+    struct TArrow {
+        QAction* Action;
+        Qt::Key Key;
+        std::int32_t TPoint::*Axis;
+        int Direction;
+    };
+    const TArrow arrows[] = {
+        {Left, Qt::Key_Left, &TPoint::X, -1},
+        {Right, Qt::Key_Right, &TPoint::X, +1},
+        {Up, Qt::Key_Up, &TPoint::Y, -1},
+        {Down, Qt::Key_Down, &TPoint::Y, +1},
+    };
+    const auto arrow = std::find_if(std::begin(arrows), std::end(arrows),
+                                    [action](const TArrow& candidate) { return action && candidate.Action == action; });
+    if (arrow == std::end(arrows))
+        return;
+    // The arrows keep their usual meaning in the focused control.
     if (!FImageHasFocus) {
-        // The arrows keep their usual meaning in the focused control.
-        if (name == QLatin1String("Left"))
-            ForwardKeyToActiveControl(Qt::Key_Left);
-        else if (name == QLatin1String("Right"))
-            ForwardKeyToActiveControl(Qt::Key_Right);
-        else if (name == QLatin1String("Up"))
-            ForwardKeyToActiveControl(Qt::Key_Up);
-        else if (name == QLatin1String("Down"))
-            ForwardKeyToActiveControl(Qt::Key_Down);
+        ForwardKeyToActiveControl(arrow->Key);
         return;
     }
-    const std::int64_t step = ArrowStep();
-    const std::int32_t maxLeft = FOriginalWidth - FFrameSizeInPixels.X;
-    const std::int32_t maxTop = FOriginalHeight - FFrameSizeInPixels.Y;
-    if (name == QLatin1String("Left"))
-        FFramePosInPixels.X = ArrowFramePosition(FFramePosInPixels.X - step, maxLeft);
-    else if (name == QLatin1String("Right"))
-        FFramePosInPixels.X = ArrowFramePosition(FFramePosInPixels.X + step, maxLeft);
-    else if (name == QLatin1String("Up"))
-        FFramePosInPixels.Y = ArrowFramePosition(FFramePosInPixels.Y - step, maxTop);
-    else if (name == QLatin1String("Down"))
-        FFramePosInPixels.Y = ArrowFramePosition(FFramePosInPixels.Y + step, maxTop);
-    else
-        return;
+    const TPoint upperLimit = {FOriginalWidth - FFrameSizeInPixels.X, FOriginalHeight - FFrameSizeInPixels.Y};
+    const std::int64_t wanted = std::int64_t(FFramePosInPixels.*arrow->Axis) + arrow->Direction * ArrowStep();
+    FFramePosInPixels.*arrow->Axis = ArrowFramePosition(wanted, upperLimit.*arrow->Axis);
     ImageViewer->update();
 }
 

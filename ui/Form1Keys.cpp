@@ -11,25 +11,6 @@
 #include "KeyCodes.h"
 #include "Unit1.h"
 
-namespace {
-
-// The flag a modifier key itself stands for, 0 for other keys.
-TShiftState FlagOfModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-        return ssShift;
-    case Qt::Key_Control:
-        return ssCtrl;
-    case Qt::Key_Alt:
-        return ssAlt;
-    default:
-        return 0;
-    }
-}
-
-}  // namespace
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     return HandleFileDrag(watched, event) || HandleAppMessage(watched, event) || QWidget::eventFilter(watched, event);
@@ -111,7 +92,7 @@ void TForm1::RecordShiftState(const QKeyEvent& event)
 {
     TShiftState shift = ShiftFromModifiers(event.modifiers());
     // A modifier key's own event may or may not list it yet; the press holds it, the release lets it go.
-    if (const TShiftState own = FlagOfModifierKey(event.key()))
+    if (const TShiftState own = ShiftOfModifierKey(event.key()))
         shift = event.type() == QEvent::KeyRelease ? (shift & ~own) : (shift | own);
     LastShiftState = shift;
 }

@@ -135,8 +135,8 @@ void TForm1::BuildActions()
 void TForm1::ConnectHandlers()
 {
     connect(StatusBar1, &TStatusBar::Click, this, &TForm1::StatusBar1Click);
-    connect(SpEdWidth, &TSpinEdit::Change, this, &TForm1::SpEdWidthChange);
-    connect(SpEdHeight, &TSpinEdit::Change, this, &TForm1::SpEdHeightChange);
+    connect(SpEdWidth, &TSpinEdit::Change, this, [this] { SizeFieldChange(TFrameSide::Width); });
+    connect(SpEdHeight, &TSpinEdit::Change, this, [this] { SizeFieldChange(TFrameSide::Height); });
     connect(BtnLockRatio, &QPushButton::clicked, this, &TForm1::BtnLockRatioClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
     // activated, not currentIndexChanged: only the user's choice applies a template.

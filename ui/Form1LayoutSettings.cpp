@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <tuple>
+#include <utility>
 
 #include "ActivityIndicator.h"
 #include "ColorBox.h"
@@ -89,20 +91,20 @@ void TForm1::BuildSettingsPage()
     ColorBox1->SetSelected(QColor(255, 255, 0));
     ColorBox2->SetSelected(QColor(0, 0, 0));
 
-    UpDnDash = new TUpDown(GroupBox2, 1, 100, 36);
-    UpDnDash->setGeometry(upDownLeft, 22, upDownWidth, 24);
-    lblUpDnDash = new QLabel(QStringLiteral("36"), GroupBox2);
-    lblUpDnDash->setGeometry(numberLeft, 22, numberWidth, 24);
-    lblUpDnDash->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SetHint(lblUpDnDash, QStringLiteral("Длина штриха\r\nфокусной обрезной рамки"));
-
+    // An up-down and its number, which ends at the group's right edge.
+    const auto placeNumber = [&](int top, int low, int high, int initial, const char* hint) {
+        auto* upDown = new TUpDown(GroupBox2, low, high, initial);
+        upDown->setGeometry(upDownLeft, top, upDownWidth, 24);
+        auto* number = new QLabel(QString::number(initial), GroupBox2);
+        number->setGeometry(numberLeft, top, numberWidth, 24);
+        number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        SetHint(number, QString::fromUtf8(hint));
+        return std::pair{upDown, number};
+    };
+    std::tie(UpDnDash, lblUpDnDash) = placeNumber(22, 1, 100, 36, "Длина штриха\r\nфокусной обрезной рамки");
     Label6 = PlaceLabel(GroupBox2, 5, 55, QStringLiteral("Пробел:"));
-    UpDnBlank = new TUpDown(GroupBox2, 0, 100, 18);
-    UpDnBlank->setGeometry(upDownLeft, 50, upDownWidth, 24);
-    lblUpDnBlank = new QLabel(QStringLiteral("18"), GroupBox2);
-    lblUpDnBlank->setGeometry(numberLeft, 50, numberWidth, 24);
-    lblUpDnBlank->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SetHint(lblUpDnBlank, QStringLiteral("Расстояние между штрихами\r\nфокусной обрезной рамки"));
+    std::tie(UpDnBlank, lblUpDnBlank) =
+        placeNumber(50, 0, 100, 18, "Расстояние между штрихами\r\nфокусной обрезной рамки");
 
     GroupBox3 = PlaceGroup(page, 202, 336, "Горячие клавиши:");
     Label7 = PlaceLabel(GroupBox3, 6, 18, QStringLiteral("Обрезка:"));

@@ -12,7 +12,6 @@
 
 #include "ColorBox.h"
 #include "Dialogs.h"
-#include "FrameSize.h"
 #include "FrameTemplates.h"
 #include "Hints.h"
 #include "SettingsFiles.h"
@@ -83,10 +82,9 @@ void TForm1::LoadSettings()
         SetHint(BtnSaveFolder, FOutputFolder);
     }
 
-    RatioLockState = settings.LockRatio;
-    SetRatioLock(RatioLockState);
+    SetRatioLock(settings.LockRatio);
     {
-        TCouplingSuspended suspended(RatioLockState);
+        TCouplingSuspended suspended(RatioLock);
         ComboBox1->setCurrentIndex(
             ResolveTemplateSelection(settings.ComboBoxIndex, ComboBox1->count(), ComboBox1->currentIndex()));
         SpEdWidth->SetValue(settings.FrameWidth);
@@ -137,7 +135,7 @@ void TForm1::SaveSettings()
     settings.ComboBoxIndex = ComboBox1->currentIndex();
     settings.FrameWidth = SpEdWidth->Value();
     settings.FrameHeight = SpEdHeight->Value();
-    settings.LockRatio = RatioLockState;
+    settings.LockRatio = RatioLock;
     settings.Prefix = EdPrefix->text().toStdString();
     settings.Postfix = EdPostfix->text().toStdString();
     settings.FrameColor1 = ToColour(ColorBox1->Selected());

@@ -11,21 +11,6 @@
 #include "SpinEdit.h"
 #include "Unit1.h"
 
-namespace {
-
-class TUpdatingFlag {
-public:
-    explicit TUpdatingFlag(bool& flag) : FFlag(flag) { FFlag = true; }
-    ~TUpdatingFlag() { FFlag = false; }
-    TUpdatingFlag(const TUpdatingFlag&) = delete;
-    TUpdatingFlag& operator=(const TUpdatingFlag&) = delete;
-
-private:
-    bool& FFlag;
-};
-
-}  // namespace
-
 void TForm1::ShowAspectRatio()
 {
     lblApproximate->setVisible(IsInexactRatio(FAspectRatio, 100000));
@@ -33,39 +18,31 @@ void TForm1::ShowAspectRatio()
     lblAspectRatio->setText(QString::fromStdString(RatioText(FAspectRatio, separator)));
 }
 
-void TForm1::SpEdWidthChange()
+void TForm1::SizeFieldChange(TFrameSide side)
 {
-    const std::int32_t newWidth = SpEdWidth->Value();
-    FFramePosInPixels.X = PositionAfterResize(FFramePosInPixels.X, FFrameSizeInPixels.X, newWidth, FOriginalWidth);
-    FFrameSizeInPixels.X = newWidth;
-    if (!FUpdating) {
-        if (RatioLockState == 0) {
-            TUpdatingFlag updating(FUpdating);
-            SpEdHeight->SetValue(LockedHeightForWidth(SpEdWidth->Value(), FAspectRatio));
-            SyncTemplateSelection();
-        } else if (RatioLockState == 1) {
-            FAspectRatio = static_cast<long double>(SpEdWidth->Value()) / SpEdHeight->Value();
-            SyncTemplateSelection();
-        }
+    const bool width = side == TFrameSide::Width;
+    TSpinEdit* const across = width ? SpEdHeight : SpEdWidth;
+    std::int32_t TPoint::*const axis = width ? &TPoint::X : &TPoint::Y;
+    const std::int32_t newSize = (width ? SpEdWidth : SpEdHeight)->Value();
+    const std::int32_t imageSize = width ? FOriginalWidth : FOriginalHeight;
+    FFramePosInPixels.*axis =
+        PositionAfterResize(FFramePosInPixels.*axis, FFrameSizeInPixels.*axis, newSize, imageSize);
+    FFrameSizeInPixels.*axis = newSize;
+    switch (RatioLock) {
+    case TRatioLock::Locked: {
+        // The other field's own change must not rescale this one back.
+        TCouplingSuspended suspended(RatioLock);
+        across->SetValue(width ? LockedHeightForWidth(newSize, FAspectRatio)
+                               : LockedWidthForHeight(newSize, FAspectRatio));
+        SyncTemplateSelection();
+        break;
     }
-    ShowAspectRatio();
-    ImageViewer->update();
-}
-
-void TForm1::SpEdHeightChange()
-{
-    const std::int32_t newHeight = SpEdHeight->Value();
-    FFramePosInPixels.Y = PositionAfterResize(FFramePosInPixels.Y, FFrameSizeInPixels.Y, newHeight, FOriginalHeight);
-    FFrameSizeInPixels.Y = newHeight;
-    if (!FUpdating) {
-        if (RatioLockState == 0) {
-            TUpdatingFlag updating(FUpdating);
-            SpEdWidth->SetValue(LockedWidthForHeight(SpEdHeight->Value(), FAspectRatio));
-            SyncTemplateSelection();
-        } else if (RatioLockState == 1) {
-            FAspectRatio = static_cast<long double>(SpEdWidth->Value()) / SpEdHeight->Value();
-            SyncTemplateSelection();
-        }
+    case TRatioLock::Free:
+        FAspectRatio = static_cast<long double>(SpEdWidth->Value()) / SpEdHeight->Value();
+        SyncTemplateSelection();
+        break;
+    case TRatioLock::Suspended:
+        break;
     }
     ShowAspectRatio();
     ImageViewer->update();
@@ -73,17 +50,17 @@ void TForm1::SpEdHeightChange()
 
 void TForm1::BtnLockRatioClick()
 {
-    if (RatioLockState == 0)
-        RatioLockState = 1;
-    else if (RatioLockState == 1)
-        RatioLockState = 0;
-    SetRatioLock(RatioLockState);
+    if (RatioLock == TRatioLock::Locked)
+        RatioLock = TRatioLock::Free;
+    else if (RatioLock == TRatioLock::Free)
+        RatioLock = TRatioLock::Locked;
+    SetRatioLock(RatioLock);
 }
 
-void TForm1::SetRatioLock(int state)
+void TForm1::SetRatioLock(TRatioLock lock)
 {
-    RatioLockState = state;
-    if (state != 0) {
+    RatioLock = lock;
+    if (lock != TRatioLock::Locked) {
         BtnLockRatio->setIcon(ImageListIcon(iiUnlocked));
         SetHint(BtnLockRatio, QStringLiteral("Пропорции свободные.\r\nНажмите, чтобы зафиксировать."));
         return;
@@ -96,7 +73,7 @@ void TForm1::SetRatioLock(int state)
 
 void TForm1::BitBtn2Click()
 {
-    TCouplingSuspended suspended(RatioLockState);
+    TCouplingSuspended suspended(RatioLock);
     const int oldWidth = SpEdWidth->Value();
     const int oldHeight = SpEdHeight->Value();
     SpEdWidth->SetValue(oldHeight);
@@ -113,7 +90,7 @@ void TForm1::ComboBox1Change()
         return;
     TemplateWidth = chosen->Width.value_or(SpEdWidth->Value());
     TemplateHeight = chosen->Height.value_or(SpEdHeight->Value());
-    TCouplingSuspended suspended(RatioLockState);
+    TCouplingSuspended suspended(RatioLock);
     const TFieldSizes sizes = TemplateFieldSizes(TemplateWidth, TemplateHeight, FOriginalWidth, FOriginalHeight);
     SpEdWidth->SetValue(sizes.Width);
     SpEdHeight->SetValue(sizes.Height);
@@ -128,7 +105,7 @@ void TForm1::SyncTemplateSelection()
 void TForm1::FitFrameToImage()
 {
     {
-        TCouplingSuspended suspended(RatioLockState);
+        TCouplingSuspended suspended(RatioLock);
         const int width = SpEdWidth->Value();
         const int height = SpEdHeight->Value();
         if (FrameNeedsTurning(FOriginalWidth, FOriginalHeight, width, height)) {

@@ -4,7 +4,6 @@
 #include <QLabel>
 
 #include "Dialogs.h"
-#include "FrameSize.h"
 #include "JobStarters.h"
 #include "OutOfMemoryText.h"
 #include "SpinEdit.h"
@@ -49,7 +48,7 @@ void TForm1::TransformSucceeded(TTransformResult& result, TTransformType transfo
     if (transform != ttInvert) {
         FFramePosInPixels = framePos;
         FFrameSizeInPixels = frameSize;
-        TCouplingSuspended suspended(RatioLockState);
+        TCouplingSuspended suspended(RatioLock);
         SpEdWidth->SetValue(frameSize.X);
         SpEdHeight->SetValue(frameSize.Y);
         SyncTemplateSelection();

@@ -2,8 +2,28 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <utility>
 
 namespace {
+
+// Each modifier as Qt holds it on an event, as its own key, and as a shift flag.
+struct TModifier {
+    Qt::KeyboardModifier Modifier;
+    Qt::Key Key;
+    TShiftFlag Flag;
+};
+constexpr TModifier kModifiers[] = {
+    {Qt::ShiftModifier, Qt::Key_Shift, ssShift},
+    {Qt::ControlModifier, Qt::Key_Control, ssCtrl},
+    {Qt::AltModifier, Qt::Key_Alt, ssAlt},
+};
+
+// The keys the window's rules name, besides the letters.
+constexpr std::pair<Qt::Key, TVirtualKey> kNamedKeys[] = {
+    {Qt::Key_Space, vkSpace},   {Qt::Key_Backspace, vkBack}, {Qt::Key_Return, vkReturn}, {Qt::Key_Enter, vkReturn},
+    {Qt::Key_Tab, vkTab},       {Qt::Key_Backtab, vkTab},    {Qt::Key_Escape, vkEscape}, {Qt::Key_PageUp, vkPrior},
+    {Qt::Key_PageDown, vkNext}, {Qt::Key_F1, vkF1},          {Qt::Key_F12, vkF12},
+};
 
 // Platforms whose native scan code is the XKB key code.
 bool ScanCodeIsXkbKeycode()
@@ -19,30 +39,9 @@ TVirtualKey VirtualKeyOf(const QKeyEvent& event)
     const int key = event.key();
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
         return key;
-    switch (key) {
-    case Qt::Key_Space:
-        return vkSpace;
-    case Qt::Key_Backspace:
-        return vkBack;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return vkReturn;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return vkTab;
-    case Qt::Key_Escape:
-        return vkEscape;
-    case Qt::Key_PageUp:
-        return vkPrior;
-    case Qt::Key_PageDown:
-        return vkNext;
-    case Qt::Key_F1:
-        return vkF1;
-    case Qt::Key_F12:
-        return vkF12;
-    default:
-        break;
-    }
+    for (const auto& [named, virtualKey] : kNamedKeys)
+        if (key == named)
+            return virtualKey;
     // Qt codes a letter without a key constant of its own by its upper-case
     // character. Such a letter of another layout counts as the key it lies on.
     const bool otherLetter = key > 0xFF && key <= 0xFFFF && QChar::isLetter(char32_t(key));
@@ -61,23 +60,25 @@ TVirtualKey VirtualKeyOf(const QKeyEvent& event)
 TShiftState ShiftFromModifiers(Qt::KeyboardModifiers modifiers)
 {
     TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
+    for (const TModifier& modifier : kModifiers)
+        if (modifiers & modifier.Modifier)
+            shift |= modifier.Flag;
     return shift;
 }
 
 Qt::KeyboardModifiers ModifiersFromShift(TShiftState shift)
 {
     Qt::KeyboardModifiers modifiers;
-    if (shift & ssShift)
-        modifiers |= Qt::ShiftModifier;
-    if (shift & ssCtrl)
-        modifiers |= Qt::ControlModifier;
-    if (shift & ssAlt)
-        modifiers |= Qt::AltModifier;
+    for (const TModifier& modifier : kModifiers)
+        if (shift & modifier.Flag)
+            modifiers |= modifier.Modifier;
     return modifiers;
+}
+
+TShiftState ShiftOfModifierKey(int key)
+{
+    for (const TModifier& modifier : kModifiers)
+        if (key == modifier.Key)
+            return modifier.Flag;
+    return 0;
 }

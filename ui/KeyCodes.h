@@ -11,3 +11,5 @@ class QKeyEvent;
 TVirtualKey VirtualKeyOf(const QKeyEvent& event);
 TShiftState ShiftFromModifiers(Qt::KeyboardModifiers modifiers);
 Qt::KeyboardModifiers ModifiersFromShift(TShiftState shift);
+// The flag a modifier key itself stands for, 0 for other keys.
+TShiftState ShiftOfModifierKey(int key);

@@ -22,6 +22,7 @@
 #include "KeyRegime.h"
 #include "LoadWork.h"
 #include "Point.h"
+#include "RatioLock.h"
 #include "RenderWorker.h"
 #include "SampleArray.h"
 #include "ViewGeometry.h"
@@ -112,6 +113,9 @@ struct TForm1Options {
     std::function<void(const std::string& fileName)> ReadAhead;
 };
 
+// Which of the two frame-size fields changed.
+enum class TFrameSide { Width, Height };
+
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -161,10 +165,11 @@ public:
     void ActiveControlChanged(QWidget* previous, QWidget* now);
 
     // ---- Frame size controls (Form1Sizes.cpp)
-    void SpEdWidthChange();
-    void SpEdHeightChange();
+    // One handler behind both fields: the frame grows about its centre, and a
+    // locked ratio sets the field across.
+    void SizeFieldChange(TFrameSide side);
     void BtnLockRatioClick();
-    void SetRatioLock(int state);
+    void SetRatioLock(TRatioLock lock);
     void BitBtn2Click();
     void ComboBox1Change();
     void SyncTemplateSelection();
@@ -217,8 +222,6 @@ public:
     void HelpExecute();
 
     // ---- Commands and their keys (Form1Commands.cpp, Form1KeyBindings.cpp)
-    void ExecuteAlt(QAction* action);
-    void ExecuteCtrl(QAction* action);
     void TagsExecute();
     void OnlySaveExecute();
     void EscapeExecute();
@@ -333,24 +336,6 @@ public:
     QAction* Up = nullptr;
     QAction* Down = nullptr;
 
-    // ---- Commands of the action list (Form1Commands.cpp)
-    QAction* Tags = nullptr;
-    QAction* Crop = nullptr;
-    QAction* Previous = nullptr;
-    QAction* Next = nullptr;
-    QAction* RotLeft = nullptr;
-    QAction* RotRight = nullptr;
-    QAction* Rotate = nullptr;
-    QAction* Mirror = nullptr;
-    QAction* Invert = nullptr;
-    QAction* Help = nullptr;
-    QAction* PreviousPgUp = nullptr;
-    QAction* NextPgDn = nullptr;
-    QAction* OnlySave = nullptr;
-    QAction* Escape = nullptr;
-    QAction* Reload = nullptr;
-    QAction* FindFrame = nullptr;
-
     // ---- Context menus of the tag list and of the track bars
     QMenu* PopupMenu1 = nullptr;
     QAction* N1 = nullptr;  // "Скопировать всё"
@@ -396,8 +381,7 @@ public:
     TPoint FDragOffset;
 
     long double FAspectRatio = 1.5L;
-    bool FUpdating = false;
-    int RatioLockState = 0;  // 0 locked, 1 free, 2 coupling suspended
+    TRatioLock RatioLock = TRatioLock::Locked;
     std::int32_t TemplateWidth = 0;
     std::int32_t TemplateHeight = 0;
 
@@ -452,7 +436,9 @@ private:
     void FocusShownImage();
     // Commands, tag panel, reset menu and colour lists, set up with the controls.
     void BuildCommands();
-    void RunCommand(TCommand command, QAction* action);
+    void RunCommand(TCommand command);
+    // PgUp or PgDn: the button with the image focused, else the focused control's own key.
+    void PageKeyExecute(QPushButton* button, int key);
     void SetUpTagPanel();
     void SetUpResetMenu();
     void SetTagListHeight(int height);
@@ -481,6 +467,7 @@ private:
     bool FHooksInstalled = false;
     bool FForwardingKey = false;
     bool FClickFromCode = false;
+    // The commands' actions, one a row of kCommands (CommandAction).
     std::array<QAction*, kCommands.size()> FCommandActions{};
     QWidget* FResetMenuTrackBar = nullptr;  // the track bar the reset menu opened on
     // Where the keyboard was before the help took it.

@@ -56,8 +56,7 @@ bool Drop(QWidget& target, const QStringList& files)
 TEST_F(BatchTest, SteppingThroughFiveFilesCountsTheFilesOnEitherSide)
 {
     const QStringList files = WriteFive();
-    TForm1& form = OpenWindow();
-    OpenThroughDialog(files);
+    TForm1& form = OpenWindowOn(files);
 
     EXPECT_EQ(Dialogs->OpenFilter, QStringLiteral("TIFF Files (*.tif *.tiff)"));
     EXPECT_EQ(form.FFileList, files);
@@ -196,8 +195,7 @@ TEST_F(BatchTest, AnUnreadableFileKeepsItsPlaceSoTheUserCanStepOn)
     TTestTiffLayout eightBit = Layout(7, 5);
     eightBit.BitsPerSample = 8;
     files[1] = WriteScan(QStringLiteral("batch/a2.tif"), eightBit);
-    TForm1& form = OpenWindow();
-    OpenThroughDialog(files);
+    TForm1& form = OpenWindowOn(files);
 
     form.btnNext->click();
     ASSERT_TRUE(WaitUntilIdle());
@@ -216,8 +214,7 @@ TEST_F(BatchTest, AnUnreadableFileKeepsItsPlaceSoTheUserCanStepOn)
 TEST_F(BatchTest, ReloadAfterACropBringsBackTheSourceNotTheSavedFile)
 {
     const QStringList files = WriteFive();
-    TForm1& form = OpenWindow();
-    OpenThroughDialog(files);
+    TForm1& form = OpenWindowOn(files);
     form.btnNext->click();
     ASSERT_TRUE(WaitUntilIdle());
 

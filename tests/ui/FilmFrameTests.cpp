@@ -73,7 +73,7 @@ protected:
         ReadAhead = [this](const std::string& fileName) { ReadAheadAsked.append(QString::fromStdString(fileName)); };
         TForm1& form = OpenWindow();
         form.chkFindFrame->setChecked(findFrame);
-        form.SetRatioLock(1);
+        form.SetRatioLock(TRatioLock::Free);
         form.SpEdWidth->SetValue(20);
         form.SpEdHeight->SetValue(10);
         OpenThroughDialog({WriteScan(QStringLiteral("scan.tif"), Layout(60, 40))});

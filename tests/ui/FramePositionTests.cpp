@@ -64,7 +64,7 @@ TEST_F(FramePositionTest, FrameWiderThanTheImageGoesToTheNegativeLimit)
 TEST_F(FramePositionTest, WithTheFocusInAFieldTheArrowChangesTheField)
 {
     TForm1& form = OpenWithImage(3000, 2000, {1000, 500}, {100, 100});
-    form.SetRatioLock(1);
+    form.SetRatioLock(TRatioLock::Free);
     form.SpEdWidth->setFocus();
     ASSERT_FALSE(form.FImageHasFocus);
     const int width = form.SpEdWidth->Value();

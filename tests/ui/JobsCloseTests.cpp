@@ -17,8 +17,7 @@ TEST_F(JobsCloseTest, ClosingDuringARenderWaitsForItWithoutAHang)
     TFakeRender render;
     Render = std::ref(render);
     const QString file = WriteScan(QStringLiteral("a.tif"), Layout(20, 10));
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({file});
+    TForm1& form = OpenWindowOn({file});
 
     render.Hold();
     form.TrackBar1->setValue(10);
@@ -38,8 +37,7 @@ TEST_F(JobsCloseTest, ClosingDuringASaveLetsTheFileBeFinished)
 {
     const TTestTiffLayout layout = Layout(1200, 800);
     const QString source = WriteScan(QStringLiteral("big.tif"), layout);
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({source});
+    TForm1& form = OpenWindowOn({source});
 
     form.CropByFrame(false);
     ASSERT_TRUE(form.IsBusy());

@@ -27,14 +27,6 @@ std::vector<std::uint16_t> RotatedClockwise(const std::vector<std::uint16_t>& wo
     return out;
 }
 
-void SetFrame(TForm1& form, TPoint size, TPoint pos)
-{
-    form.SetRatioLock(1);
-    form.SpEdWidth->SetValue(size.X);
-    form.SpEdHeight->SetValue(size.Y);
-    form.FFramePosInPixels = pos;
-}
-
 }  // namespace
 
 TEST_F(JobsCropTest, TheFramesSamplesGoBitForBitIntoANewFileInTheSourcesByteOrder)
@@ -43,8 +35,7 @@ TEST_F(JobsCropTest, TheFramesSamplesGoBitForBitIntoANewFileInTheSourcesByteOrde
         SCOPED_TRACE(bigEndian ? "MM" : "II");
         const TTestTiffLayout layout = Layout(kWidth, kHeight, 3, bigEndian);
         const QString source = WriteScan(QStringLiteral("scan.tiff"), layout);
-        TForm1& form = OpenWindow();
-        OpenThroughDialog({source});
+        TForm1& form = OpenWindowOn({source});
         // Sticks out 6 pixels on the right: pushed back inside.
         SetFrame(form, {16, 12}, {kWidth - 10, 5});
 
@@ -80,8 +71,7 @@ TEST_F(JobsCropTest, WithoutExtraTagsOnlyTheSampleDescriptionIsCarriedOver)
     TTestTiffLayout layout = Layout(kWidth, kHeight);
     layout.Software = "Scanner 7";
     const QString source = WriteScan(QStringLiteral("tagged.tif"), layout);
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({source});
+    TForm1& form = OpenWindowOn({source});
     const QString written = ScanPath(QStringLiteral("[] tagged.tif"));
 
     form.CropByFrame(false);
@@ -104,8 +94,7 @@ TEST_F(JobsCropTest, ARotatedImageIsSavedWholeAndTheReloadClearsTheWorkMark)
 {
     const TTestTiffLayout layout = Layout(kWidth, kHeight, 3, true);
     const QString source = WriteScan(QStringLiteral("turn.tif"), layout);
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({source});
+    TForm1& form = OpenWindowOn({source});
 
     form.BtnRotRight->click();
     ASSERT_TRUE(WaitUntilIdle());
@@ -143,8 +132,7 @@ TEST_F(JobsCropTest, TheOutputNameFollowsTheFolderPrefixAndPostfix)
         const QString source = WriteScan(QStringLiteral("in/") + c.Source, layout);
         const QString outFolder = ScanPath(c.OtherFolder ? "out/" : "in/");
         QDir().mkpath(outFolder);
-        TForm1& form = OpenWindow();
-        OpenThroughDialog({source});
+        TForm1& form = OpenWindowOn({source});
         form.FOutputFolder = outFolder;
         form.EdPrefix->setText(QString::fromUtf8(c.Prefix));
         form.EdPostfix->setText(QString::fromUtf8(c.Postfix));
@@ -191,8 +179,7 @@ TEST_F(JobsCropTest, AFailedWriteLeavesTheImageTheListAndEveryFileAsTheyWere)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.write("not a folder");
     blocker.close();
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({source, other});
+    TForm1& form = OpenWindowOn({source, other});
     // A folder under a plain file: not even root can write there.
     form.FOutputFolder = ScanPath(QStringLiteral("blocker/"));
     const auto before = ScanFolderSnapshot();
@@ -219,8 +206,7 @@ TEST_F(JobsCropTest, AFailedWriteLeavesTheImageTheListAndEveryFileAsTheyWere)
 TEST_F(JobsCropTest, ASourceThatVanishedIsReportedAndNothingStarts)
 {
     const QString source = WriteScan(QStringLiteral("gone.tif"), Layout(kWidth, kHeight));
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({source});
+    TForm1& form = OpenWindowOn({source});
     ASSERT_TRUE(QFile::remove(source));
 
     form.CropByFrame(true);

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <fstream>
 
+#include "SpinEdit.h"
+
 TSharedBitmap TFakeRender::operator()(const TRenderImage&, const TAdjustments& adjustments)
 {
     std::unique_lock lock(FMutex);
@@ -70,6 +72,21 @@ void JobsTest::OpenThroughDialog(const QStringList& files)
     Dialogs->OpenAnswer = files;
     Form->BtnOpen->click();
     ASSERT_TRUE(WaitUntilIdle());
+}
+
+TForm1& JobsTest::OpenWindowOn(const QStringList& files)
+{
+    TForm1& form = OpenWindow();
+    OpenThroughDialog(files);
+    return form;
+}
+
+void JobsTest::SetFrame(TForm1& form, TPoint size, TPoint pos)
+{
+    form.SetRatioLock(TRatioLock::Free);
+    form.SpEdWidth->SetValue(size.X);
+    form.SpEdHeight->SetValue(size.Y);
+    form.FFramePosInPixels = pos;
 }
 
 bool JobsTest::WaitUntilIdle()

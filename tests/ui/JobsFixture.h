@@ -45,6 +45,10 @@ protected:
 
     // Through the open dialog, as the user does; waits until the first file is shown.
     void OpenThroughDialog(const QStringList& files);
+    // Opens the window, then the files through the open dialog.
+    TForm1& OpenWindowOn(const QStringList& files);
+    // A frame of its own size at pos, the ratio free.
+    static void SetFrame(TForm1& form, TPoint size, TPoint pos);
     // Serves events until no job runs and none of the render worker's; false on timeout.
     bool WaitUntilIdle();
 

@@ -94,8 +94,7 @@ TEST_F(JobsLoadTest, ARefusedFileIsReportedAndTheShownImageStays)
     TTestTiffLayout eightBit = Layout(7, 5);
     eightBit.BitsPerSample = 8;
     const QString bad = WriteScan(QStringLiteral("eight.tif"), eightBit);
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({good, bad});
+    TForm1& form = OpenWindowOn({good, bad});
     const TSharedBitmap shown = form.FCachedBitmap;
     const QString title = form.windowTitle();
     const int rows = form.ListView1->topLevelItemCount();

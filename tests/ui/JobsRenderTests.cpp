@@ -25,8 +25,7 @@ protected:
 TEST_F(JobsRenderTest, ThreeChangesDuringARenderLeadToExactlyOneMoreWithTheLastValues)
 {
     const QString file = WriteScan(QStringLiteral("a.tif"), Layout(20, 10));
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({file});
+    TForm1& form = OpenWindowOn({file});
     const std::int32_t version = form.WorkerVersion();
 
     FakeRender.Hold();
@@ -49,8 +48,7 @@ TEST_F(JobsRenderTest, ARenderOfTheOldImageNeverReplacesANewlyLoadedOne)
 {
     const QString first = WriteScan(QStringLiteral("a.tif"), Layout(20, 10));
     const QString second = WriteScan(QStringLiteral("b.tif"), Layout(30, 10));
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({first, second});
+    TForm1& form = OpenWindowOn({first, second});
 
     FakeRender.Hold();
     form.TrackBar1->setValue(10);
@@ -70,8 +68,7 @@ TEST_F(JobsRenderTest, ARenderOfTheOldImageNeverReplacesANewlyLoadedOne)
 TEST_F(JobsRenderTest, ATransformWhileARenderRunsKeepsTheTransformedBitmap)
 {
     const QString file = WriteScan(QStringLiteral("a.tif"), Layout(20, 10));
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({file});
+    TForm1& form = OpenWindowOn({file});
 
     FakeRender.Hold();
     form.TrackBar3->setValue(30);

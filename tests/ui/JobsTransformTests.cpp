@@ -16,12 +16,11 @@ using JobsTransformTest = JobsTest;
 TEST_F(JobsTransformTest, AQuarterTurnCarriesTheFrameAndSwapsTheSizes)
 {
     const QString file = WriteScan(QStringLiteral("wide.tif"), Layout(60, 40));
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({file});
+    TForm1& form = OpenWindowOn({file});
     form.SpEdWidth->SetValue(30);  // locked 3:2, so the height follows
     ASSERT_EQ(form.SpEdHeight->Value(), 20);
     form.FFramePosInPixels = {4, 6};
-    const int lockState = form.RatioLockState;
+    const TRatioLock lock = form.RatioLock;
 
     form.BtnRotRight->click();
     EXPECT_TRUE(form.IsBusy());
@@ -35,7 +34,7 @@ TEST_F(JobsTransformTest, AQuarterTurnCarriesTheFrameAndSwapsTheSizes)
     EXPECT_EQ(form.FFrameSizeInPixels, (TPoint{20, 30}));
     // The frame's top-left pixel (4, 6) lies at (40 - 1 - 6 - 20 + 1, 4) once turned.
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{14, 4}));
-    EXPECT_EQ(form.RatioLockState, lockState);
+    EXPECT_EQ(form.RatioLock, lock);
     EXPECT_EQ(form.FTransformState.NetRotation, 90);
     EXPECT_EQ(form.windowTitle(), QString::fromStdString(BaseWindowTitle()) + QStringLiteral(" — В РАБОТЕ: wide.tif"));
     EXPECT_TRUE(form.FImageHasFocus);
@@ -47,8 +46,7 @@ TEST_F(JobsTransformTest, InvertingTwiceGivesBackTheSamePixelsAndLeavesTheFrame)
 {
     const TTestTiffLayout layout = Layout(24, 16);
     const QString file = WriteScan(QStringLiteral("neg.tif"), layout);
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({file});
+    TForm1& form = OpenWindowOn({file});
     form.SpEdWidth->SetValue(12);
     form.FFramePosInPixels = {3, 2};
     const TPoint size = form.FFrameSizeInPixels;

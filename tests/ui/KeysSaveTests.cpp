@@ -17,12 +17,8 @@ using KeysSaveTest = JobsTest;
 TEST_F(KeysSaveTest, CtrlClickAndCtrlSSaveWholeWhileTheShortcutsCrop)
 {
     const QString source = WriteScan(QStringLiteral("scan.tif"), Layout(40, 30));
-    TForm1& form = OpenWindow();
-    OpenThroughDialog({source});
-    form.SetRatioLock(1);
-    form.SpEdWidth->SetValue(16);
-    form.SpEdHeight->SetValue(12);
-    form.FFramePosInPixels = {4, 6};
+    TForm1& form = OpenWindowOn({source});
+    SetFrame(form, {16, 12}, {4, 6});
     form.Chk_NoModif->setChecked(true);
     const QString saved = ScanPath(QStringLiteral("[] scan.tif"));
 

@@ -66,7 +66,7 @@ TEST_F(KeysWheelTest, OneNotchWithEachModifierAndTheLimits)
 TEST_F(KeysWheelTest, WithoutAnImageTheWheelScrollsAsUsual)
 {
     TForm1& form = OpenWindow();
-    form.SetRatioLock(1);
+    form.SetRatioLock(TRatioLock::Free);
     const int width = form.SpEdWidth->Value();
     Press(Qt::Key_Shift, Qt::ShiftModifier);
     Wheel(form.SpEdWidth, 120);

@@ -60,7 +60,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     form.Chk_Space->setChecked(false);
     form.chkNoTags->setChecked(true);
     form.chkFindFrame->setChecked(true);
-    form.SetRatioLock(1);
+    form.SetRatioLock(TRatioLock::Free);
     form.SpEdWidth->SetValue(4535);
     form.SpEdHeight->SetValue(3024);
     form.Splitter1->setSizes({250, 300});
@@ -89,7 +89,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     EXPECT_FALSE(again.Chk_Space->isChecked());
     EXPECT_TRUE(again.chkNoTags->isChecked());
     EXPECT_TRUE(again.chkFindFrame->isChecked());
-    EXPECT_EQ(again.RatioLockState, 1);
+    EXPECT_EQ(again.RatioLock, TRatioLock::Free);
     EXPECT_EQ(again.SpEdWidth->Value(), 4535);
     EXPECT_EQ(again.SpEdHeight->Value(), 3024);
     EXPECT_EQ(again.FFrameSizeInPixels, (TPoint{4535, 3024}));

@@ -16,13 +16,13 @@ namespace {
 class SizeControlsTest : public WindowTest {
 protected:
     // The window with a 9000 x 6000 frame, its ratio taken from the fields.
-    TForm1& OpenWithFrame(int lockState)
+    TForm1& OpenWithFrame(TRatioLock lock)
     {
         TForm1& form = OpenWindow();
         form.SpEdWidth->SetValue(9000);
         form.SpEdHeight->SetValue(6000);
-        form.SetRatioLock(0);
-        form.SetRatioLock(lockState);
+        form.SetRatioLock(TRatioLock::Locked);
+        form.SetRatioLock(lock);
         return form;
     }
 
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(SizeControlsTest, LockedRatioDerivesTheOtherSide)
 {
-    TForm1& form = OpenWithFrame(0);
+    TForm1& form = OpenWithFrame(TRatioLock::Locked);
     // Typed digit by digit, as the user does.
     form.SpEdWidth->setFocus();
     form.SpEdWidth->selectAll();
@@ -59,7 +59,7 @@ TEST_F(SizeControlsTest, LockedRatioDerivesTheOtherSide)
 
 TEST_F(SizeControlsTest, FreeRatioLeavesTheOtherSideAndShowsTheNewRatio)
 {
-    TForm1& form = OpenWithFrame(1);
+    TForm1& form = OpenWithFrame(TRatioLock::Free);
     EXPECT_EQ(Hint(form.BtnLockRatio), QStringLiteral("Пропорции свободные.\r\nНажмите, чтобы зафиксировать."));
     form.SpEdWidth->SetValue(4535);
     form.SpEdHeight->SetValue(3024);
@@ -68,7 +68,7 @@ TEST_F(SizeControlsTest, FreeRatioLeavesTheOtherSideAndShowsTheNewRatio)
     EXPECT_TRUE(form.lblApproximate->isVisibleTo(&form));
 
     form.BtnLockRatio->click();
-    EXPECT_EQ(form.RatioLockState, 0);
+    EXPECT_EQ(form.RatioLock, TRatioLock::Locked);
     EXPECT_EQ(Hint(form.BtnLockRatio), QStringLiteral("Пропорции зафиксированы.\r\nНажмите, чтобы разблокировать."));
     form.SpEdWidth->SetValue(9070);
     EXPECT_EQ(form.SpEdHeight->Value(), 6048);
@@ -76,7 +76,7 @@ TEST_F(SizeControlsTest, FreeRatioLeavesTheOtherSideAndShowsTheNewRatio)
 
 TEST_F(SizeControlsTest, NonNumberReadsAsOne)
 {
-    TForm1& form = OpenWithFrame(1);
+    TForm1& form = OpenWithFrame(TRatioLock::Free);
     form.SpEdWidth->setFocus();
     form.SpEdWidth->selectAll();
     QTest::keyClick(form.SpEdWidth, Qt::Key_Delete);
@@ -86,12 +86,12 @@ TEST_F(SizeControlsTest, NonNumberReadsAsOne)
 
 TEST_F(SizeControlsTest, SwapKeepsTheLockedRatioAndTheTemplateSelection)
 {
-    TForm1& form = OpenWithFrame(0);
+    TForm1& form = OpenWithFrame(TRatioLock::Locked);
     ChooseTemplate(QStringLiteral("9000x6000 (crop)"));
     form.BitBtn2->click();
     EXPECT_EQ(form.SpEdWidth->Value(), 6000);
     EXPECT_EQ(form.SpEdHeight->Value(), 9000);
-    EXPECT_EQ(form.RatioLockState, 0);
+    EXPECT_EQ(form.RatioLock, TRatioLock::Locked);
     EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("9000x6000 (crop)"));
     // The label still shows the ratio of the frame before the swap, and the next change derives from it.
     EXPECT_EQ(form.lblAspectRatio->text(), QStringLiteral("1.5"));
@@ -102,7 +102,7 @@ TEST_F(SizeControlsTest, SwapKeepsTheLockedRatioAndTheTemplateSelection)
 
 TEST_F(SizeControlsTest, ChangingASideClearsTheTemplateSelection)
 {
-    TForm1& form = OpenWithFrame(0);
+    TForm1& form = OpenWithFrame(TRatioLock::Locked);
     ChooseTemplate(QStringLiteral("9000x6000 (crop)"));
     form.SpEdWidth->SetValue(9001);
     EXPECT_EQ(form.ComboBox1->currentIndex(), -1);
@@ -110,12 +110,12 @@ TEST_F(SizeControlsTest, ChangingASideClearsTheTemplateSelection)
 
 TEST_F(SizeControlsTest, TemplateIsTurnedForAnUprightImageOnly)
 {
-    TForm1& form = OpenWithFrame(0);
+    TForm1& form = OpenWithFrame(TRatioLock::Locked);
     Install(4000, 6000);
     ChooseTemplate(QStringLiteral("4500x3000 (crop)"));
     EXPECT_EQ(form.SpEdWidth->Value(), 3000);
     EXPECT_EQ(form.SpEdHeight->Value(), 4500);
-    EXPECT_EQ(form.RatioLockState, 0);
+    EXPECT_EQ(form.RatioLock, TRatioLock::Locked);
 
     Install(6000, 4000);
     ChooseTemplate(QStringLiteral("9000x6000 (crop)"));
@@ -125,7 +125,7 @@ TEST_F(SizeControlsTest, TemplateIsTurnedForAnUprightImageOnly)
 
 TEST_F(SizeControlsTest, TemplateWithBlanksAroundTheXSetsTheWidthAlone)
 {
-    TForm1& form = OpenWithFrame(0);
+    TForm1& form = OpenWithFrame(TRatioLock::Locked);
     AddTemplate(QStringLiteral("1650 x 1100"));
     ChooseTemplate(QStringLiteral("1650 x 1100"));
     EXPECT_EQ(form.SpEdWidth->Value(), 1650);
@@ -137,7 +137,7 @@ TEST_F(SizeControlsTest, TemplateWithBlanksAroundTheXSetsTheWidthAlone)
 
 TEST_F(SizeControlsTest, ResizingKeepsTheFrameCentredInsideTheImage)
 {
-    TForm1& form = OpenWithFrame(1);
+    TForm1& form = OpenWithFrame(TRatioLock::Free);
     Install(6000, 4000);
     form.SpEdWidth->SetValue(1000);
     form.FFramePosInPixels.X = 500;
@@ -150,13 +150,13 @@ TEST_F(SizeControlsTest, ResizingKeepsTheFrameCentredInsideTheImage)
 
 TEST_F(SizeControlsTest, NewImageTurnsAndCentresTheFrame)
 {
-    TForm1& form = OpenWithFrame(0);
+    TForm1& form = OpenWithFrame(TRatioLock::Locked);
     Install(5000, 7000);
     EXPECT_EQ(form.SpEdWidth->Value(), 6000);
     EXPECT_EQ(form.SpEdHeight->Value(), 9000);
     EXPECT_EQ(form.FFrameSizeInPixels, (TPoint{6000, 9000}));
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{-500, -1000}));
-    EXPECT_EQ(form.RatioLockState, 0);
+    EXPECT_EQ(form.RatioLock, TRatioLock::Locked);
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("5000 →"));
     EXPECT_EQ(form.lblHeight->text(), QStringLiteral("7000 →"));
     EXPECT_EQ(form.windowTitle(),

@@ -68,7 +68,7 @@ TEST_F(StartupTest, FirstStartTakesEveryDefault)
     EXPECT_EQ(form.SpEdWidth->Value(), 1650);
     EXPECT_EQ(form.SpEdHeight->Value(), 1100);
     EXPECT_EQ(form.FFrameSizeInPixels, (TPoint{1650, 1100}));
-    EXPECT_EQ(form.RatioLockState, 0);
+    EXPECT_EQ(form.RatioLock, TRatioLock::Locked);
     EXPECT_EQ(form.lblAspectRatio->text(), QStringLiteral("1.5"));
     EXPECT_TRUE(form.lblApproximate->isHidden());
     EXPECT_EQ(form.EdPrefix->text(), QStringLiteral("[] "));
@@ -79,14 +79,10 @@ TEST_F(StartupTest, FirstStartTakesEveryDefault)
     EXPECT_EQ(form.UpDnBlank->Position(), 18);
     EXPECT_EQ(form.lblUpDnDash->text(), QStringLiteral("36"));
     EXPECT_EQ(form.lblUpDnBlank->text(), QStringLiteral("18"));
-    EXPECT_TRUE(form.Chk_Space->isChecked());
-    EXPECT_TRUE(form.Chk_CtrlEnter->isChecked());
-    EXPECT_TRUE(form.ChkTabNext->isChecked());
-    EXPECT_TRUE(form.ChkPgNext->isChecked());
-    EXPECT_FALSE(form.Chk_AltC->isChecked());
-    EXPECT_FALSE(form.ChADNext->isChecked());
-    EXPECT_FALSE(form.Chk_NoModif->isChecked());
-    EXPECT_FALSE(form.chkNoTags->isChecked());
+    for (QCheckBox* on : {form.Chk_Space, form.Chk_CtrlEnter, form.ChkTabNext, form.ChkPgNext})
+        EXPECT_TRUE(on->isChecked()) << on->objectName().toStdString();
+    for (QCheckBox* off : {form.Chk_AltC, form.ChADNext, form.Chk_NoModif, form.chkNoTags})
+        EXPECT_FALSE(off->isChecked()) << off->objectName().toStdString();
     for (QSlider* trackBar : {form.TrackBar1, form.TrackBar2, form.TrackBar3})
         EXPECT_EQ(trackBar->value(), 0);
     EXPECT_EQ(form.Splitter1->sizes().value(0), 0);  // the tag list is closed

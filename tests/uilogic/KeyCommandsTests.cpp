@@ -10,17 +10,19 @@ std::optional<TCommand> CommandOf(TShiftState shift, TVirtualKey key, const THot
     return CommandForKey({shift, key}, switches);
 }
 
+// A key stroke and the command it runs.
+struct TKeyCase {
+    TShiftState shift;
+    TVirtualKey key;
+    TCommand command;
+};
+
 }  // namespace
 
 TEST(KeyCommands, EveryCommandHasItsKeysWithTheDefaultSwitches)
 {
-    struct Case {
-        TShiftState shift;
-        TVirtualKey key;
-        TCommand command;
-    };
     // clang-format off
-    const Case cases[] = {
+    const TKeyCase cases[] = {
         {ssCtrl, 'T', TCommand::Tags},         {ssCtrl, vkReturn, TCommand::Crop},
         {ssCtrl, 'L', TCommand::RotLeft},      {ssCtrl, 'R', TCommand::RotRight},
         {ssCtrl, 'O', TCommand::Rotate},       {ssCtrl, 'M', TCommand::Mirror},
@@ -30,7 +32,7 @@ TEST(KeyCommands, EveryCommandHasItsKeysWithTheDefaultSwitches)
         {0, vkF12, TCommand::Reload},          {ssCtrl, 'F', TCommand::FindFrame},
     };
     // clang-format on
-    for (const Case& c : cases)
+    for (const TKeyCase& c : cases)
         EXPECT_EQ(CommandOf(c.shift, c.key), c.command) << c.key;
 }
 
@@ -46,19 +48,14 @@ TEST(KeyCommands, HotkeySwitchesTurnTheirKeysOnAndOff)
 {
     THotkeySwitches all{true, true, true, true};
     THotkeySwitches none{false, false, false, false};
-    struct Case {
-        TShiftState shift;
-        TVirtualKey key;
-        TCommand command;
-    };
     // clang-format off
-    const Case switched[] = {
+    const TKeyCase switched[] = {
         {ssAlt, 'C', TCommand::Crop},         {ssCtrl, vkReturn, TCommand::Crop},
         {ssAlt, 'A', TCommand::Previous},     {ssAlt, 'D', TCommand::Next},
         {0, vkPrior, TCommand::PreviousPgUp}, {0, vkNext, TCommand::NextPgDn},
     };
     // clang-format on
-    for (const Case& c : switched) {
+    for (const TKeyCase& c : switched) {
         EXPECT_EQ(CommandOf(c.shift, c.key, all), c.command) << c.key;
         EXPECT_EQ(CommandOf(c.shift, c.key, none), std::nullopt) << c.key;
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <ostream>
 
 #include "FrameTemplates.h"
+#include "IniDocument.h"
 #include "SettingsFiles.h"
 #include "TempFolder.h"
 
@@ -27,6 +29,16 @@ protected:
 };
 
 }  // namespace
+
+// A failure shows the settings as a new file lists them.
+void PrintTo(const TSettings& settings, std::ostream* out)
+{
+    TSettings shown = settings;
+    shown.WindowMaximized = false;  // else the size is left out
+    TIniDocument ini;
+    WriteSettings(ini, shown);
+    *out << "Maximized=" << settings.WindowMaximized << " FlagShowHelp=" << settings.FlagShowHelp << '\n' << ini.Text();
+}
 
 TEST_F(SettingsFilesTest, FirstShutDownCreatesBothFiles)
 {
@@ -64,7 +76,7 @@ TEST_F(SettingsFilesTest, EverythingSurvivesASaveAndALoad)
     s.ComboBoxIndex = 2;
     s.FrameWidth = 4535;
     s.FrameHeight = 3024;
-    s.LockRatio = 1;
+    s.LockRatio = TRatioLock::Free;
     s.Prefix = "  [x] ";
     s.Postfix = " end ";
     s.NoTags = true;
@@ -90,36 +102,18 @@ TEST_F(SettingsFilesTest, EverythingSurvivesASaveAndALoad)
     TSettings expected = s;
     expected.WindowWidth = 1400;  // not written while maximized
     expected.FlagShowHelp = false;
-    EXPECT_EQ(back.WindowMaximized, expected.WindowMaximized);
-    EXPECT_EQ(back.WindowWidth, expected.WindowWidth);
+    EXPECT_EQ(back, expected);
+    // What the file held before, and the stored folder rather than the fallback.
     EXPECT_EQ(back.WindowHeight, 900);
     EXPECT_EQ(back.ListViewHeight, 260);
-    EXPECT_EQ(back.FlagShowHelp, false);
     EXPECT_EQ(back.OpenDir, "/home/u/Documents/");
-    EXPECT_EQ(back.SaveDir, expected.SaveDir);
-    EXPECT_EQ(back.ComboBoxIndex, 2);
-    EXPECT_EQ(back.FrameWidth, 4535);
-    EXPECT_EQ(back.FrameHeight, 3024);
-    EXPECT_EQ(back.LockRatio, 1);
-    EXPECT_EQ(back.Prefix, "  [x] ");
-    EXPECT_EQ(back.Postfix, " end ");
-    EXPECT_TRUE(back.NoTags);
-    EXPECT_TRUE(back.FindFilmFrame);
-    EXPECT_EQ(back.FrameColor1, MakeColour(12, 34, 56));
-    EXPECT_EQ(back.FrameColor2, MakeColour(255, 128, 0));
-    EXPECT_EQ(back.FrameDash, 7);
-    EXPECT_EQ(back.FrameBlank, 0);
-    EXPECT_FALSE(back.TrimSpace);
-    EXPECT_TRUE(back.TrimCtrlEnter && back.NextAD && back.NoModif);
-    EXPECT_EQ(back.Brightness, -255);
-    EXPECT_EQ(back.SContrast, 120);
-    EXPECT_EQ(back.Gamma, 100);
 
     const std::string ini = Get("Vellora.ini");
     EXPECT_TRUE(ini.starts_with("[Window]\r\nWidth=1400\r\nHeight=900\r\nMaximized=1\r\n")) << ini;
     EXPECT_NE(ini.find("[Mine]\r\nNote=keep\r\n"), std::string::npos);
     EXPECT_NE(ini.find("FrameColor1=$0038220C\r\nFrameColor2=$000080FF\r\n"), std::string::npos);
     EXPECT_NE(ini.find("Prefix=\"  [x] \"\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("LockRatio=1\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsFilesTest, ReplacingKeepsPermissionsAndLeavesNoTemporaryFile)

@@ -22,7 +22,7 @@ TEST(Settings, FirstStartGivesTheDefaults)
     EXPECT_TRUE(s.FlagShowHelp);
     EXPECT_EQ(s.OpenDir, "/home/u/Documents/");
     EXPECT_EQ(s.SaveDir, "");
-    EXPECT_EQ(s.LockRatio, 0);
+    EXPECT_EQ(s.LockRatio, TRatioLock::Locked);
     EXPECT_EQ(s.ComboBoxIndex, 0);
     EXPECT_EQ(s.FrameWidth, 1650);
     EXPECT_EQ(s.FrameHeight, 1100);
@@ -61,8 +61,6 @@ TEST(Settings, OutOfRangeAndMalformedValuesAreFitted)
         {"[Window]\nHeight=10", &TSettings::WindowHeight, 600},
         {"[Window]\nListViewHeight=12", &TSettings::ListViewHeight, 30},
         {"[Window]\nListViewHeight=wide", &TSettings::ListViewHeight, 200},
-        {"[UI]\nLockRatio=2", &TSettings::LockRatio, 1},
-        {"[UI]\nLockRatio=-1", &TSettings::LockRatio, 1},
         {"[UI]\nComboBoxIndex=-1", &TSettings::ComboBoxIndex, -1},
         {"[UI]\nWidth=0", &TSettings::FrameWidth, 1},
         {"[UI]\nHeight=-5", &TSettings::FrameHeight, 1},
@@ -78,6 +76,9 @@ TEST(Settings, OutOfRangeAndMalformedValuesAreFitted)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadFrom(c.text).*c.field, c.expected) << c.text;
+    // The window knows only locked and free; any other stored value means free.
+    EXPECT_EQ(ReadFrom("[UI]\nLockRatio=2").LockRatio, TRatioLock::Free);
+    EXPECT_EQ(ReadFrom("[UI]\nLockRatio=-1").LockRatio, TRatioLock::Free);
 }
 
 TEST(Settings, EachBooleanKeyFeedsItsOwnField)

@@ -8,21 +8,6 @@
 
 #include "FrameOrientation.h"
 
-// While the program sets both size fields itself, the ratio coupling rests
-// (RatioLockState 2), so neither field rescales the other; the lock state
-// comes back on every path.
-class TCouplingSuspended {
-public:
-    explicit TCouplingSuspended(int& ratioLockState) : FState(ratioLockState), FSaved(ratioLockState) { FState = 2; }
-    ~TCouplingSuspended() { FState = FSaved; }
-    TCouplingSuspended(const TCouplingSuspended&) = delete;
-    TCouplingSuspended& operator=(const TCouplingSuspended&) = delete;
-
-private:
-    int& FState;
-    const int FSaved;
-};
-
 // True when the ratio rounded to 1/scale differs from it (|r - round(r*s)/s| > 1e-10).
 bool IsInexactRatio(long double ratio, std::int64_t scale);
 

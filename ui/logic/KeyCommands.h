@@ -3,6 +3,7 @@
 // the settings page turn some of the keys on and off, as their captions and
 // the buttons' hints tell the user.
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,19 @@ inline constexpr std::array<TCommandInfo, 16> kCommands{{
     {TCommand::Reload, "Reload", ""},
     {TCommand::FindFrame, "FindFrame", ""},
 }};
+
+// The table lists the commands in the enum's order, so that a command's
+// number is its row, and the window's actions, built from the rows, keep it.
+constexpr bool CommandsInTableOrder()
+{
+    for (std::size_t i = 0; i < kCommands.size(); ++i)
+        if (kCommands[i].Command != TCommand(i))
+            return false;
+    return kCommands.back().Command == TCommand::FindFrame;
+}
+static_assert(CommandsInTableOrder(), "kCommands must list every TCommand once, in the enum's order");
+
+constexpr std::size_t CommandRow(TCommand command) { return std::size_t(command); }
 
 struct TKeyStroke {
     TShiftState Shift = 0;

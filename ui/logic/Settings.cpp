@@ -19,8 +19,8 @@ struct TQuoted {
     bool operator==(const TQuoted&) const = default;
 };
 
-using TSettingField =
-    std::variant<bool TSettings::*, std::int32_t TSettings::*, std::string TSettings::*, TQuoted, TColour TSettings::*>;
+using TSettingField = std::variant<bool TSettings::*, std::int32_t TSettings::*, std::string TSettings::*, TQuoted,
+                                   TColour TSettings::*, TRatioLock TSettings::*>;
 
 // One key of the file. A missing or malformed value gives the field's initial
 // value in TSettings; an integer is kept within Low to High.
@@ -93,6 +93,9 @@ void ReadKey(const TIniDocument& ini, const TSettingKey& key, TSettings& s)
                        const auto colour = text ? ColourFromText(*text) : std::nullopt;
                        s.*field = colour.value_or(d.*field);
                    },
+                   [&](TRatioLock TSettings::*field) {
+                       s.*field = RatioLockFromStored(ini.ReadInteger(section, name, StoredRatioLock(d.*field)));
+                   },
                },
                key.Field);
 }
@@ -107,6 +110,7 @@ void WriteKey(TIniDocument& ini, const TSettingKey& key, const TSettings& s)
                    [&](std::string TSettings::*field) { ini.WriteString(section, name, s.*field); },
                    [&](TQuoted quoted) { ini.WriteString(section, name, QuoteText(s.*quoted.Text)); },
                    [&](TColour TSettings::*field) { ini.WriteString(section, name, ColourToText(s.*field)); },
+                   [&](TRatioLock TSettings::*field) { ini.WriteInteger(section, name, StoredRatioLock(s.*field)); },
                },
                key.Field);
 }
@@ -123,8 +127,6 @@ TSettings ReadSettings(const TIniDocument& ini, const std::string& documentsFold
     TSettings s;
     for (const TSettingKey& key : kSettingKeys)
         ReadKey(ini, key, s);
-    // The window knows only locked and free; any other stored value means free.
-    s.LockRatio = s.LockRatio == 0 ? 0 : 1;
     if (s.OpenDir.empty())
         s.OpenDir = documentsFolder;
     if (s.OpenDir.empty())

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ColourText.h"
+#include "RatioLock.h"
 
 class TIniDocument;
 
@@ -20,12 +21,12 @@ struct TSettings {
     std::string OpenDir;  // open dialog's start; filled with a fallback on reading
     std::string SaveDir;  // FOutputFolder, may be empty
     // [UI]
-    std::int32_t LockRatio = 0;       // RatioLockState: 0 locked, 1 free
-    std::int32_t ComboBoxIndex = 0;   // -1 none; see ResolveTemplateSelection
-    std::int32_t FrameWidth = 1650;   // SpEdWidth
-    std::int32_t FrameHeight = 1100;  // SpEdHeight
-    bool NoTags = false;              // chkNoTags
-    bool FindFilmFrame = false;       // chkFindFrame: a scan from the batch gets the frame on its film frame
+    TRatioLock LockRatio = TRatioLock::Locked;  // stored as 0 locked, 1 free
+    std::int32_t ComboBoxIndex = 0;             // -1 none; see ResolveTemplateSelection
+    std::int32_t FrameWidth = 1650;             // SpEdWidth
+    std::int32_t FrameHeight = 1100;            // SpEdHeight
+    bool NoTags = false;                        // chkNoTags
+    bool FindFilmFrame = false;                 // chkFindFrame: a scan from the batch gets the frame on its film frame
     TColour FrameColor1 = MakeColour(255, 255, 0);
     TColour FrameColor2 = MakeColour(0, 0, 0);
     std::int32_t FrameDash = 36;   // UpDnDash
@@ -45,6 +46,8 @@ struct TSettings {
     std::int32_t Brightness = 0;  // TrackBar1
     std::int32_t SContrast = 0;   // TrackBar2
     std::int32_t Gamma = 0;       // TrackBar3
+
+    friend bool operator==(const TSettings&, const TSettings&) = default;
 };
 
 inline constexpr std::int32_t kMinWindowWidth = 900;
