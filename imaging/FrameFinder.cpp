@@ -10,25 +10,23 @@
 
 namespace {
 
-TFilmFrame Declined(const char* reason)
+TFilmFrame Declined(TFrameDecline reason)
 {
     TFilmFrame frame;
     frame.Reason = reason;
     return frame;
 }
 
-}  // namespace
-
-TFilmFrame FindFilmFrame(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
-                         std::int32_t samplesPerPixel, std::uint16_t, TPoint frameSize)
+// The one frame of a scan, the way it was always looked for.
+TFilmFrame FindSingleFrame(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
+                           std::int32_t samplesPerPixel, TPoint frameSize)
 {
-    // The search needs no photometric: it tries both polarities of picture against base.
     if (width <= 0 || height <= 0 || samplesPerPixel <= 0 ||
         std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(samplesPerPixel) != samples.size())
-        return Declined("размеры снимка не совпадают с данными");
+        return Declined(TFrameDecline::SizeMismatch);
     const std::int32_t longSide = std::max(width, height);
-    if (std::min(width, height) < 64)
-        return Declined("снимок слишком мал");
+    if (std::min(width, height) < kFinder.MinShortSide)
+        return Declined(TFrameDecline::TooSmall);
 
     const std::int32_t step = std::max(1, (longSide + kFinder.GridLongSide - 1) / kFinder.GridLongSide);
     const TCoarseGrid grid = BuildCoarseGrid(samples, width, height, samplesPerPixel, step);
@@ -37,8 +35,8 @@ TFilmFrame FindFilmFrame(std::span<const std::uint16_t> samples, std::int32_t wi
     if (!coarse.Found) {
         // A clear frame of another size asks the user to change the crop frame, not to look for an edge.
         if (frameSize.X > 0 && frameSize.Y > 0 && SearchCoarseFrame(views, {}).Found)
-            return Declined("кадр плёнки другого размера, чем рамка");
-        return Declined(coarse.Reason.c_str());
+            return Declined(TFrameDecline::OtherFrameSize);
+        return Declined(coarse.Reason);
     }
 
     const TScanSamples scan{samples, width, height, samplesPerPixel};
@@ -47,12 +45,12 @@ TFilmFrame FindFilmFrame(std::span<const std::uint16_t> samples, std::int32_t wi
     for (std::int32_t s = 0; s < 4; ++s) {
         edges[std::size_t(s)] = RefineEdge(scan, views, coarse, TFrameSide(s));
         if (!edges[std::size_t(s)].Valid)
-            return Declined("края кадра не согласуются");
+            return Declined(TFrameDecline::EdgesDisagree);
         tilts[std::size_t(s)] = edges[std::size_t(s)].TiltDegrees;
     }
     std::sort(tilts.begin(), tilts.end());
     if (tilts[3] - tilts[0] > kFinder.TiltSpreadDegrees)
-        return Declined("края кадра не согласуются");
+        return Declined(TFrameDecline::EdgesDisagree);
 
     // The middle of the sides' tilts, the same whichever way the scan is turned.
     const double tilt = (tilts[1] + tilts[2]) / 2;
@@ -60,7 +58,7 @@ TFilmFrame FindFilmFrame(std::span<const std::uint16_t> samples, std::int32_t wi
     for (std::int32_t s = 0; s < 4; ++s) {
         const auto placed = PlaceEdge(edges[std::size_t(s)], TFrameSide(s), tilt);
         if (!placed)
-            return Declined("края кадра не согласуются");
+            return Declined(TFrameDecline::EdgesDisagree);
         boundary[std::size_t(s)] = *placed;
     }
 
@@ -70,13 +68,41 @@ TFilmFrame FindFilmFrame(std::span<const std::uint16_t> samples, std::int32_t wi
     frame.Width = width - boundary[fsRight] - frame.Left;
     frame.Height = height - boundary[fsBottom] - frame.Top;
     if (frame.Width <= 0 || frame.Height <= 0)
-        return Declined("края кадра не согласуются");
-    std::int32_t touching = 0;
+        return Declined(TFrameDecline::EdgesDisagree);
+    std::int32_t onBorder = 0;
     for (const std::int32_t b : boundary)
-        touching += b <= 1;
-    if (touching >= 2 || double(frame.Width) * frame.Height > kFinder.MaxCoverage * double(width) * height)
-        return Declined("снимок уже обрезан по кадру");
+        onBorder += b <= kFinder.BorderPixels;
+    if (onBorder >= kFinder.SidesOnBorder ||
+        double(frame.Width) * frame.Height > kFinder.MaxCoverage * double(width) * height)
+        return Declined(TFrameDecline::AlreadyCut);
     frame.TiltDegrees = tilt;
     frame.Found = true;
     return frame;
+}
+
+}  // namespace
+
+TFilmFrames FindFilmFramesOrDecline(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
+                                    std::int32_t samplesPerPixel, std::uint16_t, TPoint frameSize)
+{
+    TFilmFrames found;
+    const TFilmFrame frame = FindSingleFrame(samples, width, height, samplesPerPixel, frameSize);
+    if (frame.Found)
+        found.Frames.push_back(frame);
+    else
+        found.Decline = frame.Reason;
+    return found;
+}
+
+std::vector<TFilmFrame> FindFilmFrames(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
+                                       std::int32_t samplesPerPixel, std::uint16_t photometric, TPoint frameSize)
+{
+    return FindFilmFramesOrDecline(samples, width, height, samplesPerPixel, photometric, frameSize).Frames;
+}
+
+TFilmFrame FindFilmFrame(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
+                         std::int32_t samplesPerPixel, std::uint16_t photometric, TPoint frameSize)
+{
+    const TFilmFrames found = FindFilmFramesOrDecline(samples, width, height, samplesPerPixel, photometric, frameSize);
+    return found.Frames.empty() ? Declined(found.Decline) : found.Frames.front();
 }

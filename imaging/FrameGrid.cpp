@@ -1,8 +1,5 @@
 #include "FrameGrid.h"
 
-#include <algorithm>
-#include <cmath>
-
 std::vector<std::int32_t> SymmetricPositions(std::int32_t length, std::int32_t step)
 {
     if (length < 3 || step < 1)
@@ -23,6 +20,7 @@ TCoarseGrid BuildCoarseGrid(std::span<const std::uint16_t> samples, std::int32_t
                             std::int32_t samplesPerPixel, std::int32_t step)
 {
     TCoarseGrid grid;
+    grid.Step = step;
     grid.RowPixel = SymmetricPositions(height, step);
     grid.ColPixel = SymmetricPositions(width, step);
     grid.Rows = std::int32_t(grid.RowPixel.size());
@@ -52,6 +50,7 @@ TCoarseGrid Transposed(const TCoarseGrid& grid)
     TCoarseGrid t;
     t.Rows = grid.Cols;
     t.Cols = grid.Rows;
+    t.Step = grid.Step;
     t.RowPixel = grid.ColPixel;
     t.ColPixel = grid.RowPixel;
     t.Values.resize(grid.Values.size());
@@ -59,34 +58,4 @@ TCoarseGrid Transposed(const TCoarseGrid& grid)
         for (std::int32_t c = 0; c < grid.Cols; ++c)
             t.Values[std::size_t(c) * t.Cols + r] = grid.At(r, c);
     return t;
-}
-
-float MedianOf(std::vector<float>& values)
-{
-    if (values.empty())
-        return 0;
-    const std::size_t mid = values.size() / 2;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(mid), values.end());
-    const float upper = values[mid];
-    if (values.size() % 2)
-        return upper;
-    const float lower = *std::max_element(values.begin(), values.begin() + std::ptrdiff_t(mid));
-    return (lower + upper) / 2;
-}
-
-float LowQuantileOf(std::vector<float>& values)
-{
-    if (values.empty())
-        return 0;
-    const std::size_t at = (values.size() - 1) / 4;
-    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(at), values.end());
-    return values[at];
-}
-
-float MedianDeviation(std::vector<float>& values)
-{
-    const float median = MedianOf(values);
-    for (float& v : values)
-        v = std::abs(v - median);
-    return MedianOf(values);
 }

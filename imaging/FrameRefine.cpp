@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "FrameStatistics.h"
 #include "FrameTuning.h"
 
 namespace {
@@ -104,13 +105,6 @@ std::int32_t LocateStep(const std::vector<std::int64_t>& profile, std::int32_t f
     return best < 0 ? -1 : first + best;
 }
 
-double MedianOfDoubles(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 // Across the left and the bottom side runs against a clockwise turn.
 double ClockwiseTilt(TFrameSide side, double slope)
 {
@@ -131,21 +125,20 @@ TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const
     TRefinedEdge result;
     const TSideAxes axes = AxesOf(scan, side);
     const TCoarseGrid& view = views.View[side];
-    const std::int32_t step = view.Cols > 1 ? view.ColPixel[1] - view.ColPixel[0] : 1;
+    const std::int32_t step = view.Step;
     const std::int32_t guess = PixelBoundary(view, coarse.Boundary[side]);
 
     // The span along the side, between the two sides across it.
-    const bool upright = side == fsLeft || side == fsRight;
-    const TFrameSide near = upright ? fsTop : fsLeft, far = upright ? fsBottom : fsRight;
-    const std::int32_t nearEdge = PixelBoundary(views.View[near], coarse.Boundary[near]);
-    const std::int32_t farEdge = axes.AlongLength - PixelBoundary(views.View[far], coarse.Boundary[far]);
+    const TSidesAcross across = SidesAcross(side);
+    const std::int32_t nearEdge = PixelBoundary(views.View[across.Near], coarse.Boundary[across.Near]);
+    const std::int32_t farEdge = axes.AlongLength - PixelBoundary(views.View[across.Far], coarse.Boundary[across.Far]);
     const std::int32_t length = farEdge - nearEdge;
-    const std::int32_t shrink = length / 20 + 2 * step;
+    const std::int32_t shrink = length / kFinder.CornerShareDivisor + kFinder.CornerCells * step;
     const std::int32_t from = nearEdge + shrink, to = farEdge - shrink;
     if (to - from < kFinder.Segments * 2)
         return result;
 
-    const std::int32_t box = std::max(2, step / 2);
+    const std::int32_t box = std::max(kFinder.MinBoxPixels, step / 2);
 
     // Pieces placed symmetrically, so reversing the side reverses the pieces.
     const std::int32_t pieces = kFinder.Segments, span = to - from;
@@ -160,7 +153,8 @@ TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const
         // tilt may carry it further towards the corners.
         const std::int32_t begin = ends[std::size_t(i)], end = ends[std::size_t(i + 1)];
         const std::int32_t farthestTwice = std::max(std::abs(2 * begin - from - to), std::abs(2 * end - from - to));
-        const std::int32_t reach = 3 * step + std::int32_t(std::ceil(kFinder.MaxTilt * farthestTwice / 2)) + box;
+        const std::int32_t reach =
+            kFinder.PieceReachCells * step + std::int32_t(std::ceil(kFinder.MaxTilt * farthestTwice / 2)) + box;
         const std::int32_t acrossFrom = std::max(0, guess - reach - box);
         const std::int32_t acrossTo = std::min(axes.AcrossLength, guess + reach + box);
         const auto profile = Profile(scan, axes, AlternateLines(begin, end, from, to), acrossFrom, acrossTo);
@@ -170,22 +164,22 @@ TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const
         at.push_back(double(ends[std::size_t(i)] + ends[std::size_t(i + 1)] - from - to));
         position.push_back(best);
     }
-    if (std::int32_t(at.size()) < pieces / 2 + 1)
+    if (std::int32_t(at.size()) < kFinder.PiecesAgreeing())
         return result;
 
     std::vector<double> slopes;
     for (std::size_t i = 0; i < at.size(); ++i)
         for (std::size_t j = i + 1; j < at.size(); ++j)
             slopes.push_back(2 * (position[j] - position[i]) / (at[j] - at[i]));
-    const double slope = MedianOfDoubles(slopes);
-    if (std::abs(slope) > 2 * kFinder.MaxTilt)
+    const double slope = MedianOf(slopes);
+    if (std::abs(slope) > kFinder.MaxSlopeToTilt * kFinder.MaxTilt)
         return result;
     result.Valid = true;
     result.TiltDegrees = ClockwiseTilt(side, slope);
     result.At = std::move(at);
     result.Position = std::move(position);
     result.HalfLength = length / 2.0;
-    result.Tolerance = 2 + step / 2;
+    result.Tolerance = kFinder.PieceTolerancePixels + step / 2;
     return result;
 }
 
@@ -196,11 +190,11 @@ std::optional<std::int32_t> PlaceEdge(const TRefinedEdge& edge, TFrameSide side,
     std::vector<double> offsets;
     for (std::size_t i = 0; i < edge.At.size(); ++i)
         offsets.push_back(edge.Position[i] - slope * edge.At[i] / 2);
-    const double middle = MedianOfDoubles(offsets);
+    const double middle = MedianOf(offsets);
     std::int32_t agreeing = 0;
     for (std::size_t i = 0; i < edge.At.size(); ++i)
         agreeing += std::abs(edge.Position[i] - (middle + slope * edge.At[i] / 2)) <= edge.Tolerance;
-    if (agreeing < kFinder.Segments / 2 + 1)
+    if (agreeing < kFinder.PiecesAgreeing())
         return std::nullopt;
     return std::int32_t(std::nearbyint(middle + std::abs(slope) * edge.HalfLength));
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "FrameStatistics.h"
 #include "FrameTuning.h"
 
 namespace {
@@ -26,7 +27,7 @@ float CellNoise(const TCoarseGrid& g)
     for (std::int32_t r = 0; r < g.Rows; ++r)
         for (std::int32_t c = 0; c + 1 < g.Cols; ++c)
             steps.push_back(std::abs(g.At(r, c + 1) - g.At(r, c)));
-    return MedianOf(steps) * 1.4826f / std::sqrt(2.0f);
+    return MedianOf(steps) * kDeviationToSigma / std::sqrt(2.0f);
 }
 
 struct TEvidence {
@@ -70,7 +71,7 @@ TEdgeRows MeasureRows(const TCoarseGrid& v, std::int32_t boundary, std::int32_t 
 TEvidence Evaluate(const TEdgeRows& e, std::int32_t from, std::int32_t to, std::int32_t polarity, float noiseFloor)
 {
     TEvidence ev;
-    if (to - from < 4)
+    if (to - from < kFinder.MinEvidenceRows)
         return ev;
     std::vector<float> diff(e.Difference.begin() + from, e.Difference.begin() + to);
     std::int32_t agreeing = 0;
@@ -85,7 +86,7 @@ TEvidence Evaluate(const TEdgeRows& e, std::int32_t from, std::int32_t to, std::
     std::vector<float> out(e.Outside.begin() + from, e.Outside.begin() + to);
     ev.Level = MedianOf(out);
     std::vector<float> spread(e.Outside.begin() + from, e.Outside.begin() + to);
-    ev.Noise = std::max(MedianDeviation(spread) * 1.4826f, noiseFloor);
+    ev.Noise = std::max(MedianDeviation(spread) * kDeviationToSigma, noiseFloor);
     ev.Strength = ev.Step / ev.Noise;
     return ev;
 }
@@ -128,7 +129,7 @@ TSideCandidates FindCandidates(const TCoarseGrid& v, float noiseFloor)
         for (std::int32_t c = first; c <= last; ++c) {
             const float s = strength[p][std::size_t(c)];
             bool peak = s >= kFinder.CandidateStrength;
-            for (std::int32_t d = -2; d <= 2 && peak; ++d) {
+            for (std::int32_t d = -kFinder.PeakReach; d <= kFinder.PeakReach && peak; ++d) {
                 const std::int32_t n = c + d;
                 if (d != 0 && n >= first && n <= last)
                     peak = d < 0 ? s > strength[p][std::size_t(n)] : s >= strength[p][std::size_t(n)];
@@ -149,8 +150,8 @@ bool FitsFrameSize(std::int32_t extent, std::int32_t userSize, std::int32_t step
 {
     if (userSize <= 0)
         return true;
-    return extent >= userSize * kFinder.MinFilmToFrame - 3 * step &&
-           extent <= userSize * kFinder.MaxFilmToFrame + 3 * step;
+    const std::int32_t slack = kFinder.FrameSizeSlackCells * step;
+    return extent >= userSize * kFinder.MinFilmToFrame - slack && extent <= userSize * kFinder.MaxFilmToFrame + slack;
 }
 
 struct TCombination {
@@ -178,10 +179,10 @@ std::optional<TCombination> ScoreFrame(const TSideViews& views, const std::array
     std::array<TEvidence, 4> ev;
     for (std::size_t s = 0; s < 4; ++s) {
         // Along a side: between the two sides across it, corners left out.
-        const bool upright = s == fsLeft || s == fsRight;
+        const TSidesAcross across = SidesAcross(TFrameSide(s));
         const std::int32_t margin = kFinder.SpanDeadZone(views.View[s]) + kFinder.StripCells;
-        const std::int32_t from = edge[upright ? fsTop : fsLeft]->Boundary + margin;
-        const std::int32_t to = views.View[s].Rows - edge[upright ? fsBottom : fsRight]->Boundary - margin;
+        const std::int32_t from = edge[across.Near]->Boundary + margin;
+        const std::int32_t to = views.View[s].Rows - edge[across.Far]->Boundary - margin;
         ev[s] = EvaluateOnce(*edge[s], from, to, polarity, noiseFloor);
         // A faint step that holds on nearly every row is as telling as a strong one.
         const bool steady = ev[s].Agreement >= kFinder.SteadyAgreement;
@@ -233,9 +234,9 @@ bool PictureBeyondBase(const TCoarseGrid& grid, const TCombination& c, std::int3
 std::int32_t Sharpen(const TSideViews& views, const TCombination& c, std::size_t side, float noiseFloor)
 {
     const TCoarseGrid& v = views.View[side];
-    const bool upright = side == fsLeft || side == fsRight;
-    const std::int32_t from = c.Boundary[upright ? fsTop : fsLeft] + kFinder.StripCells;
-    const std::int32_t to = v.Rows - c.Boundary[upright ? fsBottom : fsRight] - kFinder.StripCells;
+    const TSidesAcross across = SidesAcross(TFrameSide(side));
+    const std::int32_t from = c.Boundary[across.Near] + kFinder.StripCells;
+    const std::int32_t to = v.Rows - c.Boundary[across.Far] - kFinder.StripCells;
     const std::int32_t reach = kFinder.SpanDeadZone(v);
     std::int32_t best = c.Boundary[side];
     float strongest = -1e30f;
@@ -279,7 +280,7 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
         candidates[s] = FindCandidates(views.View[s], noiseFloor);
 
     const TCoarseGrid& left = views.View[fsLeft];
-    const std::int32_t step = left.Cols > 1 ? left.ColPixel[1] - left.ColPixel[0] : 1;
+    const std::int32_t step = left.Step;
     // A faint edge smeared by the tilt peaks in several places within the dead zone.
     const std::int32_t distinct = kFinder.SpanDeadZone(left) + kFinder.DistinctCells;
     std::vector<TCombination> plausible;
@@ -318,11 +319,11 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
         (best.Polarity == 0 ? best : second) = c;
     }
     if (best.Polarity == 0) {
-        result.Reason = "край кадра не выделяется";
+        result.Reason = TFrameDecline::NoEdge;
         return result;
     }
     if (second.Polarity != 0 && best.Score - second.Score < kFinder.AmbiguityMargin) {
-        result.Reason = "найдено несколько возможных кадров";
+        result.Reason = TFrameDecline::Ambiguous;
         return result;
     }
     result.Found = true;

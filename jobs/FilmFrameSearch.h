@@ -1,5 +1,5 @@
 #pragma once
-// Looking for the film frame on a loaded or transformed image, off the
+// Looking for the film frames on a loaded or transformed image, off the
 // user-interface thread.
 #include <cstdint>
 #include <functional>
@@ -10,16 +10,16 @@
 #include "SampleArray.h"
 
 using TFilmFrameFinder =
-    std::function<TFilmFrame(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
-                             std::int32_t samplesPerPixel, std::uint16_t photometric, TPoint frameSize)>;
+    std::function<TFilmFrames(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
+                              std::int32_t samplesPerPixel, std::uint16_t photometric, TPoint frameSize)>;
 
 struct TFilmFrameSearch {
     bool Wanted = false;
     TPoint FrameSize;         // the user's frame, as the fields hold it
-    TFilmFrameFinder Finder;  // null: FindFilmFrame
+    TFilmFrameFinder Finder;  // null: FindFilmFramesOrDecline
 };
 
 // The frame size is turned to the image's orientation first, as the window
 // turns the frame itself when it shows the image.
-TFilmFrame SearchFilmFrame(const TFilmFrameSearch& search, const TSampleArray& samples, std::int32_t width,
-                           std::int32_t height, std::int32_t samplesPerPixel, std::uint16_t photometric);
+TFilmFrames SearchFilmFrames(const TFilmFrameSearch& search, const TSampleArray& samples, std::int32_t width,
+                             std::int32_t height, std::int32_t samplesPerPixel, std::uint16_t photometric);

@@ -14,12 +14,12 @@ void StartLoadJob(std::shared_ptr<TUiHandOver> ui, std::string fileName,
 
 void StartFilmFrameJob(std::shared_ptr<TUiHandOver> ui, TFilmFrameSearch search, TSharedSamples samples,
                        std::int32_t width, std::int32_t height, std::int32_t samplesPerPixel, std::uint16_t photometric,
-                       std::function<void(TFilmFrame&)> onSearched, TFailureStep onFailed)
+                       std::function<void(TFilmFrames&)> onSearched, TFailureStep onFailed)
 {
-    StartJob<TFilmFrame>(
+    StartJob<TFilmFrames>(
         std::move(ui), EJobEnd::MayAbandon,
         [search = std::move(search), samples = std::move(samples), width, height, samplesPerPixel, photometric] {
-            return SearchFilmFrame(search, *samples, width, height, samplesPerPixel, photometric);
+            return SearchFilmFrames(search, *samples, width, height, samplesPerPixel, photometric);
         },
         std::move(onSearched), std::move(onFailed));
 }

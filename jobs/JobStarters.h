@@ -21,7 +21,7 @@ void StartLoadJob(std::shared_ptr<TUiHandOver> ui, std::string fileName,
 // May be abandoned when the window closes.
 void StartFilmFrameJob(std::shared_ptr<TUiHandOver> ui, TFilmFrameSearch search, TSharedSamples samples,
                        std::int32_t width, std::int32_t height, std::int32_t samplesPerPixel, std::uint16_t photometric,
-                       std::function<void(TFilmFrame&)> onSearched, TFailureStep onFailed);
+                       std::function<void(TFilmFrames&)> onSearched, TFailureStep onFailed);
 
 // Always runs to its end, even when the window closes meanwhile.
 void StartCropSaveJob(std::shared_ptr<TUiHandOver> ui, TCropSaveRequest request,

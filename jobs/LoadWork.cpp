@@ -21,7 +21,7 @@ TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustmen
                        result.Adjustments.Brightness, result.Adjustments.SContrast, result.Adjustments.Gamma);
     result.TagRows = BuildTagListRows(result.Tags, result.IsBigEndian);
     if (search.Wanted)
-        result.FilmFrame =
-            SearchFilmFrame(search, *result.Words, result.Width, result.Height, result.Samples, result.Photometric);
+        result.FilmFrames =
+            SearchFilmFrames(search, *result.Words, result.Width, result.Height, result.Samples, result.Photometric);
     return result;
 }

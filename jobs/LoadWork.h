@@ -23,7 +23,7 @@ struct TLoadResult {
     std::vector<TTagListRow> TagRows;  // the tag panel's rows, header first
     TAdjustments Adjustments;          // what the bitmap was rendered with
     TSharedBitmap Bitmap;
-    std::optional<TFilmFrame> FilmFrame;  // only when a search was wanted
+    std::optional<TFilmFrames> FilmFrames;  // only when a search was wanted
 };
 
 // Reads the file, then takes the adjustments as they are at that moment and

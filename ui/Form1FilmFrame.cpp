@@ -21,31 +21,35 @@ void TForm1::BtnFindFrameClick()
     StartFilmFrameJob(
         FJobHandOver, std::move(search), searched, FOriginalWidth, FOriginalHeight, FOriginalSamples,
         FOriginalPhotometric,
-        [this, searched](TFilmFrame& found) {
+        [this, searched](TFilmFrames& found) {
             FSearchingFilmFrame = false;
             if (FOriginalWords == searched)
                 PlaceFrameOnFilmFrame(found);
         },
         [this, searched](const TJobFailure& failure) {
             FSearchingFilmFrame = false;
-            TFilmFrame declined;
-            declined.Reason = failure.OutOfMemory ? "не хватило памяти" : failure.Message;
             if (FOriginalWords == searched)
-                PlaceFrameOnFilmFrame(declined);
+                ShowFilmFrameNote(FilmFrameDeclinedText(failure.OutOfMemory ? "не хватило памяти" : failure.Message));
         });
 }
 
-void TForm1::PlaceFrameOnFilmFrame(const TFilmFrame& found)
+void TForm1::PlaceFrameOnFilmFrame(const TFilmFrames& found)
 {
-    if (found.Found) {
-        const TFramePlace place =
-            FramePlaceOnFilmFrame(found.Left, found.Top, found.Width, found.Height, FFrameSizeInPixels.X,
-                                  FFrameSizeInPixels.Y, FOriginalWidth, FOriginalHeight);
-        FFramePosInPixels = {place.Left, place.Top};
-        FFilmFrameNote = QString::fromStdString(FilmFrameFoundText(place.Left, place.Top, found.TiltDegrees));
-    } else {
-        FFilmFrameNote = QString::fromStdString(FilmFrameDeclinedText(found.Reason));
+    if (found.Frames.empty()) {
+        ShowFilmFrameNote(FilmFrameDeclinedText(FrameDeclineText(found.Decline)));
+        return;
     }
+    const TFilmFrame& first = found.Frames.front();
+    const TFramePlace place =
+        FramePlaceOnFilmFrame(first.Left, first.Top, first.Width, first.Height, FFrameSizeInPixels.X,
+                              FFrameSizeInPixels.Y, FOriginalWidth, FOriginalHeight);
+    FFramePosInPixels = {place.Left, place.Top};
+    ShowFilmFrameNote(FilmFrameFoundText(place.Left, place.Top, first.TiltDegrees));
+}
+
+void TForm1::ShowFilmFrameNote(const std::string& note)
+{
+    FFilmFrameNote = QString::fromStdString(note);
     FFilmFrameNotePos = FFramePosInPixels;
     FFilmFrameNoteSize = FFrameSizeInPixels;
     UpdateStatusText();

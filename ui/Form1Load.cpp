@@ -30,10 +30,10 @@ void TForm1::DisplayTIFFAsync(const QString& FileName, const QString& DistFolder
 void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const QString& distFolder)
 {
     const TAdjustments renderedWith = result.Adjustments;
-    const std::optional<TFilmFrame> filmFrame = result.FilmFrame;
+    const std::optional<TFilmFrames> filmFrames = result.FilmFrames;
     InstallLoadedImage(std::move(result), fileName, distFolder);
-    if (filmFrame)
-        PlaceFrameOnFilmFrame(*filmFrame);
+    if (filmFrames)
+        PlaceFrameOnFilmFrame(*filmFrames);
     if (distFolder.isEmpty())
         ReadAheadNextScan();
     // A track bar moved while the file loaded: its render worked on the old

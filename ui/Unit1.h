@@ -107,7 +107,7 @@ struct TForm1Options {
     std::shared_ptr<TDialogs> Dialogs;
     // What the render worker renders with; null: RenderImage.
     TRenderFunction Render;
-    // Looks for the film frame; null: FindFilmFrame.
+    // Looks for the film frames; null: FindFilmFramesOrDecline.
     TFilmFrameFinder FindFrame;
     // Reads the next scan ahead; null: ReadAheadInBackground.
     std::function<void(const std::string& fileName)> ReadAhead;
@@ -179,7 +179,9 @@ public:
     // ---- The film frame and the next scan (Form1FilmFrame.cpp)
     void BtnFindFrameClick();
     // Declined on load, the frame stays centred; declined on demand, it stays where the user put it.
-    void PlaceFrameOnFilmFrame(const TFilmFrame& found);
+    // Several frames found: the first.
+    void PlaceFrameOnFilmFrame(const TFilmFrames& found);
+    void ShowFilmFrameNote(const std::string& note);
     void ReadAheadNextScan();
 
     // ---- The frame's colours, dash and gap (Form1FrameLook.cpp)

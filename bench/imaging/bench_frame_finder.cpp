@@ -36,7 +36,7 @@ constexpr std::uint32_t kHeldOutSeeds = 900000;
 struct TOutcome {
     bool HasFrame = false, Found = false, Inside = false, CentredInside = false;
     double CentreError = 0, EdgeError = 0;  // percent of the image width
-    std::string Reason;
+    TFrameDecline Reason = TFrameDecline::None;
 };
 
 struct TTally {
@@ -163,7 +163,8 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
         byScene[SceneName(r.Scene) + (r.Framed ? "" : " (no frame)")].push_back(o);
         byKind[KindName(r)].push_back(o);
         if (std::getenv("VELLORA_FINDER_VERBOSE") && o.HasFrame != o.Found)
-            std::printf("seed %u %s: %s\n", r.Seed, KindName(r).c_str(), o.Found ? "false frame" : o.Reason.c_str());
+            std::printf("seed %u %s: %s\n", r.Seed, KindName(r).c_str(),
+                        o.Found ? "false frame" : std::to_string(int(o.Reason)).c_str());
         if (std::getenv("VELLORA_FINDER_VERBOSE") && o.Found && o.HasFrame && o.CentreError > 0.1)
             std::printf("seed %u %s: centre off %.2f%%\n", r.Seed, KindName(r).c_str(), o.CentreError);
     }

@@ -9,6 +9,7 @@
 
 struct TCoarseGrid {
     std::int32_t Rows = 0, Cols = 0;
+    std::int32_t Step = 1;               // image pixels between neighbouring cells, either way
     std::vector<float> Values;           // Rows x Cols, each a sum of 3 x 3 pixels' brightness
     std::vector<std::int32_t> RowPixel;  // the image row of each grid row's centre
     std::vector<std::int32_t> ColPixel;  // the image column of each grid column's centre
@@ -27,10 +28,3 @@ std::int32_t BrightnessSamples(std::int32_t samplesPerPixel);
 TCoarseGrid BuildCoarseGrid(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
                             std::int32_t samplesPerPixel, std::int32_t step);
 TCoarseGrid Transposed(const TCoarseGrid& grid);
-
-// Median of the values (the mean of the middle two for an even count); reorders them.
-float MedianOf(std::vector<float>& values);
-// The value a quarter of the way up; reorders them.
-float LowQuantileOf(std::vector<float>& values);
-// Median absolute deviation from the median; reorders them.
-float MedianDeviation(std::vector<float>& values);

@@ -4,8 +4,8 @@
 // outside them and picture on one side of that level inside.
 #include <array>
 #include <cstdint>
-#include <string>
 
+#include "FrameDecline.h"
 #include "FrameGrid.h"
 #include "Point.h"
 
@@ -13,9 +13,18 @@
 // as the left edge of its own view, so all four share one piece of code.
 enum TFrameSide : std::int32_t { fsLeft = 0, fsTop = 1, fsRight = 2, fsBottom = 3 };
 
+// The two sides across a side, nearer its border's start first: a side runs between them.
+struct TSidesAcross {
+    TFrameSide Near, Far;
+};
+inline TSidesAcross SidesAcross(TFrameSide side)
+{
+    return side == fsLeft || side == fsRight ? TSidesAcross{fsTop, fsBottom} : TSidesAcross{fsLeft, fsRight};
+}
+
 struct TCoarseFrame {
     bool Found = false;
-    std::string Reason;
+    TFrameDecline Reason = TFrameDecline::None;
     // Per side: the grid boundary counted from that side's border inward
     // (the edge lies between cells Boundary-1 and Boundary of the view).
     std::array<std::int32_t, 4> Boundary{};

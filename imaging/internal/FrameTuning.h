@@ -1,6 +1,8 @@
 #pragma once
 // The frame finder's settings in one place. Every level is a ratio to a
 // spread measured on the scan itself; none is a sample value.
+// Changing any of them means running the evaluation (bench_frame_finder)
+// on the held-out and the real scans, not only the tests.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -8,13 +10,17 @@
 #include "FrameGrid.h"
 
 struct TFinderTuning {
-    std::int32_t GridLongSide = 480;  // cells along the scan's longer side
-    std::int32_t StripCells = 2;      // cells averaged on each side of an edge
-    std::int32_t BandDeadZone = 1;    // cells skipped beside an edge in the middle band
-    double MaxTilt = 0.0175;          // tan 1°: the tilt the dead zone along a whole side allows for
-    double MiddleBand = 0.3;          // the share of each side outside the band a frame always covers
-    float MinAgreement = 0.6f;        // share of rows whose step has the frame's sign
-    float CandidateStrength = 2.5f;   // an edge in the middle band, in units of the base's noise
+    std::int32_t MinShortSide = 64;    // pixels; a smaller scan holds no frame worth finding
+    std::int32_t GridLongSide = 480;   // cells along the scan's longer side
+    std::int32_t StripCells = 2;       // cells averaged on each side of an edge
+    std::int32_t BandDeadZone = 1;     // cells skipped beside an edge in the middle band
+    double MaxTilt = 0.0175;           // tan 1°: the tilt the dead zone along a whole side allows for
+    double SpanTiltShare = 0.45;       //   over this share of the grid's longer side
+    double MiddleBand = 0.3;           // the share of each side outside the band a frame always covers
+    std::int32_t MinEvidenceRows = 4;  // fewer rows along an edge tell nothing
+    float MinAgreement = 0.6f;         // share of rows whose step has the frame's sign
+    float CandidateStrength = 2.5f;    // an edge in the middle band, in units of the base's noise
+    std::int32_t PeakReach = 2;        // cells either way a candidate must outdo
     std::size_t CandidatesPerSide = 6;
     float EdgeStrength = 3.0f;         // the same along the whole side
     float SteadyAgreement = 0.9f;      // an edge whose step holds on this share of rows
@@ -29,15 +35,26 @@ struct TFinderTuning {
     std::int32_t DistinctCells = 2;  // frames closer than this past the dead zone on every side are one frame
     double MinFilmToFrame = 0.95;    // the film frame against the user's frame size
     double MaxFilmToFrame = 1.22;
-    float RivalStepShare = 0.3f;     // steps this much of the strongest may be the edge
-    std::int32_t Segments = 8;       // pieces of a side located one by one for the tilt
-    double MaxCoverage = 0.93;       // a larger frame means the scan is already cut to the picture
-    double TiltSpreadDegrees = 0.8;  // sides whose tilts differ more do not belong to one frame
+    std::int32_t FrameSizeSlackCells = 3;   // either way of those bounds, for the grid's coarseness
+    float RivalStepShare = 0.3f;            // steps this much of the strongest may be the edge
+    std::int32_t Segments = 8;              // pieces of a side located one by one for the tilt
+    std::int32_t CornerShareDivisor = 20;   // a side's ends left out of the pieces: this part of its length
+    std::int32_t CornerCells = 2;           //   and this many cells
+    std::int32_t MinBoxPixels = 2;          // the step's box is half a cell, at least this
+    std::int32_t PieceReachCells = 3;       // how far from the grid's edge a piece looks, before the tilt
+    double MaxSlopeToTilt = 2;              // a side's slope beyond this many MaxTilt is not an edge
+    std::int32_t PieceTolerancePixels = 2;  // a piece off the line by more (plus half a cell) disagrees
+    double MaxCoverage = 0.93;              // a larger frame means the scan is already cut to the picture
+    std::int32_t BorderPixels = 1;          // an edge this close to the border lies on it
+    std::int32_t SidesOnBorder = 2;         //   and this many such sides mean the scan is cut to the picture
+    double TiltSpreadDegrees = 0.8;         // sides whose tilts differ more do not belong to one frame
 
     std::int32_t SpanDeadZone(const TCoarseGrid& v) const
     {
-        return 1 + std::int32_t(std::ceil(MaxTilt * 0.45 * std::max(v.Rows, v.Cols)));
+        return 1 + std::int32_t(std::ceil(MaxTilt * SpanTiltShare * std::max(v.Rows, v.Cols)));
     }
+    // Pieces that must agree on a side's line.
+    std::int32_t PiecesAgreeing() const { return Segments / 2 + 1; }
 };
 
 inline constexpr TFinderTuning kFinder{};

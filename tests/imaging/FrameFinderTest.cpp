@@ -86,7 +86,7 @@ TEST_P(FramedScan, FindsTheExposedFrame)
     const TPoint userFrame{std::int32_t(s.SizeX * 0.92), std::int32_t(s.SizeY * 0.95)};
     for (const TPoint size : {userFrame, TPoint{}}) {
         const TFilmFrame f = Find(s, size);
-        ASSERT_TRUE(f.Found) << f.Reason;
+        ASSERT_TRUE(f.Found) << int(f.Reason);
         EXPECT_NEAR(f.Left, s.Left, 3);
         EXPECT_NEAR(f.Top, s.Top, 3);
         EXPECT_NEAR(f.Left + f.Width, s.Left + s.FrameWidth, 3);
@@ -126,7 +126,7 @@ TEST(FrameFinder, DeclinesScansWithoutAFrame)
             const TFilmFrame f = Find(s, size);
             EXPECT_FALSE(f.Found) << KindName(r) << " seed " << seed << ": " << f.Left << "," << f.Top << " " << f.Width
                                   << "x" << f.Height;
-            EXPECT_FALSE(f.Reason.empty());
+            EXPECT_NE(f.Reason, TFrameDecline::None);
         }
     }
 }
@@ -139,7 +139,7 @@ TEST(FrameFinder, FollowsTurnsAndMirrorsExactly)
     for (const TCase& c : cases) {
         const TFilmScan s = GenerateFilmScan(RecipeOf(c, 5));
         const TFilmFrame base = Find(s);
-        ASSERT_TRUE(base.Found) << c.Name << ": " << base.Reason;
+        ASSERT_TRUE(base.Found) << c.Name << ": " << int(base.Reason);
         for (const TTransformType t : {tt90CW, tt90CCW, tt180, ttFlipH}) {
             TSampleArray turned;
             std::int32_t w = 0, h = 0;
@@ -147,7 +147,7 @@ TEST(FrameFinder, FollowsTurnsAndMirrorsExactly)
             const TFilmFrame f = FindFilmFrame(turned.span(), w, h, s.SamplesPerPixel, s.Photometric, {});
             TPoint size, pos;
             TransformFrame(t, {base.Width, base.Height}, {base.Left, base.Top}, s.Width, s.Height, size, pos);
-            ASSERT_TRUE(f.Found) << c.Name << " after " << int(t) << ": " << f.Reason;
+            ASSERT_TRUE(f.Found) << c.Name << " after " << int(t) << ": " << int(f.Reason);
             EXPECT_EQ((TPoint{f.Left, f.Top}), pos) << c.Name << " after " << int(t);
             EXPECT_EQ((TPoint{f.Width, f.Height}), size) << c.Name << " after " << int(t);
             EXPECT_EQ(f.TiltDegrees, t == ttFlipH ? -base.TiltDegrees : base.TiltDegrees)
@@ -172,7 +172,7 @@ TEST(FrameFinder, GivesOneAnswerForOneThreeAndFourSamples)
             four[i * 4 + c] = v;
         }
     const TFilmFrame one = Find(grey);
-    ASSERT_TRUE(one.Found) << one.Reason;
+    ASSERT_TRUE(one.Found) << int(one.Reason);
     for (const auto* samples : {&three, &four}) {
         const std::int32_t spp = std::int32_t(samples->size() / pixels);
         const TFilmFrame f = FindFilmFrame(*samples, grey.Width, grey.Height, spp, 2, {});
@@ -190,7 +190,7 @@ TEST(FrameFinder, DeclinesAFrameOfAnotherSizeSayingSo)
     const std::int32_t width = std::int32_t(s.SizeX * 0.92);
     const TFilmFrame f = Find(s, {width, width * 2 / 3});
     EXPECT_FALSE(f.Found);
-    EXPECT_EQ(f.Reason, "кадр плёнки другого размера, чем рамка");
+    EXPECT_EQ(f.Reason, TFrameDecline::OtherFrameSize);
 }
 
 TEST(FrameFinder, DeclinesSamplesThatDoNotFitTheSize)
@@ -200,7 +200,7 @@ TEST(FrameFinder, DeclinesSamplesThatDoNotFitTheSize)
     EXPECT_FALSE(FindFilmFrame(samples, 0, 80, 3, 2, {}).Found);
     const TFilmFrame tiny = FindFilmFrame({samples.data(), 40 * 30}, 40, 30, 1, 1, {});
     EXPECT_FALSE(tiny.Found);
-    EXPECT_FALSE(tiny.Reason.empty());
+    EXPECT_EQ(tiny.Reason, TFrameDecline::TooSmall);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST_F(LoadAndTransformJobs, LoadDeliversSamplesTagsRowsAndABitmapWithTheCurrent
     ASSERT_FALSE(loaded->TagRows.empty());
     EXPECT_EQ(loaded->TagRows[0][0], TagSummaryText(loaded->Tags.size(), true));
     EXPECT_GE(loaded->TagRows.size(), loaded->Tags.size() + 1);
-    EXPECT_FALSE(loaded->FilmFrame) << "no search was asked for";
+    EXPECT_FALSE(loaded->FilmFrames) << "no search was asked for";
 }
 
 TEST_F(LoadAndTransformJobs, ALoadAsksTheFinderWithTheFrameTurnedToTheImage)
@@ -73,10 +73,11 @@ TEST_F(LoadAndTransformJobs, ALoadAsksTheFinderWithTheFrameTurnedToTheImage)
         EXPECT_EQ(samplesPerPixel, 3);
         seen.assign(samples.begin(), samples.end());
         askedSize = frameSize;
-        TFilmFrame found;
-        found.Found = true;
-        found.Width = 1;
-        return found;
+        TFilmFrame first, second;
+        first.Found = second.Found = true;
+        first.Width = 1;
+        second.Width = 2;
+        return TFilmFrames{{first, second}};
     };
 
     std::optional<TLoadResult> loaded;
@@ -87,9 +88,10 @@ TEST_F(LoadAndTransformJobs, ALoadAsksTheFinderWithTheFrameTurnedToTheImage)
 
     EXPECT_EQ(askedSize, (TPoint{20, 30}));
     EXPECT_EQ(seen, layout.Words);
-    ASSERT_TRUE(loaded->FilmFrame);
-    EXPECT_TRUE(loaded->FilmFrame->Found);
-    EXPECT_EQ(loaded->FilmFrame->Width, 1);
+    ASSERT_TRUE(loaded->FilmFrames);
+    ASSERT_EQ(loaded->FilmFrames->Frames.size(), 2u);
+    EXPECT_EQ(loaded->FilmFrames->Frames[0].Width, 1);
+    EXPECT_EQ(loaded->FilmFrames->Frames[1].Width, 2);
 }
 
 TEST_F(LoadAndTransformJobs, RefusedOrMissingFilesEndInTheLoadError)

@@ -24,7 +24,7 @@ public:
             return FAnswer;
         };
     }
-    void Answer(const TFilmFrame& answer)
+    void Answer(const TFilmFrames& answer)
     {
         const std::lock_guard lock(FMutex);
         FAnswer = answer;
@@ -47,12 +47,12 @@ public:
 
 private:
     std::mutex FMutex;
-    TFilmFrame FAnswer;
+    TFilmFrames FAnswer;
     int FCalls = 0;
     TPoint FSeen, FFrameSize;
 };
 
-TFilmFrame Found(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, double tilt = 0)
+TFilmFrames Found(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, double tilt = 0)
 {
     TFilmFrame found;
     found.Found = true;
@@ -61,7 +61,14 @@ TFilmFrame Found(std::int32_t left, std::int32_t top, std::int32_t width, std::i
     found.Width = width;
     found.Height = height;
     found.TiltDegrees = tilt;
-    return found;
+    return {{found}};
+}
+
+TFilmFrames Declined(TFrameDecline reason)
+{
+    TFilmFrames declined;
+    declined.Decline = reason;
+    return declined;
 }
 
 class FilmFrameTest : public JobsTest {
@@ -115,9 +122,7 @@ TEST_F(FilmFrameTest, WithTheOptionOnALoadedScanGetsTheFrameOnTheFoundFilmFrame)
 
 TEST_F(FilmFrameTest, ADeclinedSearchOrTheOptionOffLeavesTheFrameCentred)
 {
-    TFilmFrame declined;
-    declined.Reason = "край кадра не выделяется";
-    Fake.Answer(declined);
+    Fake.Answer(Declined(TFrameDecline::NoEdge));
     TForm1& form = OpenScan(true);
     EXPECT_EQ(Fake.Calls(), 1);
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{20, 15}));
@@ -153,15 +158,13 @@ TEST_F(FilmFrameTest, OnDemandTheSearchSeesTheTransformedImage)
     // Declined on demand, the frame stays where it was.
     form.ArrowExecute(form.Down);
     const TPoint moved = form.FFramePosInPixels;
-    TFilmFrame declined;
-    declined.Reason = "доводы расходятся";
-    Fake.Answer(declined);
+    Fake.Answer(Declined(TFrameDecline::EdgesDisagree));
     form.BtnFindFrame->click();
     const auto declinedShown = [&] { return form.StatusText().startsWith(QStringLiteral("Кадр не найден")); };
     ASSERT_TRUE(QTest::qWaitFor(declinedShown, 10000));
     EXPECT_EQ(Fake.Calls(), 2);
     EXPECT_EQ(form.FFramePosInPixels, moved);
-    EXPECT_TRUE(form.StatusText().startsWith(QStringLiteral("Кадр не найден: доводы расходятся")));
+    EXPECT_TRUE(form.StatusText().startsWith(QStringLiteral("Кадр не найден: края кадра не согласуются")));
 }
 
 TEST_F(FilmFrameTest, TheNextScanInTheDirectionOfTravelIsReadAhead)

@@ -31,4 +31,6 @@ TEST(FilmFrameStatusText, TellsThePlaceTheTiltAboveAFifthOfADegreeAndTheReason)
     EXPECT_EQ(FilmFrameFoundText(0, 7, 1.04), "Рамка поставлена на кадр плёнки: слева 0, сверху 7, наклон 1,0°");
     EXPECT_EQ(FilmFrameDeclinedText("край кадра не выделяется"), "Кадр не найден: край кадра не выделяется");
     EXPECT_EQ(FilmFrameDeclinedText(""), "Кадр не найден");
+    EXPECT_EQ(FilmFrameDeclinedText(FrameDeclineText(TFrameDecline::OtherFrameSize)),
+              "Кадр не найден: кадр плёнки другого размера, чем рамка");
 }

@@ -39,3 +39,26 @@ std::string FilmFrameDeclinedText(const std::string& reason)
 {
     return reason.empty() ? std::string("Кадр не найден") : "Кадр не найден: " + reason;
 }
+
+std::string FrameDeclineText(TFrameDecline reason)
+{
+    switch (reason) {
+    case TFrameDecline::None:
+        return {};
+    case TFrameDecline::SizeMismatch:
+        return "размеры снимка не совпадают с данными";
+    case TFrameDecline::TooSmall:
+        return "снимок слишком мал";
+    case TFrameDecline::NoEdge:
+        return "край кадра не выделяется";
+    case TFrameDecline::Ambiguous:
+        return "найдено несколько возможных кадров";
+    case TFrameDecline::EdgesDisagree:
+        return "края кадра не согласуются";
+    case TFrameDecline::AlreadyCut:
+        return "снимок уже обрезан по кадру";
+    case TFrameDecline::OtherFrameSize:
+        return "кадр плёнки другого размера, чем рамка";
+    }
+    return {};
+}

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "FrameDecline.h"
+
 struct TFramePlace {
     std::int32_t Left = 0, Top = 0;
     friend bool operator==(const TFramePlace&, const TFramePlace&) = default;
@@ -23,3 +25,5 @@ inline constexpr double kTiltWorthTelling = 0.2;
 // UTF-8, for the status bar.
 std::string FilmFrameFoundText(std::int32_t frameLeft, std::int32_t frameTop, double tiltDegrees);
 std::string FilmFrameDeclinedText(const std::string& reason);
+// The finder's reason as the status bar words it; empty for none.
+std::string FrameDeclineText(TFrameDecline reason);
