@@ -1,4 +1,5 @@
 #pragma once
+// The map of the code: docs/ARCHITECTURE.md.
 // The TIFF codec: reads an uncompressed 16-bit TIFF into a flat tag list and
 // an array of samples, and writes samples with a chosen tag set as a new file.
 // Behind each group below, the file under codec/ that holds it.

@@ -1,4 +1,5 @@
 #pragma once
+// The map of the code: docs/ARCHITECTURE.md.
 // Finds the exposed frames of a film scan on the exact samples, so the crop
 // frame can be placed on one. Declines rather than guesses: a frame put into
 // the picture costs the user more than a centred one.

@@ -1,4 +1,5 @@
 #pragma once
+// The map of the code: docs/ARCHITECTURE.md.
 // The main window: it owns every piece of the running program's state; its
 // members live in one source file per concern (Form1*.cpp).
 #include <QColor>
