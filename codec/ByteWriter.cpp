@@ -63,6 +63,22 @@ private:
     std::size_t FInRun = 0;
 };
 
+// Many runs per system call; `runAt` gives where each one starts.
+template <class TRunAt>
+void WriteGatheredRuns(TAtomicFile& file, std::size_t count, std::size_t runBytes, TRunAt runAt)
+{
+    if (count == 0 || runBytes == 0)
+        return;
+    std::vector<iovec> parts;
+    parts.reserve(std::min(count, kRunsPerCall));
+    for (std::size_t first = 0; first < count; first += kRunsPerCall) {
+        parts.clear();
+        for (std::size_t run = first; run < std::min(count, first + kRunsPerCall); ++run)
+            parts.push_back({const_cast<void*>(static_cast<const void*>(runAt(run))), runBytes});
+        file.WriteGathered(parts.data(), static_cast<int>(parts.size()));
+    }
+}
+
 }  // namespace
 
 TByteWriter::TByteWriter(TAtomicFile& file, bool bigEndian)
@@ -144,15 +160,15 @@ void TByteWriter::PutRunsAsTheyAre(const TSampleRuns& samples)
         FFile.Write(samples.First, samples.Bytes());
         return;
     }
-    std::vector<iovec> parts;
-    parts.reserve(std::min(samples.Count, kRunsPerCall));
-    for (std::size_t first = 0; first < samples.Count; first += kRunsPerCall) {
-        parts.clear();
-        for (std::size_t run = first; run < std::min(samples.Count, first + kRunsPerCall); ++run)
-            parts.push_back({const_cast<std::uint16_t*>(samples.First + run * samples.StrideWords),
-                             samples.RunWords * sizeof(std::uint16_t)});
-        FFile.WriteGathered(parts.data(), static_cast<int>(parts.size()));
-    }
+    WriteGatheredRuns(FFile, samples.Count, samples.RunWords * sizeof(std::uint16_t),
+                      [&](std::size_t run) { return samples.First + run * samples.StrideWords; });
+}
+
+void TByteWriter::PutRows(const TByteRows& rows)
+{
+    Flush();
+    WriteGatheredRuns(FFile, rows.Starts.size(), rows.RowBytes, [&](std::size_t row) { return rows.Starts[row]; });
+    FPosition += rows.Bytes();
 }
 
 // The next buffer is swapped on a helper thread while this one is written,

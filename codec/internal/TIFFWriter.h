@@ -14,6 +14,11 @@ void WriteTIFFFile(const std::string& fileName, int width, int height, int sampl
                    const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
 void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
                    const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
+// The same file with the source's samples still in a file of the output's
+// byte order: `sourceRows[y]` is where row y starts; rect.Source is unused.
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect,
+                   std::span<const std::uint8_t* const> sourceRows, int samplesPerPixel, bool isBigEndian,
+                   const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
 
 // An inline entry of count 1 that the program makes itself: display name
 // from the dictionary, empty texts and bytes. A SHORT keeps the low 16 bits.
