@@ -1,5 +1,7 @@
 // Cutting a rectangle out of a file without decoding it: the rows go from
-// the mapped source straight into the new file.
+// the source file straight into the new file.
+#include <sys/mman.h>
+
 #include <bit>
 #include <stdexcept>
 
@@ -12,14 +14,14 @@ namespace {
 
 // Where each row starts in the file, when every row lies whole in one strip
 // of the sample stream; empty otherwise. A single plane is such a stream too.
-std::vector<const std::uint8_t*> FindRowsInPlace(const TFileStructure& s, std::span<const std::uint8_t> bytes)
+std::vector<std::uint64_t> FindRowsInPlace(const TFileStructure& s)
 {
     if (s.PlanarConfiguration != 1 && s.SamplesPerPixel != 1)
         return {};
     const std::uint64_t rowWords = std::uint64_t(s.Width) * s.SamplesPerPixel;
     if (rowWords == 0)
         return {};
-    std::vector<const std::uint8_t*> rows;
+    std::vector<std::uint64_t> rows;
     rows.reserve(s.Height);
     std::uint64_t stripStart = 0;  // the strip's first sample in the stream
     for (std::size_t i = 0; i < s.StripOffsets.size() && rows.size() < s.Height; ++i) {
@@ -28,14 +30,14 @@ std::vector<const std::uint8_t*> FindRowsInPlace(const TFileStructure& s, std::s
              rowStart += rowWords) {
             if (rowStart + rowWords > stripEnd)
                 return {};  // the row goes on in the next strip
-            rows.push_back(bytes.data() + s.StripOffsets[i] + (rowStart - stripStart) * 2);
+            rows.push_back(s.StripOffsets[i] + (rowStart - stripStart) * 2);
         }
         stripStart = stripEnd;
     }
-    return rows.size() == s.Height ? rows : std::vector<const std::uint8_t*>{};
+    return rows.size() == s.Height ? rows : std::vector<std::uint64_t>{};
 }
 
-bool RowsFollowEachOther(const std::vector<const std::uint8_t*>& rows, std::size_t rowBytes)
+bool RowsFollowEachOther(const std::vector<std::uint64_t>& rows, std::uint64_t rowBytes)
 {
     for (std::size_t i = 1; i < rows.size(); ++i)
         if (rows[i] != rows[i - 1] + rowBytes)
@@ -49,7 +51,7 @@ struct TMappedTIFF::TImpl {
     bool HadRowsPerStrip = false;
     TOpenedTIFF File;
     TTIFFTagList Tags, ExifInteropTags;
-    std::vector<const std::uint8_t*> Rows;
+    std::vector<std::uint64_t> Rows;  // where each row starts in the file
     std::span<const std::uint16_t> Samples;
 
     explicit TImpl(const std::string& fileName) : File(fileName, HadRowsPerStrip)
@@ -58,12 +60,14 @@ struct TMappedTIFF::TImpl {
         Tags = std::move(s.Tags);
         ExifInteropTags = std::move(s.ExifInteropTags);
         File.CheckSamples();
-        Rows = FindRowsInPlace(s, File.Bytes());
-        const std::size_t rowBytes = std::size_t(s.Width) * s.SamplesPerPixel * 2;
+        // The finder reads the samples in place once, front to back.
+        ::madvise(const_cast<std::uint8_t*>(File.Bytes().data()), File.Bytes().size(), MADV_SEQUENTIAL);
+        Rows = FindRowsInPlace(s);
+        const std::uint64_t rowBytes = std::uint64_t(s.Width) * s.SamplesPerPixel * 2;
         const bool machineOrder = s.IsBigEndian == (std::endian::native == std::endian::big);
-        if (!Rows.empty() && machineOrder && reinterpret_cast<std::uintptr_t>(Rows.front()) % 2 == 0 &&
-            RowsFollowEachOther(Rows, rowBytes))
-            Samples = {reinterpret_cast<const std::uint16_t*>(Rows.front()), File.SampleCount()};
+        // The mapping starts on a page, so an even offset is a sample's alignment.
+        if (!Rows.empty() && machineOrder && Rows.front() % 2 == 0 && RowsFollowEachOther(Rows, rowBytes))
+            Samples = {reinterpret_cast<const std::uint16_t*>(File.Bytes().data() + Rows.front()), File.SampleCount()};
     }
 };
 
@@ -99,6 +103,6 @@ void TMappedTIFF::SaveRectAsTIFF(const std::string& FileName, std::int32_t X, st
     if (!RowsLieInPlace())
         throw std::logic_error("the rows of this file do not lie in place");
     const TSampleRect rect{{}, Width(), Height(), X, Y, RectWidth, RectHeight};
-    WriteTIFFFile(FileName, rect, FImpl->Rows, SamplesPerPixel(), IsBigEndian(), ExtraTags, NestedIFDs,
-                  DefaultFileSystemCalls());
+    WriteTIFFFile(FileName, rect, FImpl->File.Handle(), FImpl->Rows, SamplesPerPixel(), IsBigEndian(), ExtraTags,
+                  NestedIFDs, DefaultFileSystemCalls());
 }

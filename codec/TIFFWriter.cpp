@@ -15,10 +15,9 @@ namespace {
 constexpr std::uint16_t kTIFFVersion = 42;
 constexpr std::uint32_t kMaxDimension = 0xFFFF;  // ImageWidth and ImageLength are SHORT
 
-// `sourceRows`: the source's samples lie in a file, one row where each start
-// says, instead of in rect.Source.
-void CheckArguments(const TSampleRect& rect, int samplesPerPixel, const std::uint8_t* const* sourceRows = nullptr,
-                    std::size_t sourceRowCount = 0)
+// `inFile`: the source's samples lie in a file, `sourceRowCount` rows,
+// instead of in rect.Source.
+void CheckArguments(const TSampleRect& rect, int samplesPerPixel, bool inFile = false, std::size_t sourceRowCount = 0)
 {
     if (rect.Width <= 0)
         Refuse("Ширина должна быть > 0");
@@ -30,8 +29,8 @@ void CheckArguments(const TSampleRect& rect, int samplesPerPixel, const std::uin
         Refuse("Несоответствие длины PixelData");
     const std::uint64_t pixels = std::uint64_t(rect.SourceWidth) * std::uint64_t(rect.SourceHeight);
     const std::uint64_t samples = std::uint64_t(samplesPerPixel);
-    const bool sourceFits = sourceRows ? sourceRowCount == std::size_t(rect.SourceHeight)
-                                       : pixels <= UINT64_MAX / samples && pixels * samples == rect.Source.size();
+    const bool sourceFits = inFile ? sourceRowCount == std::size_t(rect.SourceHeight)
+                                   : pixels <= UINT64_MAX / samples && pixels * samples == rect.Source.size();
     if (!sourceFits)
         Refuse("Несоответствие длины PixelData");
     // In 64 bits: a rectangle near the 32-bit limits must fail, not wrap.
@@ -211,18 +210,19 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sam
                  [&](TByteWriter& out) { out.PutSamples(rows); });
 }
 
-void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect,
-                   std::span<const std::uint8_t* const> sourceRows, int samplesPerPixel, bool isBigEndian,
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sourceHandle,
+                   std::span<const std::uint64_t> sourceRows, int samplesPerPixel, bool isBigEndian,
                    const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls)
 {
-    CheckArguments(rect, samplesPerPixel, sourceRows.data(), sourceRows.size());
-    const std::size_t skipBytes = std::size_t(rect.X) * std::size_t(samplesPerPixel) * sizeof(std::uint16_t);
-    std::vector<const std::uint8_t*> starts(std::size_t(rect.Height));
+    CheckArguments(rect, samplesPerPixel, true, sourceRows.size());
+    const std::uint64_t skipBytes = std::uint64_t(rect.X) * std::uint64_t(samplesPerPixel) * sizeof(std::uint16_t);
+    std::vector<std::uint64_t> starts(std::size_t(rect.Height));
     for (std::size_t i = 0; i < starts.size(); ++i)
         starts[i] = sourceRows[std::size_t(rect.Y) + i] + skipBytes;
-    const TByteRows rows{starts, std::size_t(rect.Width) * std::size_t(samplesPerPixel) * sizeof(std::uint16_t)};
+    const TFileRows rows{sourceHandle, starts,
+                         std::size_t(rect.Width) * std::size_t(samplesPerPixel) * sizeof(std::uint16_t)};
     WriteLaidOut(fileName, rect, rows.Bytes(), isBigEndian, extraTags, nestedIFDs, calls,
-                 [&](TByteWriter& out) { out.PutRows(rows); });
+                 [&](TByteWriter& out) { out.PutFileRows(rows); });
 }
 
 void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,

@@ -15,9 +15,10 @@ void WriteTIFFFile(const std::string& fileName, int width, int height, int sampl
 void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
                    const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
 // The same file with the source's samples still in a file of the output's
-// byte order: `sourceRows[y]` is where row y starts; rect.Source is unused.
-void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect,
-                   std::span<const std::uint8_t* const> sourceRows, int samplesPerPixel, bool isBigEndian,
+// byte order, open as `sourceHandle`: row y starts at `sourceRows[y]`;
+// rect.Source is unused.
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sourceHandle,
+                   std::span<const std::uint64_t> sourceRows, int samplesPerPixel, bool isBigEndian,
                    const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
 
 // An inline entry of count 1 that the program makes itself: display name

@@ -108,6 +108,9 @@ TEST(MappedTIFF, RectangleCutInPlaceIsTheOrdinarySaveByteForByte)
         {"strips at odd offsets", false, w, h, 3, {42, 42, 21}, 1, false, false, true, true, false},
         {"one plane", false, w, h, 1, {14, 14, 7}, 2},
         {"empty strip between rows", false, w, h, 1, {14, 0, 21}},
+        // More than the copy buffer holds, with rows split between its fillings.
+        {"large", false, 700, 300, 3, std::vector<std::uint32_t>(15, 700 * 20 * 3)},
+        {"large, big-endian", true, 700, 300, 3, {}, 1, false, false, false, true, false},
     };
     for (const TLayoutCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -137,7 +140,9 @@ TEST(MappedTIFF, RectangleCutInPlaceIsTheOrdinarySaveByteForByte)
 
         const TOutputTagSet tags = BuildOutputTagSet(file.Reader.GetAllTags(), file.Reader.GetExifInteropTags(), false,
                                                      3, 2, spp, bigEndian, true, 50.0);
-        const std::int32_t rects[][4] = {{0, 0, w, h}, {2, 1, 3, 2}, {0, 4, w, 1}, {6, 0, 1, h}, {1, 2, 5, 3}};
+        const std::int32_t W = c.Width, H = c.Height;
+        const std::int32_t rects[][4] = {
+            {0, 0, W, H}, {2, 1, 3, 2}, {0, H - 1, W, 1}, {W - 1, 0, 1, H}, {1, 2, W - 2, 3}};
         for (const auto& r : rects) {
             SCOPED_TRACE(testing::Message() << r[0] << "," << r[1] << " " << r[2] << "x" << r[3]);
             const TTempFolder out;
