@@ -1,5 +1,6 @@
 # What an installation holds (GNUInstallDirs) and the Debian package CPack
-# builds from it: the program, its desktop entry, icon and AppStream metadata.
+# builds from it: the window, the command-line trim beside it, the desktop
+# entry, icon and AppStream metadata.
 include(GNUInstallDirs)
 
 # The program knows the same name as kDesktopId (SettingsPlace.h).
@@ -11,6 +12,9 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/${VELLORA_DESKTOP_ID}.metainfo.xm
                ${PROJECT_BINARY_DIR}/packaging/${VELLORA_DESKTOP_ID}.metainfo.xml @ONLY)
 
 install(TARGETS vellora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET vellora-trim)
+  install(TARGETS vellora-trim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${VELLORA_DESKTOP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${VELLORA_DESKTOP_ID}.svg
@@ -29,7 +33,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Vellora (Веллора) trims the margins of film scans stored as uncompressed
 16-bit TIFF files without changing a sample: a crop frame of a fixed size in
 image pixels, lossless rotation, mirroring and inversion, and a batch walked
-through by keyboard. The program speaks Russian.")
+through by keyboard. vellora-trim does the same trim from the command line,
+for whole folders and rolls. The program speaks Russian.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The libraries come from what the program links. Named here: the toolkit's

@@ -6,12 +6,17 @@
 #include <future>
 #include <stdexcept>
 
+#include "StripAssembly.h"
+
 namespace {
 
 // Directories and values are small; the swapped pixel data gets two larger
 // buffers, big enough for few system calls, small enough to stay in the cache.
 constexpr std::size_t kFieldBufferBytes = std::size_t(64) << 10;
 constexpr std::size_t kSwapBufferBytes = std::size_t(4) << 20;
+// Rows copied from a source file: measured best at 1 MiB, above 4 MiB the
+// buffer falls out of the cache.
+constexpr std::size_t kCopyBufferBytes = std::size_t(1) << 20;
 // Rows handed to one gathered write; the system takes at most IOV_MAX.
 constexpr std::size_t kRunsPerCall = IOV_MAX < 1024 ? IOV_MAX : 1024;
 
@@ -153,6 +158,30 @@ void TByteWriter::PutRunsAsTheyAre(const TSampleRuns& samples)
                              samples.RunWords * sizeof(std::uint16_t)});
         FFile.WriteGathered(parts.data(), static_cast<int>(parts.size()));
     }
+}
+
+// Read into one buffer that stays in the cache and written from it: less
+// work for the system than a gathered write from a mapping of the source.
+void TByteWriter::PutFileRows(const TFileRows& rows)
+{
+    Flush();
+    std::vector<std::uint8_t> buffer(std::size_t(std::min<std::uint64_t>(kCopyBufferBytes, rows.Bytes())));
+    std::size_t used = 0;
+    for (const std::uint64_t offset : rows.Offsets) {
+        for (std::size_t done = 0; done < rows.RowBytes;) {
+            if (used == buffer.size()) {
+                FFile.Write(buffer.data(), used);
+                used = 0;
+            }
+            const std::size_t part = std::min(rows.RowBytes - done, buffer.size() - used);
+            ReadExactly(rows.Handle, buffer.data() + used, part, offset + done);
+            used += part;
+            done += part;
+        }
+    }
+    if (used > 0)
+        FFile.Write(buffer.data(), used);
+    FPosition += rows.Bytes();
 }
 
 // The next buffer is swapped on a helper thread while this one is written,

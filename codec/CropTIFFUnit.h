@@ -4,6 +4,7 @@
 // an array of samples, and writes samples with a chosen tag set as a new file.
 // Behind each group below, the file under codec/ that holds it.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -165,3 +166,43 @@ TOutputTagSet BuildOutputTagSet(const TTIFFTagList& tags, const TTIFFTagList& ex
 
 // Bytes per value of a field type (4 for codes the table does not know); TIFFTypes.cpp.
 std::uint32_t GetDataTypeSize(std::uint8_t DataType);
+
+// A file opened for cutting without decoding it: mapped read-only, its tags
+// read, its samples left where they lie. Refuses what LoadTIFFAsWords
+// refuses, with the same messages, before any sample is read.
+class TMappedTIFF {
+public:
+    explicit TMappedTIFF(const std::string& FileName);
+    ~TMappedTIFF();
+    TMappedTIFF(const TMappedTIFF&) = delete;
+    TMappedTIFF& operator=(const TMappedTIFF&) = delete;
+
+    int Width() const;
+    int Height() const;
+    int SamplesPerPixel() const;
+    std::uint16_t Photometric() const;
+    bool IsBigEndian() const;
+    const TTIFFTagList& GetAllTags() const;
+    const TTIFFTagList& GetExifInteropTags() const;
+
+    // True when every row lies whole in one strip of pixel-interleaved
+    // samples, so rectangles can be saved with SaveRectAsTIFF.
+    bool RowsLieInPlace() const;
+    // The samples in machine order read where they lie, without a copy: a
+    // file in the machine's byte order whose rows follow each other. Empty
+    // for any other file. Valid while this object lives.
+    std::span<const std::uint16_t> SamplesInPlace() const;
+    // The samples as LoadTIFFAsWords reads them.
+    TSampleArray LoadWords() const;
+
+    // The same file as TCropTIFF::SaveRectAsTIFF of the loaded samples, in
+    // the source's byte order, with the rows copied straight from the file.
+    // Throws std::logic_error unless RowsLieInPlace.
+    void SaveRectAsTIFF(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t RectWidth,
+                        std::int32_t RectHeight, const TTIFFTagList& ExtraTags,
+                        const std::vector<TNestedIFD>& NestedIFDs) const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

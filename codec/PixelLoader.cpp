@@ -10,96 +10,89 @@
 #include <system_error>
 
 #include "CropTIFFUnit.h"
+#include "OpenedTIFF.h"
 #include "Refuse.h"
 #include "StripAssembly.h"
-#include "TIFFReader.h"
 
 namespace {
 
 // 1,073,741,823 samples: just under 2 GiB of memory.
 constexpr std::uint64_t kMaxSampleCount = 0x3FFFFFFF;
 
-struct TMappedFile {
-    int Handle = -1;
-    void* View = nullptr;
-    std::uint64_t Size = 0;
-};
+}  // namespace
 
-void UnmapFile(TMappedFile& file) noexcept
+void RefuseMissingFile(const std::string& fileName)
 {
-    if (file.View)
-        ::munmap(file.View, file.Size);
-    if (file.Handle >= 0)
-        ::close(file.Handle);
-    file = TMappedFile{};
+    struct stat info {};
+    if (::stat(fileName.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        Refuse("Файл не найден: " + fileName);
 }
 
-[[noreturn]] void RaiseSystemError(TMappedFile& file)
+TOpenedTIFF::TOpenedTIFF(const std::string& fileName, bool& originalHadRowsPerStrip)
 {
-    const int error = errno;
-    UnmapFile(file);
-    throw std::system_error(error, std::system_category());
-}
-
-// Opens read-only and maps the whole file. An empty file cannot be mapped
-// and ends here with the system's error.
-TMappedFile MapFile(const std::string& fileName)
-{
-    TMappedFile file;
     // O_NONBLOCK: a FIFO given as the file fails at the mapping instead of
     // blocking the load for ever; regular files ignore it.
-    file.Handle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (file.Handle < 0)
-        RaiseSystemError(file);
+    FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (FHandle < 0)
+        RaiseSystemError();
     struct stat info {};
-    if (::fstat(file.Handle, &info) != 0) {
-        UnmapFile(file);
+    if (::fstat(FHandle, &info) != 0) {
+        Close();
         Refuse("Не удалось получить размер файла");
     }
-    file.Size = std::uint64_t(info.st_size);
-    ::posix_fadvise(file.Handle, 0, 0, POSIX_FADV_SEQUENTIAL);
-    void* view = ::mmap(nullptr, file.Size, PROT_READ, MAP_PRIVATE, file.Handle, 0);
+    FSize = std::uint64_t(info.st_size);
+    ::posix_fadvise(FHandle, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // An empty file cannot be mapped and ends here with the system's error.
+    void* view = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, FHandle, 0);
     if (view == MAP_FAILED)
-        RaiseSystemError(file);
-    file.View = view;
-    return file;
+        RaiseSystemError();
+    FView = view;
+    try {
+        FStructure = ParseFileStructure(Bytes(), originalHadRowsPerStrip);
+    } catch (...) {
+        Close();
+        throw;
+    }
+    const TFileStructure& s = FStructure;
+    FSampleCount = std::uint64_t(s.Width) * std::uint64_t(s.Height) * std::uint64_t(s.SamplesPerPixel);
 }
 
-// Releases the mapping however the load ends.
-class TMappedFileGuard {
-public:
-    explicit TMappedFileGuard(TMappedFile file) : FFile(file) {}
-    ~TMappedFileGuard() { UnmapFile(FFile); }
-    TMappedFileGuard(const TMappedFileGuard&) = delete;
-    TMappedFileGuard& operator=(const TMappedFileGuard&) = delete;
-
-    int Handle() const { return FFile.Handle; }
-    std::uint64_t Size() const { return FFile.Size; }
-    std::span<const std::uint8_t> Bytes() const { return {static_cast<const std::uint8_t*>(FFile.View), FFile.Size}; }
-
-private:
-    TMappedFile FFile;
-};
-
-bool FileExists(const std::string& fileName)
+void TOpenedTIFF::CheckSamples() const
 {
-    struct stat info {};
-    return ::stat(fileName.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (FSampleCount > kMaxSampleCount)
+        Refuse("Изображение слишком большое");
+    CheckStripLayout(FStructure, FSampleCount, FSize);
 }
 
-}  // namespace
+TOpenedTIFF::~TOpenedTIFF() { Close(); }
+
+void TOpenedTIFF::Close() noexcept
+{
+    if (FView)
+        ::munmap(FView, FSize);
+    if (FHandle >= 0)
+        ::close(FHandle);
+    FView = nullptr;
+    FHandle = -1;
+}
+
+void TOpenedTIFF::RaiseSystemError()
+{
+    const int error = errno;
+    Close();
+    throw std::system_error(error, std::system_category());
+}
 
 void TCropTIFF::LoadTIFFAsWords(const std::string& FileName, int& Width, int& Height, int& SamplesPerPixel,
                                 std::uint16_t& PhotometricInterpretation, bool& isBigEndian, TSampleArray& PixelData)
 {
     PixelData.reset();
-    if (!FileExists(FileName))
-        Refuse("Файл не найден: " + FileName);
+    RefuseMissingFile(FileName);
     FAllTags.clear();
     FExifInteropTags.clear();
 
-    const TMappedFileGuard file(MapFile(FileName));
-    TFileStructure structure = ParseFileStructure(file.Bytes(), FOriginalHadRowsPerStrip);
+    TOpenedTIFF file(FileName, FOriginalHadRowsPerStrip);
+    TFileStructure& structure = file.Structure();
     FAllTags = std::move(structure.Tags);
     FExifInteropTags = std::move(structure.ExifInteropTags);
 
@@ -109,11 +102,7 @@ void TCropTIFF::LoadTIFFAsWords(const std::string& FileName, int& Width, int& He
     PhotometricInterpretation = structure.PhotometricInterpretation;
     isBigEndian = structure.IsBigEndian;
 
-    const std::uint64_t sampleCount = std::uint64_t(Width) * std::uint64_t(Height) * std::uint64_t(SamplesPerPixel);
-    if (sampleCount > kMaxSampleCount)
-        Refuse("Изображение слишком большое");
-    CheckStripLayout(structure, sampleCount, file.Size());
-
-    PixelData = TSampleArray(sampleCount);
+    file.CheckSamples();
+    PixelData = TSampleArray(file.SampleCount());
     AssembleStrips(file.Handle(), structure, PixelData);
 }

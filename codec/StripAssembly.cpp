@@ -71,8 +71,8 @@ void CheckPlanarStrips(const TFileStructure& s, std::uint64_t fileSize)
     }
 }
 
-// Reads exactly `length` bytes at `offset`; a file that shrank since it was
-// parsed no longer holds its strips.
+}  // namespace
+
 void ReadExactly(int fileHandle, void* target, std::size_t length, std::uint64_t offset)
 {
     auto* out = static_cast<std::uint8_t*>(target);
@@ -90,6 +90,8 @@ void ReadExactly(int fileHandle, void* target, std::size_t length, std::uint64_t
         offset += std::uint64_t(n);
     }
 }
+
+namespace {
 
 // One copy for AVX2 machines, chosen at load time: it halves the cost of
 // the swap, which is most of what a big-endian file costs beyond a copy.

@@ -15,7 +15,9 @@ namespace {
 constexpr std::uint16_t kTIFFVersion = 42;
 constexpr std::uint32_t kMaxDimension = 0xFFFF;  // ImageWidth and ImageLength are SHORT
 
-void CheckArguments(const TSampleRect& rect, int samplesPerPixel)
+// `inFile`: the source's samples lie in a file, `sourceRowCount` rows,
+// instead of in rect.Source.
+void CheckArguments(const TSampleRect& rect, int samplesPerPixel, bool inFile = false, std::size_t sourceRowCount = 0)
 {
     if (rect.Width <= 0)
         Refuse("Ширина должна быть > 0");
@@ -27,7 +29,9 @@ void CheckArguments(const TSampleRect& rect, int samplesPerPixel)
         Refuse("Несоответствие длины PixelData");
     const std::uint64_t pixels = std::uint64_t(rect.SourceWidth) * std::uint64_t(rect.SourceHeight);
     const std::uint64_t samples = std::uint64_t(samplesPerPixel);
-    if (pixels > UINT64_MAX / samples || pixels * samples != rect.Source.size())
+    const bool sourceFits = inFile ? sourceRowCount == std::size_t(rect.SourceHeight)
+                                   : pixels <= UINT64_MAX / samples && pixels * samples == rect.Source.size();
+    if (!sourceFits)
         Refuse("Несоответствие длины PixelData");
     // In 64 bits: a rectangle near the 32-bit limits must fail, not wrap.
     if (rect.X < 0 || rect.Y < 0 || std::int64_t(rect.X) + rect.Width > rect.SourceWidth ||
@@ -167,13 +171,16 @@ TTIFFTag TCropTIFF::CreateStripByteCountsTag(std::uint32_t ByteCount)
     return MakeInlineEntry(kTagStripByteCounts, kTypeLong, ByteCount);
 }
 
-void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
-                   const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls)
+namespace {
+
+// The whole file front to back; `putPixels` writes the pixel data.
+template <class TPutPixels>
+void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uint64_t pixelBytes, bool isBigEndian,
+                  const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls,
+                  TPutPixels putPixels)
 {
-    CheckArguments(rect, samplesPerPixel);
-    const TSampleRuns rows = RowsOf(rect, samplesPerPixel);
     const TTIFFLayout layout =
-        PlanTIFFLayout(static_cast<std::uint16_t>(rect.Width), static_cast<std::uint16_t>(rect.Height), rows.Bytes(),
+        PlanTIFFLayout(static_cast<std::uint16_t>(rect.Width), static_cast<std::uint16_t>(rect.Height), pixelBytes,
                        extraTags, nestedIFDs);
 
     TAtomicFile file(fileName, calls);
@@ -181,7 +188,7 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sam
     WriteHeader(out);
     WriteDirectory(out, layout.Main);
     out.PadTo(layout.PixelOffset);
-    out.PutSamples(rows);
+    putPixels(out);
     WriteOutOfLineValues(out, layout.Main);
     for (const TPlannedDirectory& nested : layout.Nested) {
         WriteDirectory(out, nested);
@@ -190,6 +197,32 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sam
     out.PadTo(layout.FileSize);
     out.Flush();
     file.Commit();
+}
+
+}  // namespace
+
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                   const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls)
+{
+    CheckArguments(rect, samplesPerPixel);
+    const TSampleRuns rows = RowsOf(rect, samplesPerPixel);
+    WriteLaidOut(fileName, rect, rows.Bytes(), isBigEndian, extraTags, nestedIFDs, calls,
+                 [&](TByteWriter& out) { out.PutSamples(rows); });
+}
+
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sourceHandle,
+                   std::span<const std::uint64_t> sourceRows, int samplesPerPixel, bool isBigEndian,
+                   const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls)
+{
+    CheckArguments(rect, samplesPerPixel, true, sourceRows.size());
+    const std::uint64_t skipBytes = std::uint64_t(rect.X) * std::uint64_t(samplesPerPixel) * sizeof(std::uint16_t);
+    std::vector<std::uint64_t> starts(std::size_t(rect.Height));
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        starts[i] = sourceRows[std::size_t(rect.Y) + i] + skipBytes;
+    const TFileRows rows{sourceHandle, starts,
+                         std::size_t(rect.Width) * std::size_t(samplesPerPixel) * sizeof(std::uint16_t)};
+    WriteLaidOut(fileName, rect, rows.Bytes(), isBigEndian, extraTags, nestedIFDs, calls,
+                 [&](TByteWriter& out) { out.PutFileRows(rows); });
 }
 
 void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,

@@ -448,6 +448,56 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
                   "the saved file has an unexpected sub-directory entry: " + Describe(tag));
 }
 
+// What a file answers to TMappedTIFF: its refusal message, "" when it opens.
+std::string MappedRefusal(const std::string& path)
+{
+    try {
+        TMappedTIFF mapped(path);
+    } catch (const ETIFFError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        std::uint8_t block[65536];
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
+            bytes.insert(bytes.end(), block, block + n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// The cut from the mapped file gives the ordinary save's file to the byte,
+// for the whole image and for a rectangle inside it, and the samples it
+// reads in place are the loaded ones.
+void CheckInPlaceCut(const std::string& path, const TLoaded& source, const TOutputTagSet& out)
+{
+    const TMappedTIFF mapped(path);
+    const std::span<const std::uint16_t> inPlace = mapped.SamplesInPlace();
+    CHECK(inPlace.empty() || (inPlace.size() == source.Pixels.size() &&
+                              std::equal(inPlace.begin(), inPlace.end(), source.Pixels.begin())),
+          "the samples read in place differ from the loaded ones");
+    if (!mapped.RowsLieInPlace())
+        return;
+    const std::int32_t w = source.Width, h = source.Height;
+    const std::int32_t rects[2][4] = {{0, 0, w, h}, {w / 3, h / 4, std::max(1, w / 2), std::max(1, h / 2)}};
+    const std::string ordinary = Output().File();
+    const std::string inPlaceFile = ordinary + ".in-place.tif";
+    for (const auto& r : rects) {
+        const TSampleRect rect{source.Pixels.span(), w, h, r[0], r[1], r[2], r[3]};
+        TCropTIFF().SaveRectAsTIFF(ordinary, rect, source.Samples, source.BigEndian, out.ExtraTags, out.NestedIFDs);
+        mapped.SaveRectAsTIFF(inPlaceFile, r[0], r[1], r[2], r[3], out.ExtraTags, out.NestedIFDs);
+        CHECK(FileBytes(ordinary) == FileBytes(inPlaceFile),
+              "the rectangle cut in place differs from the ordinary save at " + std::to_string(r[0]) + "," +
+                  std::to_string(r[1]) + " " + std::to_string(r[2]) + "x" + std::to_string(r[3]));
+    }
+    std::remove(inPlaceFile.c_str());
+}
+
 }  // namespace
 
 void FuzzLoad(const std::uint8_t* data, std::size_t size)
@@ -455,15 +505,18 @@ void FuzzLoad(const std::uint8_t* data, std::size_t size)
     const std::string& path = Input().Write(data, size);
     TLoaded image;
     std::string refusal;
+    bool loaded = false;
     try {
-        if (!Load(path, image, refusal))
-            return;
+        loaded = Load(path, image, refusal);
     } catch (const std::system_error& e) {
         // Only an empty file cannot be mapped.
         CHECK(size == 0, std::string("system error on a non-empty file: ") + e.what());
         return;
     }
-    CheckLoaded(image);
+    CHECK(MappedRefusal(path) == refusal, "the mapped file is answered otherwise than the load: \"" +
+                                              MappedRefusal(path) + "\" instead of \"" + refusal + "\"");
+    if (loaded)
+        CheckLoaded(image);
 }
 
 void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
@@ -505,4 +558,5 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
     CheckLoaded(saved);
     CompareImages(source, saved, HasWidePhotometricType(data, size) || HasUnbackedPhotometric(source.Tags()));
     CompareTags(source, out, saved);
+    CheckInPlaceCut(path, source, out);
 }

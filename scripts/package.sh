@@ -10,7 +10,7 @@ out=$(mkdir -p "${1:-$root/build-package}" && cd "${1:-$root/build-package}" && 
 "$root/scripts/install-deps.sh"
 if [ -n "${2:-}" ]; then
   build=$(cd "$2" && pwd)
-  cmake --build "$build" --target vellora -j "$(nproc)"
+  cmake --build "$build" --target vellora vellora-trim -j "$(nproc)"
 else
   build="$root/build-release"
   "$root/scripts/release-build.sh" "$build"

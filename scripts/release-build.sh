@@ -7,4 +7,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-release"}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVELLORA_BUILD_TESTS=OFF -DVELLORA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target vellora -j "$(nproc)"
+cmake --build "$build" --target vellora vellora-trim -j "$(nproc)"

@@ -32,6 +32,7 @@ dpkg-deb -c "$deb"
 dpkg-deb -x "$deb" "$packages/root"
 desktop-file-validate "$packages"/root/usr/share/applications/*.desktop
 appstreamcli validate --no-net --explain "$packages"/root/usr/share/metainfo/*.xml
+"$root/scripts/trim-smoke-test.sh" "$packages/root/usr/bin/vellora-trim"
 rm -rf "$packages"
 
 # The same options as the test presets, also for the test discovery that

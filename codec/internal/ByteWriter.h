@@ -21,6 +21,16 @@ struct TSampleRuns {
     std::uint64_t Bytes() const { return std::uint64_t(RunWords) * Count * sizeof(std::uint16_t); }
 };
 
+// Rows of bytes in another open file, already in the output's byte order:
+// a rectangle's rows as they lie in its source file.
+struct TFileRows {
+    int Handle = -1;
+    std::span<const std::uint64_t> Offsets;  // where each row starts
+    std::size_t RowBytes = 0;
+
+    std::uint64_t Bytes() const { return std::uint64_t(RowBytes) * Offsets.size(); }
+};
+
 class TByteWriter {
 public:
     TByteWriter(TAtomicFile& file, bool bigEndian);
@@ -30,6 +40,8 @@ public:
     void PutBytes(std::span<const std::uint8_t> bytes);
     void PutZeros(std::uint64_t count);
     void PutSamples(const TSampleRuns& samples);
+    // Copied as they are, whatever the writer's byte order.
+    void PutFileRows(const TFileRows& rows);
 
     // Fills with zeros up to a planned offset; a layout that disagrees with
     // what was written is a bug, never a file to keep.

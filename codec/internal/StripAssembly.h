@@ -11,6 +11,10 @@
 // costs the memory for them.
 void CheckStripLayout(const TFileStructure& structure, std::uint64_t sampleCount, std::uint64_t fileSize);
 
+// Reads exactly `length` bytes at `offset`; a file that shrank since it was
+// parsed no longer holds its strips and is refused.
+void ReadExactly(int fileHandle, void* target, std::size_t length, std::uint64_t offset);
+
 // Reads the strips checked above from the open file into `samples`, which
 // holds exactly the image's sample count.
 void AssembleStrips(int fileHandle, const TFileStructure& structure, TSampleArray& samples);

@@ -14,6 +14,12 @@ void WriteTIFFFile(const std::string& fileName, int width, int height, int sampl
                    const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
 void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
                    const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
+// The same file with the source's samples still in a file of the output's
+// byte order, open as `sourceHandle`: row y starts at `sourceRows[y]`;
+// rect.Source is unused.
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sourceHandle,
+                   std::span<const std::uint64_t> sourceRows, int samplesPerPixel, bool isBigEndian,
+                   const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
 
 // An inline entry of count 1 that the program makes itself: display name
 // from the dictionary, empty texts and bytes. A SHORT keeps the low 16 bits.

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# vellora-trim over a folder of scans of 9000 x 6000 RGB 16-bit against cp of
+# the same files into the same output folder: wall time with the page cache
+# warm and, as root, cold; the peak anonymous memory of the trim in MiB (the
+# mapped sources are file memory and not counted). "whole" cuts the whole
+# scan, every byte cp copies; --rect a typical frame; --frame finds it.
+#   bench/trim/bench_trim.sh BUILD-DIR [FOLDER] [COUNT] [ROUNDS]
+# FOLDER (default /var/tmp/vellora-trim-bench) needs COUNT x 324 MB for the
+# scans and as much again for the results; COUNT defaults to 12, ROUNDS to 3.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+folder=${2:-/var/tmp/vellora-trim-bench}
+count=${3:-12}
+rounds=${4:-3}
+trim="$build/ui/vellora-trim"
+rect=200,130,8600,5740  # 91 % of the scan, as a typical frame
+whole=0,0,9000,6000     # every byte that cp copies
+frame=6800x4500         # a little smaller than the synthetic film frame
+
+mkdir -p "$folder/roll"
+if [ "$(ls "$folder/roll" | wc -l)" -ne "$count" ]; then
+  rm -f "$folder"/roll/*
+  "$build/bench/trim/make_trim_bench_scan" "$folder/scan.tif"
+  for i in $(seq -w 1 "$count"); do cp "$folder/scan.tif" "$folder/roll/scan$i.tif"; done
+  rm -f "$folder/scan.tif"
+fi
+cold_possible=0
+if [ -w /proc/sys/vm/drop_caches ]; then cold_possible=1; fi
+
+# measure CACHE COMMAND...: runs it with an empty output folder; prints the
+# wall seconds and the peak RssAnon in MiB, sampled every 20 ms.
+measure() {
+  local cache=$1 start end pid peak=0 key value unit
+  shift
+  rm -rf "$folder/out"
+  mkdir -p "$folder/out"
+  sync
+  if [ "$cache" = cold ]; then
+    echo 3 >/proc/sys/vm/drop_caches
+  else
+    cat "$folder"/roll/* >/dev/null
+  fi
+  start=$(date +%s.%N)
+  "$@" >/dev/null &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    while read -r key value unit; do
+      if [ "$key" = RssAnon: ] && [ "$value" -gt "$peak" ]; then peak=$value; fi
+    done <"/proc/$pid/status" 2>/dev/null || true
+    sleep 0.02
+  done
+  wait "$pid"
+  end=$(date +%s.%N)
+  echo "$(echo "$end - $start" | bc) $((peak / 1024))"
+}
+
+echo "$count scans of $(stat -c %s "$folder/roll/scan01.tif" 2>/dev/null || stat -c %s "$folder"/roll/*1.tif) bytes, $(nproc) cores"
+for cache in warm cold; do
+  if [ "$cache" = cold ] && [ "$cold_possible" = 0 ]; then
+    echo "cold: the page cache cannot be dropped here (not root)"
+    continue
+  fi
+  for round in $(seq "$rounds"); do
+    read -r cp_s _ < <(measure "$cache" cp "$folder"/roll/*.tif "$folder/out/")
+    read -r whole_s whole_mib < <(measure "$cache" "$trim" --rect "$whole" --out "$folder/out" "$folder/roll")
+    read -r rect_s rect_mib < <(measure "$cache" "$trim" --rect "$rect" --out "$folder/out" "$folder/roll")
+    read -r frame_s frame_mib < <(measure "$cache" "$trim" --frame "$frame" --out "$folder/out" "$folder/roll")
+    printf '%s %d: cp %5.2f s | whole %5.2f s (%.2f x cp, %d MiB) | --rect %5.2f s (%.2f x cp, %d MiB)' \
+      "$cache" "$round" "$cp_s" "$whole_s" "$(echo "$whole_s / $cp_s" | bc -l)" "$whole_mib" \
+      "$rect_s" "$(echo "$rect_s / $cp_s" | bc -l)" "$rect_mib"
+    printf ' | --frame %5.2f s (%.2f x cp, %d MiB)\n' "$frame_s" "$(echo "$frame_s / $cp_s" | bc -l)" "$frame_mib"
+  done
+done
+rm -rf "$folder/out"

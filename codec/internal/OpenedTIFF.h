@@ -1,0 +1,40 @@
+#pragma once
+// A TIFF file mapped read-only with its structure parsed and its strips
+// checked: what the pixel loader and the in-place cut both start from.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "TIFFReader.h"
+
+// "Файл не найден: <name>" for a missing file or a folder.
+void RefuseMissingFile(const std::string& fileName);
+
+class TOpenedTIFF {
+public:
+    // Maps and parses an existing file (see RefuseMissingFile).
+    // `originalHadRowsPerStrip` as ParseFileStructure sets it.
+    TOpenedTIFF(const std::string& fileName, bool& originalHadRowsPerStrip);
+    ~TOpenedTIFF();
+    TOpenedTIFF(const TOpenedTIFF&) = delete;
+    TOpenedTIFF& operator=(const TOpenedTIFF&) = delete;
+
+    int Handle() const { return FHandle; }
+    std::span<const std::uint8_t> Bytes() const { return {static_cast<const std::uint8_t*>(FView), FSize}; }
+    TFileStructure& Structure() { return FStructure; }
+    const TFileStructure& Structure() const { return FStructure; }
+    std::uint64_t SampleCount() const { return FSampleCount; }
+    // The refusals that come after the parse: too many samples, strips that
+    // do not make up the image. Nothing of the samples is read before.
+    void CheckSamples() const;
+
+private:
+    void Close() noexcept;
+    [[noreturn]] void RaiseSystemError();
+
+    int FHandle = -1;
+    void* FView = nullptr;
+    std::uint64_t FSize = 0;
+    TFileStructure FStructure;
+    std::uint64_t FSampleCount = 0;
+};

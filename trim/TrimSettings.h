@@ -1,0 +1,21 @@
+#pragma once
+// The window's settings that a trim run takes as its defaults, read from
+// "Vellora.ini" where the window keeps it. The file is never written here.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+struct TTrimDefaults {
+    std::string Prefix = "[] ";
+    std::string Postfix;
+    std::int32_t FrameWidth = 1650, FrameHeight = 1100;
+};
+
+// The window's user configuration folder: $XDG_CONFIG_HOME/vellora, else
+// $HOME/.config/vellora, as the toolkit names it for the window.
+std::filesystem::path UserConfigFolder();
+
+// The settings folder of a program in `programFolder`: the window's rule,
+// so a portable copy and an installed one each find the window's file.
+TTrimDefaults ReadTrimDefaults(const std::filesystem::path& programFolder,
+                               const std::filesystem::path& userConfigFolder);
