@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "FilmFramePlacement.h"
 #include "FrameOrientation.h"
 
 TPoint FrameForImage(TPoint frameSize, std::int32_t width, std::int32_t height)
@@ -14,9 +15,9 @@ TPoint FrameForImage(TPoint frameSize, std::int32_t width, std::int32_t height)
 TFoundFrames FindFrames(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
                         std::int32_t samplesPerPixel, std::uint16_t photometric, TPoint frameSize)
 {
-    const TFilmFrame found =
-        FindFilmFrame(samples, width, height, samplesPerPixel, photometric, FrameForImage(frameSize, width, height));
-    if (!found.Found)
-        return {{}, found.Reason};
-    return {{found}, {}};
+    TFilmFrames found = FindFilmFramesOrDecline(samples, width, height, samplesPerPixel, photometric,
+                                                FrameForImage(frameSize, width, height));
+    if (found.Frames.empty())
+        return {{}, FrameDeclineText(found.Decline)};
+    return {std::move(found.Frames), {}};
 }

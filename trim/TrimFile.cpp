@@ -86,8 +86,15 @@ std::vector<TPlannedCut> PlanFrameCuts(const std::string& source, const TSourceI
 // of decoded samples goes through the window's own crop job.
 TOutputTagSet TagsForCut(const TMappedTIFF& file, const TCropRect& rect, bool noTags, double remainingPercent)
 {
-    return BuildOutputTagSet(file.GetAllTags(), file.GetExifInteropTags(), noTags, rect.Width, rect.Height,
-                             file.SamplesPerPixel(), file.IsBigEndian(), true, remainingPercent);
+    return BuildOutputTagSet(file.GetAllTags(), file.GetExifInteropTags(),
+                             {.NoTags = noTags,
+                              .FrameWidth = rect.Width,
+                              .FrameHeight = rect.Height,
+                              .Samples = file.SamplesPerPixel(),
+                              .IsBigEndian = file.IsBigEndian(),
+                              .OriginalOrientation = true,
+                              .RemainingPercent = remainingPercent,
+                              .TimeSeparator = GetRegionalSettings().TimeSeparator});
 }
 
 void WriteCut(const TSourceImage& image, const TPlannedCut& cut, bool noTags)

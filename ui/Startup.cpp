@@ -11,20 +11,11 @@
 #include <QTranslator>
 
 #include "CropTIFFUnit.h"
+#include "RegionalSettings.h"
 #include "SettingsPlace.h"
 #include "Theme.h"
 
 namespace {
-
-// The separator between hours and minutes in the user's short time format.
-QString TimeSeparator(const QLocale& locale)
-{
-    const QString format = locale.timeFormat(QLocale::ShortFormat);
-    for (const QChar c : format)
-        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
-            return QString(c);
-    return QStringLiteral(":");
-}
 
 // The program speaks Russian whatever the user's language, so the toolkit's
 // dialogs, buttons and edit menus do too.
@@ -50,11 +41,7 @@ bool InitialiseApplication(QApplication& app)
     LoadToolkitTranslations(app);
     const bool themed = ApplyCharcoalTheme(app);
     app.setFont(WindowFont());
-    const QLocale locale;
-    TRegionalSettings regional;
-    regional.DecimalSeparator = locale.decimalPoint().toStdString();
-    regional.TimeSeparator = TimeSeparator(locale).toStdString();
-    SetRegionalSettings(regional);
+    SetRegionalSettings(UserRegionalSettings());
     return themed;
 }
 

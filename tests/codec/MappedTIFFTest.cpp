@@ -138,8 +138,9 @@ TEST(MappedTIFF, RectangleCutInPlaceIsTheOrdinarySaveByteForByte)
         const TSampleArray words = mapped.LoadWords();
         EXPECT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()), samples);
 
-        const TOutputTagSet tags = BuildOutputTagSet(file.Reader.GetAllTags(), file.Reader.GetExifInteropTags(), false,
-                                                     3, 2, spp, bigEndian, true, 50.0);
+        const TOutputTagSet tags = BuildOutputTagSet(
+            file.Reader.GetAllTags(), file.Reader.GetExifInteropTags(),
+            {.FrameWidth = 3, .FrameHeight = 2, .Samples = spp, .IsBigEndian = bigEndian, .RemainingPercent = 50.0});
         const std::int32_t W = c.Width, H = c.Height;
         const std::int32_t rects[][4] = {
             {0, 0, W, H}, {2, 1, 3, 2}, {0, H - 1, W, 1}, {W - 1, 0, 1, H}, {1, 2, W - 2, 3}};

@@ -35,8 +35,7 @@ TEST(TrimFile, EachFrameOfAStripGetsItsOwnNumberedFile)
     const TTempFolder temp;
     const std::string source = WriteSamples(temp / "strip.tif", 120, 30, 3);
     // Three frames along the film, the last one near the scan's edge.
-    const std::vector<TFilmFrame> frames = {
-        {true, 2, 3, 30, 24, 0, ""}, {true, 42, 4, 30, 24, 0, ""}, {true, 88, 2, 30, 24, 0, ""}};
+    const std::vector<TFilmFrame> frames = {{true, 2, 3, 30, 24}, {true, 42, 4, 30, 24}, {true, 88, 2, 30, 24}};
     TTrimJob job;
     job.FrameSize = {24, 20};
     job.Prefix = "[] ";
