@@ -105,7 +105,8 @@ void TForm1::BuildCropPage()
     lblApproximate = PlaceLabel(placed, 90, 217, QStringLiteral("≈"));
     lblApproximate->hide();
     lblAspectRatio = PlaceLabel(placed, 100, 219, QString());
-    lblAspectRatio->setFixedWidth(45);
+    // To the panel's right edge, so that a ratio of eight characters ("12,34563") shows whole.
+    lblAspectRatio->setFixedWidth(69);
 
     BtnOpen =
         PlaceButton(placed, 3, 11, 134, 25, QStringLiteral("Открыть TIFF"), iiOpen, QStringLiteral("Выберите файлы"));

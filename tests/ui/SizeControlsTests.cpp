@@ -74,6 +74,16 @@ TEST_F(SizeControlsTest, FreeRatioLeavesTheOtherSideAndShowsTheNewRatio)
     EXPECT_EQ(form.SpEdHeight->Value(), 6048);
 }
 
+TEST_F(SizeControlsTest, ARatioOfEightCharactersShowsWhole)
+{
+    TForm1& form = OpenWithFrame(TRatioLock::Free);
+    form.SpEdWidth->SetValue(98765);
+    form.SpEdHeight->SetValue(8000);
+    const QString text = form.lblAspectRatio->text();
+    EXPECT_EQ(text.size(), 8);
+    EXPECT_GE(form.lblAspectRatio->contentsRect().width(), form.lblAspectRatio->fontMetrics().horizontalAdvance(text));
+}
+
 TEST_F(SizeControlsTest, NonNumberReadsAsOne)
 {
     TForm1& form = OpenWithFrame(TRatioLock::Free);
