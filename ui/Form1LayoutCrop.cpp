@@ -102,11 +102,11 @@ void TForm1::BuildCropPage()
     lblWidth = PlaceLabel(placed, 4, 162, QString::fromStdString(SizeLabelText(0)));
     lblHeight = PlaceLabel(placed, 4, 192, QString::fromStdString(SizeLabelText(0)));
     Label9 = PlaceLabel(placed, 3, 219, QStringLiteral("Пропорция:"));
-    lblApproximate = PlaceLabel(placed, 90, 217, QStringLiteral("≈"));
+    lblApproximate = PlaceLabel(placed, 76, 217, QStringLiteral("≈"));
     lblApproximate->hide();
-    lblAspectRatio = PlaceLabel(placed, 100, 219, QString());
-    // To the panel's right edge, so that a ratio of eight characters ("12,34563") shows whole.
-    lblAspectRatio->setFixedWidth(69);
+    // Up to the find-frame button, so that a ratio of eight characters ("12,34563") shows whole.
+    lblAspectRatio = PlaceLabel(placed, 86, 219, QString());
+    lblAspectRatio->setFixedWidth(59);
 
     BtnOpen =
         PlaceButton(placed, 3, 11, 134, 25, QStringLiteral("Открыть TIFF"), iiOpen, QStringLiteral("Выберите файлы"));

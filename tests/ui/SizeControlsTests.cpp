@@ -82,6 +82,13 @@ TEST_F(SizeControlsTest, ARatioOfEightCharactersShowsWhole)
     const QString text = form.lblAspectRatio->text();
     EXPECT_EQ(text.size(), 8);
     EXPECT_GE(form.lblAspectRatio->contentsRect().width(), form.lblAspectRatio->fontMetrics().horizontalAdvance(text));
+    // ... and covers neither its caption nor the button beside it.
+    form.lblApproximate->show();
+    const QRect caption(form.Label9->pos(), form.Label9->sizeHint());
+    const QRect approximate(form.lblApproximate->pos(), form.lblApproximate->sizeHint());
+    EXPECT_FALSE(caption.intersects(approximate));
+    EXPECT_FALSE(approximate.intersects(form.lblAspectRatio->geometry()));
+    EXPECT_FALSE(form.lblAspectRatio->geometry().intersects(form.BtnFindFrame->geometry()));
 }
 
 TEST_F(SizeControlsTest, NonNumberReadsAsOne)
