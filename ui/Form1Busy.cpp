@@ -62,8 +62,8 @@ void TForm1::SetBusyState(bool busy)
 
 void TForm1::UpdateButtons()
 {
-    BtnPrevious->setEnabled(StepFromHere(false).Kind != TStepKind::None);
-    btnNext->setEnabled(StepFromHere(true).Kind != TStepKind::None);
+    BtnPrevious->setEnabled(StepFromHere(TStepDirection::Previous).Kind != TStepKind::None);
+    btnNext->setEnabled(StepFromHere(TStepDirection::Next).Kind != TStepKind::None);
     const bool imageShown = FCachedBitmap != nullptr;
     for (QWidget* control :
          std::initializer_list<QWidget*>{BtnSave, btnTags, BtnRotLeft, BtnRotRight, BtnRotate, BtnFlip, BtnInvert,

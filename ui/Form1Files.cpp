@@ -68,13 +68,13 @@ void TForm1::BtnSaveFolderClick()
 void TForm1::btnNextClick()
 {
     FScanFrames.FollowCropFrame(FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
-    TakeStep(StepFromHere(true));
+    TakeStep(StepFromHere(TStepDirection::Next));
 }
 
 void TForm1::BtnPreviousClick()
 {
     FScanFrames.FollowCropFrame(FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
-    TakeStep(StepFromHere(false));
+    TakeStep(StepFromHere(TStepDirection::Previous));
 }
 
 void TForm1::GoToFile(int Index, const TFrameArrival& arrival)

@@ -73,11 +73,12 @@ void TForm1::PlaceOnScanFrame(int index)
         FilmFrameFoundText(place.Left, place.Top, frame.TiltDegrees, FScanFrames.Current() + 1, FScanFrames.Count()));
 }
 
-TBatchStep TForm1::StepFromHere(bool forward) const
+TBatchStep TForm1::StepFromHere(TStepDirection direction) const
 {
     const int files = int(FFileList.size());
-    return forward ? NextStep(FCurrentIndex, files, FScanFrames.Current(), FScanFrames.Count())
-                   : PreviousStep(FCurrentIndex, files, FScanFrames.Current(), FScanFrames.Count());
+    return direction == TStepDirection::Next
+               ? NextStep(FCurrentIndex, files, FScanFrames.Current(), FScanFrames.Count())
+               : PreviousStep(FCurrentIndex, files, FScanFrames.Current(), FScanFrames.Count());
 }
 
 void TForm1::TakeStep(const TBatchStep& step)

@@ -186,7 +186,7 @@ public:
     // Puts the crop frame on that frame of the shown scan and tells it in the status bar.
     void PlaceOnScanFrame(int index);
     // Where next or previous go from here: a frame of this scan or another file.
-    TBatchStep StepFromHere(bool forward) const;
+    TBatchStep StepFromHere(TStepDirection direction) const;
     void TakeStep(const TBatchStep& step);
     void ShowFilmFrameNote(const std::string& note);
     void ReadAheadNextScan();
@@ -386,9 +386,9 @@ public:
     // What the last film-frame search did; the status bar tells it while the
     // frame stays where that search left it.
     QString FFilmFrameNote;
+    TPoint FFilmFrameNotePos, FFilmFrameNoteSize;
     // The film frames of the batch's current scan; next and previous walk them before the files.
     TScanFrames FScanFrames;
-    TPoint FFilmFrameNotePos, FFilmFrameNoteSize;
     double FCurrentScale = 0;
     bool FDragging = false;
     TPoint FDragOffset;

@@ -33,6 +33,8 @@ struct TFrameArrival {
 // The arrival's frame among count found, kept within them; 0 for none.
 int ArrivalFrame(const TFrameArrival& arrival, int count);
 
+enum class TStepDirection { Next, Previous };
+
 enum class TStepKind { None, Frame, File };
 
 struct TBatchStep {
