@@ -36,7 +36,8 @@ TCropPlan PlanCrop(const TCropPlanInput& input)
     plan.Rect = input.DoCrop ? ClampFrameIntoImage(input.FramePos, input.FrameSize, input.ImageWidth, input.ImageHeight)
                              : TCropRect{0, 0, input.ImageWidth, input.ImageHeight};
     plan.OutputFolder = input.OutputFolder.empty() ? FolderOf(input.InputFile) : input.OutputFolder;
-    plan.CroppedFile = OutputFilePath(input.InputFile, plan.OutputFolder, input.Prefix, input.Postfix);
+    plan.CroppedFile = OutputFilePath(input.InputFile, plan.OutputFolder, input.Prefix, input.Postfix,
+                                      input.FrameNumber, input.FrameCount);
     plan.RemainingPercent = RemainingPercent(plan.Rect.Width, plan.Rect.Height, input.ImageWidth, input.ImageHeight);
     return plan;
 }

@@ -27,6 +27,8 @@ struct TCropPlanInput {
     std::string InputFile;
     std::string OutputFolder;  // empty: the source's folder
     std::string Prefix, Postfix;
+    // A frame of a scan of several: its number from 1 and the count; a count of 1 keeps the scan's name.
+    int FrameNumber = 1, FrameCount = 1;
 };
 
 struct TCropPlan {

@@ -62,9 +62,8 @@ void TForm1::SetBusyState(bool busy)
 
 void TForm1::UpdateButtons()
 {
-    const bool haveFiles = !FFileList.isEmpty();
-    BtnPrevious->setEnabled(haveFiles && FCurrentIndex > 0);
-    btnNext->setEnabled(haveFiles && FCurrentIndex < FFileList.size() - 1);
+    BtnPrevious->setEnabled(StepFromHere(TStepDirection::Previous).Kind != TStepKind::None);
+    btnNext->setEnabled(StepFromHere(TStepDirection::Next).Kind != TStepKind::None);
     const bool imageShown = FCachedBitmap != nullptr;
     for (QWidget* control :
          std::initializer_list<QWidget*>{BtnSave, btnTags, BtnRotLeft, BtnRotRight, BtnRotate, BtnFlip, BtnInvert,

@@ -36,6 +36,15 @@ void TForm1::CropByFrame(bool DoCrop)
     input.OutputFolder = FOutputFolder.toStdString();
     input.Prefix = EdPrefix->text().toStdString();
     input.Postfix = EdPostfix->text().toStdString();
+    // A frame of a strip gets its own file, named by the found frame it covers most.
+    const TCropRect rect = ClampFrameIntoImage(input.FramePos, input.FrameSize, input.ImageWidth, input.ImageHeight);
+    const std::optional<int> number =
+        DoCrop ? FScanFrames.CropNumber(rect.X, rect.Y, rect.Width, rect.Height) : std::nullopt;
+    if (number) {
+        input.FrameNumber = *number;
+        input.FrameCount = FScanFrames.Count();
+        FScanFrames.SetCurrent(*number - 1);
+    }
     const TCropPlan plan = PlanCrop(input);
 
     FOutputFolder = QString::fromStdString(WithTrailingSeparator(plan.OutputFolder));

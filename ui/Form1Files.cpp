@@ -63,19 +63,21 @@ void TForm1::BtnSaveFolderClick()
     SetHint(BtnSaveFolder, FOutputFolder);
 }
 
+// A strip's frames come first: the crop frame, moved by hand perhaps, is on
+// the frame it overlaps most.
 void TForm1::btnNextClick()
 {
-    if (!FFileList.isEmpty() && FCurrentIndex + 1 < FFileList.size())
-        GoToFile(FCurrentIndex + 1);
+    FScanFrames.FollowCropFrame(FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
+    TakeStep(StepFromHere(TStepDirection::Next));
 }
 
 void TForm1::BtnPreviousClick()
 {
-    if (!FFileList.isEmpty() && FCurrentIndex - 1 >= 0)
-        GoToFile(FCurrentIndex - 1);
+    FScanFrames.FollowCropFrame(FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
+    TakeStep(StepFromHere(TStepDirection::Previous));
 }
 
-void TForm1::GoToFile(int Index)
+void TForm1::GoToFile(int Index, const TFrameArrival& arrival)
 {
     if (Index < 0 || Index >= FFileList.size() || IsBusy())
         return;
@@ -85,7 +87,7 @@ void TForm1::GoToFile(int Index)
     FCurrentIndex = Index;
     FInputFile = FFileList.at(Index);
     SetStatusText(QStringLiteral("загрузка файла: ") + FInputFile);
-    DisplayTIFFAsync(FInputFile);
+    DisplayTIFFAsync(FInputFile, QString(), arrival);
     UpdateNavigationCaptions(Index);
 }
 

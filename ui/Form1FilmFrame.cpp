@@ -1,9 +1,23 @@
 // Putting the crop frame on the film frame of the shown scan, on load or on
-// demand, and reading the next scan of the batch ahead.
+// demand, walking the frames of a strip, and reading the next scan of the
+// batch ahead.
 #include "FilmFramePlacement.h"
 #include "JobStarters.h"
 #include "ReadAhead.h"
 #include "Unit1.h"
+
+namespace {
+
+std::vector<TScanFrame> ScanFramesOf(const TFilmFrames& found)
+{
+    std::vector<TScanFrame> frames;
+    frames.reserve(found.Frames.size());
+    for (const TFilmFrame& frame : found.Frames)
+        frames.push_back({frame.Left, frame.Top, frame.Width, frame.Height, frame.TiltDegrees});
+    return frames;
+}
+
+}  // namespace
 
 void TForm1::BtnFindFrameClick()
 {
@@ -33,18 +47,60 @@ void TForm1::BtnFindFrameClick()
         });
 }
 
-void TForm1::PlaceFrameOnFilmFrame(const TFilmFrames& found)
+void TForm1::PlaceFrameOnFilmFrame(const TFilmFrames& found, const TFrameArrival& arrival)
 {
     if (found.Frames.empty()) {
+        FScanFrames.Clear();
         ShowFilmFrameNote(FilmFrameDeclinedText(FrameDeclineText(found.Decline)));
-        return;
+    } else {
+        FScanFrames.Found(ScanFramesOf(found), arrival);
+        PlaceOnScanFrame(FScanFrames.Current());
     }
-    const TFilmFrame& first = found.Frames.front();
+    // A search ending while a job runs leaves the buttons to that job's end.
+    if (!IsBusy())
+        UpdateButtons();
+}
+
+void TForm1::PlaceOnScanFrame(int index)
+{
+    FScanFrames.SetCurrent(index);
+    const TScanFrame& frame = FScanFrames.Frames().at(std::size_t(FScanFrames.Current()));
     const TFramePlace place =
-        FramePlaceOnFilmFrame(first.Left, first.Top, first.Width, first.Height, FFrameSizeInPixels.X,
+        FramePlaceOnFilmFrame(frame.Left, frame.Top, frame.Width, frame.Height, FFrameSizeInPixels.X,
                               FFrameSizeInPixels.Y, FOriginalWidth, FOriginalHeight);
     FFramePosInPixels = {place.Left, place.Top};
-    ShowFilmFrameNote(FilmFrameFoundText(place.Left, place.Top, first.TiltDegrees));
+    ShowFilmFrameNote(
+        FilmFrameFoundText(place.Left, place.Top, frame.TiltDegrees, FScanFrames.Current() + 1, FScanFrames.Count()));
+}
+
+TBatchStep TForm1::StepFromHere(TStepDirection direction) const
+{
+    const int files = int(FFileList.size());
+    return direction == TStepDirection::Next
+               ? NextStep(FCurrentIndex, files, FScanFrames.Current(), FScanFrames.Count())
+               : PreviousStep(FCurrentIndex, files, FScanFrames.Current(), FScanFrames.Count());
+}
+
+void TForm1::TakeStep(const TBatchStep& step)
+{
+    if (IsBusy())
+        return;
+    switch (step.Kind) {
+    case TStepKind::None:
+        return;
+    case TStepKind::File:
+        GoToFile(step.Index, step.Arrival);
+        return;
+    case TStepKind::Frame:
+        if (FScanFrames.Place() == TFramesPlace::Shown) {
+            PlaceOnScanFrame(step.Index);
+            UpdateButtons();
+        } else {
+            // The saved crop is shown: the scan comes back, searched anew, at that frame.
+            GoToFile(FCurrentIndex, {TArrivalKind::FrameOfScan, step.Index});
+        }
+        return;
+    }
 }
 
 void TForm1::ShowFilmFrameNote(const std::string& note)

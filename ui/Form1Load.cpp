@@ -9,7 +9,7 @@
 #include "SpinEdit.h"
 #include "Unit1.h"
 
-void TForm1::DisplayTIFFAsync(const QString& FileName, const QString& DistFolder)
+void TForm1::DisplayTIFFAsync(const QString& FileName, const QString& DistFolder, const TFrameArrival& arrival)
 {
     // A caller that is busy already hands its state over: the buttons'
     // saved states are put back and saved anew.
@@ -17,23 +17,32 @@ void TForm1::DisplayTIFFAsync(const QString& FileName, const QString& DistFolder
         SetBusyState(false);
     SetBusyState(true);
     // Only a scan from the batch: the saved result shown after a crop is already cut.
+    // Going back to a frame of a strip needs its frames whatever the option says.
     TFilmFrameSearch search;
-    search.Wanted = chkFindFrame->isChecked() && DistFolder.isEmpty();
+    search.Wanted = DistFolder.isEmpty() && (chkFindFrame->isChecked() || arrival.Kind == TArrivalKind::FrameOfScan);
     search.FrameSize = {SpEdWidth->Value(), SpEdHeight->Value()};
     search.Finder = FFindFilmFrame;
     StartLoadJob(
         FJobHandOver, FileName.toStdString(), FPublishedAdjustments, std::move(search),
-        [this, FileName, DistFolder](TLoadResult& result) { LoadSucceeded(result, FileName, DistFolder); },
+        [this, FileName, DistFolder, arrival](TLoadResult& result) {
+            LoadSucceeded(result, FileName, DistFolder, arrival);
+        },
         [this](const TJobFailure& failure) { LoadFailed(failure); });
 }
 
-void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const QString& distFolder)
+void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const QString& distFolder,
+                           const TFrameArrival& arrival)
 {
     const TAdjustments renderedWith = result.Adjustments;
     const std::optional<TFilmFrames> filmFrames = result.FilmFrames;
+    // The saved crop stands in front of its scan, whose frames the steps still walk.
+    if (!distFolder.isEmpty())
+        FScanFrames.SavedCropShown();
+    else if (!filmFrames)
+        FScanFrames.Clear();
     InstallLoadedImage(std::move(result), fileName, distFolder);
     if (filmFrames)
-        PlaceFrameOnFilmFrame(*filmFrames);
+        PlaceFrameOnFilmFrame(*filmFrames, arrival);
     if (distFolder.isEmpty())
         ReadAheadNextScan();
     // A track bar moved while the file loaded: its render worked on the old
@@ -47,6 +56,8 @@ void TForm1::LoadFailed(const TJobFailure& failure)
     // The shown image stays, and so does the file it came from: a crop must
     // never take the failed file's name or byte order.
     FInputFile = FShownFile;
+    // The batch may have moved past the scan whose frames were known: the steps go by files.
+    FScanFrames.Clear();
     Dialogs().ShowMessage(this,
                           QString::fromStdString(failure.OutOfMemory ? OutOfMemoryText() : LoadErrorText(failure)));
     SetBusyState(false);

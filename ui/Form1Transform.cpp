@@ -10,6 +10,27 @@
 #include "TitleText.h"
 #include "Unit1.h"
 
+namespace {
+
+// The found frames go with the image as the crop frame does; they keep their
+// numbers, so that a frame saved before a turn keeps its file after it.
+std::vector<TScanFrame> TransformedFrames(TTransformType transform, std::vector<TScanFrame> frames,
+                                          std::int32_t imageWidth, std::int32_t imageHeight)
+{
+    for (TScanFrame& frame : frames) {
+        TPoint size{frame.Width, frame.Height}, pos{frame.Left, frame.Top};
+        TransformFrame(transform, {frame.Width, frame.Height}, {frame.Left, frame.Top}, imageWidth, imageHeight, size,
+                       pos);
+        frame.Left = pos.X;
+        frame.Top = pos.Y;
+        frame.Width = size.X;
+        frame.Height = size.Y;
+    }
+    return frames;
+}
+
+}  // namespace
+
 void TForm1::PerformImageTransform(TTransformType Transform)
 {
     if (IsBusy() || !FOriginalWords || FOriginalWords->empty())
@@ -20,11 +41,18 @@ void TForm1::PerformImageTransform(TTransformType Transform)
     if (Transform != ttInvert)
         TransformFrame(Transform, FFrameSizeInPixels, FFramePosInPixels, FOriginalWidth, FOriginalHeight, frameSize,
                        framePos);
+    // Frames of the scan behind a shown saved crop are not on this image.
+    const bool carryFrames = FScanFrames.Place() == TFramesPlace::Shown;
+    std::vector<TScanFrame> frames =
+        carryFrames ? TransformedFrames(Transform, FScanFrames.Frames(), FOriginalWidth, FOriginalHeight)
+                    : std::vector<TScanFrame>{};
     TTransformRequest request{FOriginalWords,   FOriginalWidth,       FOriginalHeight,
                               FOriginalSamples, FOriginalPhotometric, Transform};
     StartTransformJob(
         FJobHandOver, std::move(request), FPublishedAdjustments,
-        [this, Transform, frameSize, framePos](TTransformResult& result) {
+        [this, Transform, frameSize, framePos, carryFrames, frames = std::move(frames)](TTransformResult& result) {
+            if (carryFrames)
+                FScanFrames.Replace(frames);
             TransformSucceeded(result, Transform, frameSize, framePos);
         },
         [this](const TJobFailure& failure) { TransformFailed(failure); });

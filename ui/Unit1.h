@@ -26,6 +26,7 @@
 #include "RatioLock.h"
 #include "RenderWorker.h"
 #include "SampleArray.h"
+#include "ScanFrames.h"
 #include "ViewGeometry.h"
 
 class QAction;
@@ -180,8 +181,13 @@ public:
     // ---- The film frame and the next scan (Form1FilmFrame.cpp)
     void BtnFindFrameClick();
     // Declined on load, the frame stays centred; declined on demand, it stays where the user put it.
-    // Several frames found: the first.
-    void PlaceFrameOnFilmFrame(const TFilmFrames& found);
+    // Several frames found: the one the arrival names, the first on demand.
+    void PlaceFrameOnFilmFrame(const TFilmFrames& found, const TFrameArrival& arrival = {});
+    // Puts the crop frame on that frame of the shown scan and tells it in the status bar.
+    void PlaceOnScanFrame(int index);
+    // Where next or previous go from here: a frame of this scan or another file.
+    TBatchStep StepFromHere(TStepDirection direction) const;
+    void TakeStep(const TBatchStep& step);
     void ShowFilmFrameNote(const std::string& note);
     void ReadAheadNextScan();
 
@@ -195,7 +201,9 @@ public:
     void SaveSettings();
 
     // ---- Jobs (Form1Load.cpp, Form1Crop.cpp, Form1Transform.cpp, Form1Render.cpp)
-    void DisplayTIFFAsync(const QString& FileName, const QString& DistFolder = QString());
+    // arrival: which of the frames found on a batch scan the crop frame goes to.
+    void DisplayTIFFAsync(const QString& FileName, const QString& DistFolder = QString(),
+                          const TFrameArrival& arrival = {});
     void CropByFrame(bool DoCrop);
     void PerformImageTransform(TTransformType Transform);
     void RequestRender();
@@ -212,7 +220,7 @@ public:
     void BtnSaveFolderClick();
     void btnNextClick();
     void BtnPreviousClick();
-    void GoToFile(int Index);
+    void GoToFile(int Index, const TFrameArrival& arrival = {});
     void UpdateNavigationCaptions(int Index);
     void OpenFileList(const QStringList& files);
     // The direct-jump menu of btnNext and BtnPrevious, rebuilt for the button it opens on.
@@ -379,6 +387,8 @@ public:
     // frame stays where that search left it.
     QString FFilmFrameNote;
     TPoint FFilmFrameNotePos, FFilmFrameNoteSize;
+    // The film frames of the batch's current scan; next and previous walk them before the files.
+    TScanFrames FScanFrames;
     double FCurrentScale = 0;
     bool FDragging = false;
     TPoint FDragOffset;
@@ -455,7 +465,8 @@ private:
     void ConnectJobHandlers();
     void StopJobs();
     void PublishAdjustments();
-    void LoadSucceeded(TLoadResult& result, const QString& fileName, const QString& distFolder);
+    void LoadSucceeded(TLoadResult& result, const QString& fileName, const QString& distFolder,
+                       const TFrameArrival& arrival);
     void LoadFailed(const TJobFailure& failure);
     void CropSaved(const QString& croppedFile, int savedWidth, int savedHeight);
     void CropFailed(const TJobFailure& failure);

@@ -2,6 +2,7 @@
 // option is on, on demand after a transform, what the status bar says; and
 // the next scan read ahead in the direction of travel.
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <mutex>
 
@@ -86,6 +87,40 @@ protected:
         OpenThroughDialog({WriteScan(QStringLiteral("scan.tif"), Layout(60, 40))});
         return form;
     }
+
+    // A batch of 90 x 40 strips, each found holding kStrip, shown with a free 24 x 16 frame on its first frame.
+    TForm1& OpenStrips(const QStringList& names)
+    {
+        Fake.Answer(kStrip);
+        FindFrame = Fake.Finder();
+        TForm1& form = OpenWindow();
+        form.chkFindFrame->setChecked(true);
+        form.SetRatioLock(TRatioLock::Free);
+        form.SpEdWidth->SetValue(24);
+        form.SpEdHeight->SetValue(16);
+        QStringList files;
+        for (const QString& name : names)
+            files.append(WriteScan(name, Layout(90, 40)));
+        OpenThroughDialog(files);
+        return form;
+    }
+
+    // Waits for a step that loads; a step between frames of the shown scan is done at once.
+    void Step(const std::function<void()>& step)
+    {
+        step();
+        ASSERT_TRUE(WaitUntilIdle());
+    }
+
+    static QString Note(TForm1& form)
+    {
+        form.UpdateStatusText();
+        return form.StatusText().section(QStringLiteral(".    "), 0, 0);
+    }
+
+    // Three frames 28 x 22 along a strip, the crop frame centred on them at x 3, 33, 63, y 11.
+    const TFilmFrames kStrip{
+        {Found(1, 8, 28, 22).Frames[0], Found(31, 8, 28, 22).Frames[0], Found(61, 8, 28, 22).Frames[0]}};
 
     TFakeFinder Fake;
     QStringList ReadAheadAsked;
@@ -186,4 +221,109 @@ TEST_F(FilmFrameTest, TheNextScanInTheDirectionOfTravelIsReadAhead)
     form.BtnPreviousClick();
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(ReadAheadAsked, (QStringList{files[1], files[2], files[0]}));
+}
+
+TEST_F(FilmFrameTest, NextWalksTheFramesOfAStripThenTheFilesAndPreviousComesBackToTheLastFrame)
+{
+    TForm1& form = OpenStrips({QStringLiteral("a.tif"), QStringLiteral("b.tif")});
+    const QString a = ScanPath(QStringLiteral("a.tif")), b = ScanPath(QStringLiteral("b.tif"));
+    EXPECT_EQ(form.FFramePosInPixels, (TPoint{3, 11}));
+    EXPECT_EQ(Note(form), QStringLiteral("Кадр 1 из 3. Рамка поставлена на кадр плёнки: слева 3, сверху 11"));
+    EXPECT_FALSE(form.BtnPrevious->isEnabled());
+
+    // The keys and the button all take the next frame of the same scan first: no load.
+    Click(Qt::Key_PageDown);
+    EXPECT_EQ(form.FFramePosInPixels, (TPoint{33, 11}));
+    EXPECT_EQ(Note(form), QStringLiteral("Кадр 2 из 3. Рамка поставлена на кадр плёнки: слева 33, сверху 11"));
+    Click(Qt::Key_Tab);
+    EXPECT_EQ(form.FFramePosInPixels, (TPoint{63, 11}));
+    EXPECT_TRUE(Note(form).startsWith(QStringLiteral("Кадр 3 из 3.")));
+    EXPECT_EQ(Fake.Calls(), 1);
+    EXPECT_EQ(form.FInputFile, a);
+
+    Step([&] { form.btnNext->click(); });
+    EXPECT_EQ(form.FInputFile, b);
+    EXPECT_EQ(form.FCurrentIndex, 1);
+    EXPECT_EQ(form.FFramePosInPixels, (TPoint{3, 11}));
+    EXPECT_TRUE(Note(form).startsWith(QStringLiteral("Кадр 1 из 3.")));
+
+    // Back from the first frame: the previous scan, searched again, at its last frame.
+    Step([&] { Click(Qt::Key_PageUp); });
+    EXPECT_EQ(form.FInputFile, a);
+    EXPECT_EQ(Fake.Calls(), 3);
+    EXPECT_EQ(form.FFramePosInPixels, (TPoint{63, 11}));
+    EXPECT_EQ(Note(form), QStringLiteral("Кадр 3 из 3. Рамка поставлена на кадр плёнки: слева 63, сверху 11"));
+
+    // Moved by hand onto the first frame, the frame is the user's; next goes on from where it is.
+    SetFrame(form, {24, 16}, {1, 12});
+    EXPECT_TRUE(Note(form).startsWith(QStringLiteral("Обрезаемые поля")));
+    form.btnNextClick();
+    EXPECT_EQ(form.FFramePosInPixels, (TPoint{33, 11}));
+    EXPECT_EQ(form.FInputFile, a);
+
+    // At the last frame of the last file there is nowhere further.
+    Step([&] { form.GoToFile(1, {TArrivalKind::LastFrame, 0}); });
+    EXPECT_EQ(form.FFramePosInPixels, (TPoint{63, 11}));
+    EXPECT_FALSE(form.btnNext->isEnabled());
+    EXPECT_TRUE(form.BtnPrevious->isEnabled());
+}
+
+TEST_F(FilmFrameTest, EachFrameOfAStripIsSavedToItsOwnFile)
+{
+    TForm1& form = OpenStrips({QStringLiteral("strip.tif")});
+    const QString strip = ScanPath(QStringLiteral("strip.tif"));
+    const QString second = ScanPath(QStringLiteral("[] strip-2.tif")),
+                  third = ScanPath(QStringLiteral("[] strip-3.tif"));
+    // Turned, the frames go with the image: the second is at x 10-31, y 31-58 of the 40 x 90 image.
+    Step([&] { form.BtnRotRight->click(); });
+    form.btnNextClick();
+    EXPECT_EQ(form.FFramePosInPixels, (TPoint{13, 33}));
+
+    Step([&] { form.BtnSave->click(); });
+    EXPECT_EQ(form.FInputFile, second);
+    EXPECT_EQ(ReadWithLibTiff(second.toStdString()).Width, 16u);
+
+    // From the saved crop, next brings the scan back at its next frame, searched anew.
+    Step([&] { form.btnNextClick(); });
+    EXPECT_EQ(form.FInputFile, strip);
+    EXPECT_TRUE(Note(form).startsWith(QStringLiteral("Кадр 3 из 3.")));
+    Step([&] { form.BtnSave->click(); });
+    EXPECT_EQ(form.FInputFile, third);
+
+    // Saving the second again, a little moved, replaces its own file only.
+    Step([&] { form.BtnPreviousClick(); });
+    EXPECT_TRUE(Note(form).startsWith(QStringLiteral("Кадр 2 из 3.")));
+    form.ArrowExecute(form.Left);
+    const QByteArray thirdBytes = Bytes(third);
+    Step([&] { form.BtnSave->click(); });
+    EXPECT_EQ(form.FInputFile, second);
+    EXPECT_EQ(Bytes(third), thirdBytes);
+
+    // The whole image, or a crop outside every frame, keeps the scan's own name.
+    Step([&] { form.ReloadExecute(); });
+    Step([&] { form.CropByFrame(false); });
+    EXPECT_EQ(form.FInputFile, ScanPath(QStringLiteral("[] strip.tif")));
+    EXPECT_EQ(QDir(Scans.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("[] strip-2.tif"), QStringLiteral("[] strip-3.tif"),
+                           QStringLiteral("[] strip.tif"), QStringLiteral("strip.tif")}));
+}
+
+TEST_F(FilmFrameTest, AScanOfOneFrameOrWithoutTheFinderKeepsItsName)
+{
+    Fake.Answer(Found(1, 5, 18, 30));
+    TForm1& form = OpenScan(true);
+    EXPECT_FALSE(Note(form).startsWith(QStringLiteral("Кадр")));
+    Step([&] { form.BtnSave->click(); });
+    EXPECT_EQ(form.FInputFile, ScanPath(QStringLiteral("[] scan.tif")));
+
+    // Several frames found on demand on a file outside the batch's search, with the option off.
+    form.chkFindFrame->setChecked(false);
+    Step([&] { form.ReloadExecute(); });
+    Fake.Answer(kStrip);
+    form.BtnFindFrame->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Note(form).startsWith(QStringLiteral("Кадр 1 из 3")); }, 10000));
+    EXPECT_TRUE(form.btnNext->isEnabled()) << "the next frame of the only file";
+    form.btnNextClick();
+    Step([&] { form.BtnSave->click(); });
+    EXPECT_EQ(form.FInputFile, ScanPath(QStringLiteral("[] scan-2.tif")));
 }

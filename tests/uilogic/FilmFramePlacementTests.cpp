@@ -29,6 +29,8 @@ TEST(FilmFrameStatusText, TellsThePlaceTheTiltAboveAFifthOfADegreeAndTheReason)
     EXPECT_EQ(FilmFrameFoundText(1500, 1000, 0.2), "Рамка поставлена на кадр плёнки: слева 1500, сверху 1000");
     EXPECT_EQ(FilmFrameFoundText(12, 0, -0.37), "Рамка поставлена на кадр плёнки: слева 12, сверху 0, наклон 0,4°");
     EXPECT_EQ(FilmFrameFoundText(0, 7, 1.04), "Рамка поставлена на кадр плёнки: слева 0, сверху 7, наклон 1,0°");
+    EXPECT_EQ(FilmFrameFoundText(3, 4, 0, 2, 4), "Кадр 2 из 4. Рамка поставлена на кадр плёнки: слева 3, сверху 4");
+    EXPECT_EQ(FilmFrameFoundText(3, 4, 0, 1, 1), "Рамка поставлена на кадр плёнки: слева 3, сверху 4");
     EXPECT_EQ(FilmFrameDeclinedText("край кадра не выделяется"), "Кадр не найден: край кадра не выделяется");
     EXPECT_EQ(FilmFrameDeclinedText(""), "Кадр не найден");
     EXPECT_EQ(FilmFrameDeclinedText(FrameDeclineText(TFrameDecline::OtherFrameSize)),

@@ -23,9 +23,13 @@ TFramePlace FramePlaceOnFilmFrame(std::int32_t foundLeft, std::int32_t foundTop,
             PlaceSide(foundTop, foundHeight, frameHeight, imageHeight)};
 }
 
-std::string FilmFrameFoundText(std::int32_t frameLeft, std::int32_t frameTop, double tiltDegrees)
+std::string FilmFrameFoundText(std::int32_t frameLeft, std::int32_t frameTop, double tiltDegrees, int frameNumber,
+                               int frameCount)
 {
-    std::string text =
+    std::string text;
+    if (frameCount > 1)
+        text = "Кадр " + std::to_string(frameNumber) + " из " + std::to_string(frameCount) + ". ";
+    text +=
         "Рамка поставлена на кадр плёнки: слева " + std::to_string(frameLeft) + ", сверху " + std::to_string(frameTop);
     if (std::fabs(tiltDegrees) > kTiltWorthTelling) {
         // Tenths with a decimal comma whatever the process's locale says.

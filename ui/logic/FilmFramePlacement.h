@@ -22,8 +22,9 @@ TFramePlace FramePlaceOnFilmFrame(std::int32_t foundLeft, std::int32_t foundTop,
 // straight enough for the user to see it.
 inline constexpr double kTiltWorthTelling = 0.2;
 
-// UTF-8, for the status bar.
-std::string FilmFrameFoundText(std::int32_t frameLeft, std::int32_t frameTop, double tiltDegrees);
+// UTF-8, for the status bar. A scan of several frames names which one first: "Кадр 2 из 4. ".
+std::string FilmFrameFoundText(std::int32_t frameLeft, std::int32_t frameTop, double tiltDegrees, int frameNumber = 1,
+                               int frameCount = 1);
 std::string FilmFrameDeclinedText(const std::string& reason);
 // The finder's reason as the status bar words it; empty for none.
 std::string FrameDeclineText(TFrameDecline reason);
