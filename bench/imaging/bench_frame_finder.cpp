@@ -27,6 +27,7 @@
 #include "CropTIFFUnit.h"
 #include "FilmScanGenerator.h"
 #include "FrameFinder.h"
+#include "RealScanTruth.h"
 
 namespace {
 
@@ -261,17 +262,26 @@ int main(int argc, char** argv)
 {
     std::uint32_t first = kHeldOutSeeds;
     int count = 400, fullCount = 8, threads = 2;
+    std::string realFolder, realTruth;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seeds=tuning") == 0)
             first = kTuningSeeds;
         else if (std::strncmp(argv[i], "--count=", 8) == 0)
             count = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--real=", 7) == 0)
+            realFolder = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--truth=", 8) == 0)
+            realTruth = argv[i] + 8;
         else if (std::strncmp(argv[i], "--full=", 7) == 0)
             fullCount = std::atoi(argv[i] + 7);
         else
             rest.push_back(argv[i]);
     }
+    if (!realFolder.empty())
+        PrintRealScans(realFolder, realTruth.empty() ? realFolder + "/../truth.json" : realTruth);
+    if (count <= 0)
+        return 0;
     RunEvaluation(first, count, 1200, threads);
     if (fullCount > 0)
         RunEvaluation(first + 500000, fullCount, 9000, 1);
