@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <cstdio>
+#include <cstdlib>
 
 #include "FrameStatistics.h"
 #include "FrameTuning.h"
@@ -67,7 +69,7 @@ struct TPictureCells {
     float PixelContrast = 0;            // the threshold above the base, per pixel
 };
 
-TPictureCells ClassifyCells(const TStripView& view)
+TPictureCells ClassifyCells(const TStripView& view, double baseQuantile)
 {
     const TCoarseGrid& g = view.Grid;
     std::vector<float> levels, steps;
@@ -82,7 +84,7 @@ TPictureCells ClassifyCells(const TStripView& view)
             if (r + 1 < g.Rows)
                 steps.push_back(std::abs(g.At(r + 1, c) - g.At(r, c)));
         }
-    const float base = QuantileOf(levels, kStrips.BaseQuantile);
+    const float base = QuantileOf(levels, baseQuantile);
     const float bright = QuantileOf(levels, kStrips.PictureQuantile);
     const float noise = QuantileOf(steps, kStrips.NoiseQuantile);
     const float contrast = std::max(kStrips.NoiseTimes * noise, kStrips.ContrastShare * (bright - base));
@@ -308,10 +310,9 @@ bool FitsUserFrame(const TStripView& view, const TStripFrame& f, TPoint frameSiz
     return width >= kStrips.MinFrameToUser * frameSize.X && height >= kStrips.MinFrameToUser * frameSize.Y;
 }
 
-TStripAnswer ReadStrips(const TStripView& view, TPoint frameSize)
+TStripAnswer ReadStrips(const TStripView& view, const TPictureCells& cells, TPoint frameSize)
 {
     TStripAnswer answer;
-    const TPictureCells cells = ClassifyCells(view);
     const std::vector<TRun> bands = FindBands(view, cells);
     std::vector<std::vector<TRun>> runs;
     std::vector<std::int32_t> lengths;
@@ -320,6 +321,16 @@ TStripAnswer ReadStrips(const TStripView& view, TPoint frameSize)
         std::erase_if(runs.back(), [&](const TRun& r) { return !PlausibleShape(r.Length(), band.Length()); });
         for (const TRun& r : runs.back())
             lengths.push_back(r.Length());
+    }
+    if (std::getenv("DBG_STRIPS")) {
+        std::fprintf(stderr, "turned %d pol %d contrast %.0f bands", view.Turned, view.Polarity, cells.PixelContrast);
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            std::fprintf(stderr, " [%d-%d:", bands[b].First, bands[b].Last);
+            for (const TRun& r : runs[b])
+                std::fprintf(stderr, " %d-%d", r.First, r.Last);
+            std::fprintf(stderr, "]");
+        }
+        std::fprintf(stderr, "\n");
     }
     if (lengths.size() < kStrips.MinFrames)
         return answer;
@@ -379,9 +390,13 @@ std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseG
         for (const std::int32_t polarity : {1, -1}) {
             const TStripView view{scan, turned ? Transposed(grid) : grid, turned, polarity,
                                   BrightnessSamples(scan.SamplesPerPixel)};
-            TStripAnswer answer = ReadStrips(view, frameSize);
-            if (Better(answer, best))
-                best = std::move(answer), bestTurned = turned;
+            // Holes, an open gate or a black holder may lie beyond the base either way: try its level
+            // at several shares of the scan.
+            for (const double quantile : kStrips.BaseQuantiles) {
+                TStripAnswer answer = ReadStrips(view, ClassifyCells(view, quantile), frameSize);
+                if (Better(answer, best))
+                    best = std::move(answer), bestTurned = turned;
+            }
         }
     std::vector<TFilmFrame> frames;
     if (best.Frames.size() < kStrips.MinFrames)

@@ -178,6 +178,117 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
         PrintTable("By kind", byKind);
 }
 
+// Strip scans: the count of whole frames, each frame's edges, the order along the film.
+struct TStripOutcome {
+    bool CountRight = false, OrderRight = false;
+    int Frames = 0, Close = 0, Stray = 0, Overlaps = 0;
+};
+
+TStripOutcome EvaluateStrip(const TFilmScan& scan)
+{
+    const std::vector<TFilmFrame> found =
+        FindFilmFrames(scan.Samples, scan.Width, scan.Height, scan.SamplesPerPixel, scan.Photometric, {});
+    TStripOutcome o;
+    o.Frames = int(scan.Frames.size());
+    o.CountRight = found.size() == scan.Frames.size();
+    std::vector<int> matchedTo;
+    for (const TFilmFrame& f : found) {
+        int match = -1;
+        for (std::size_t i = 0; i < scan.Frames.size(); ++i) {
+            const TFrameTruth& t = scan.Frames[i];
+            const double e = std::max({std::abs(f.Left - t.Left), std::abs(f.Top - t.Top),
+                                       std::abs(f.Left + f.Width - t.Left - t.Width),
+                                       std::abs(f.Top + f.Height - t.Top - t.Height)}) *
+                             100.0 / scan.Width;
+            if (e <= 1.0)
+                match = int(i);
+        }
+        o.Close += match >= 0;
+        o.Stray += match < 0;
+        matchedTo.push_back(match);
+    }
+    if (std::getenv("VELLORA_FINDER_VERBOSE") && found.size() != scan.Frames.size()) {
+        for (const TFrameTruth& t : scan.Frames)
+            std::printf("  truth %d,%d %dx%d\n", t.Left, t.Top, t.Width, t.Height);
+        for (const TFilmFrame& f : found)
+            std::printf("  found %d,%d %dx%d\n", f.Left, f.Top, f.Width, f.Height);
+    }
+    o.OrderRight = o.CountRight && o.Close == o.Frames && std::is_sorted(matchedTo.begin(), matchedTo.end());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        for (std::size_t j = i + 1; j < found.size(); ++j) {
+            const TFilmFrame &a = found[i], &b = found[j];
+            o.Overlaps += a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+                          b.Top < a.Top + a.Height;
+        }
+    return o;
+}
+
+void PrintStripTable(const char* title, const std::map<std::string, std::vector<TStripOutcome>>& groups)
+{
+    std::printf("\n%s\n%-40s %4s %7s %7s %7s %6s %6s\n", title, "kind", "n", "count", "order", "close", "stray",
+                "overl");
+    for (const auto& [name, items] : groups) {
+        int count = 0, order = 0, frames = 0, close = 0, stray = 0, overlaps = 0;
+        for (const TStripOutcome& o : items) {
+            count += o.CountRight, order += o.OrderRight, frames += o.Frames, close += o.Close;
+            stray += o.Stray, overlaps += o.Overlaps;
+        }
+        const double n = double(items.size());
+        std::printf("%-40s %4zu %6.1f%% %6.1f%% %6.1f%% %6d %6d\n", name.c_str(), items.size(), 100.0 * count / n,
+                    100.0 * order / n, frames ? 100.0 * close / frames : 0.0, stray, overlaps);
+    }
+}
+
+void RunStripEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, int threads)
+{
+    std::vector<TStripOutcome> outcomes(static_cast<std::size_t>(count));
+    std::vector<TScanRecipe> recipes(static_cast<std::size_t>(count));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = t; i < count; i += threads) {
+                recipes[std::size_t(i)] = RandomStripRecipe(firstSeed + std::uint32_t(i), longSide);
+                const TFilmScan scan = GenerateFilmScan(recipes[std::size_t(i)]);
+                outcomes[std::size_t(i)] = EvaluateStrip(scan);
+                if (const char* folder = std::getenv("VELLORA_FINDER_DUMP"))  // to look at a case
+                    TCropTIFF().SaveWordsAsTIFF(std::string(folder) + "/strip-" + std::to_string(firstSeed + i) +
+                                                    ".tif",
+                                                scan.Width, scan.Height, scan.SamplesPerPixel, scan.Samples, false,
+                                                RgbScanTags(scan.Height, 100), {});
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    std::map<std::string, std::vector<TStripOutcome>> all, byFormat, byLayout, byLook;
+    for (int i = 0; i < count; ++i) {
+        const TScanRecipe& r = recipes[std::size_t(i)];
+        const TStripOutcome& o = outcomes[std::size_t(i)];
+        all["all"].push_back(o);
+        byFormat[FormatName(r.Format)].push_back(o);
+        byLayout[std::to_string(r.Strips) + " strip(s), " + (r.Portrait ? "vertical" : "horizontal")].push_back(o);
+        static const char* const films[] = {"colour negative", "b&w negative", "slide"};
+        byLook[std::string(films[int(r.Kind)]) + (r.Inverted ? " inverted" : "")].push_back(o);
+        if (r.BlankFrame >= 0)
+            byLook["a blank frame"].push_back(o);
+        if (r.GapJitter > 0)
+            byLook["irregular spacing"].push_back(o);
+        if (r.MixedExposure)
+            byLook["under/over-exposed frames"].push_back(o);
+        if (r.EdgePrint)
+            byLook["edge print"].push_back(o);
+        if (std::getenv("VELLORA_FINDER_VERBOSE") && !o.OrderRight)
+            std::printf("strip seed %u %s: %d frames, %d close, %d stray\n", r.Seed, KindName(r).c_str(), o.Frames,
+                        o.Close, o.Stray);
+    }
+    std::printf("\n=== %d strip scans, long side %d, seeds from %u ===", count, longSide, firstSeed);
+    PrintStripTable("Strips (count: the number of whole frames right; close: frames with every edge within 1 % of "
+                    "the width)",
+                    all);
+    PrintStripTable("By format", byFormat);
+    PrintStripTable("By layout", byLayout);
+    PrintStripTable("By film and look", byLook);
+}
+
 // The full-size scan for timing, written once to /var/tmp.
 struct TTimingScan {
     TFilmScan Scan;
@@ -261,7 +372,7 @@ BENCHMARK(BM_FindFilmFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 int main(int argc, char** argv)
 {
     std::uint32_t first = kHeldOutSeeds;
-    int count = 400, fullCount = 8, threads = 2;
+    int count = 400, fullCount = 8, stripCount = 200, threads = 2;
     std::string realFolder, realTruth;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -273,6 +384,8 @@ int main(int argc, char** argv)
             realFolder = argv[i] + 7;
         else if (std::strncmp(argv[i], "--truth=", 8) == 0)
             realTruth = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--strips=", 9) == 0)
+            stripCount = std::atoi(argv[i] + 9);
         else if (std::strncmp(argv[i], "--full=", 7) == 0)
             fullCount = std::atoi(argv[i] + 7);
         else
@@ -280,6 +393,8 @@ int main(int argc, char** argv)
     }
     if (!realFolder.empty())
         PrintRealScans(realFolder, realTruth.empty() ? realFolder + "/../truth.json" : realTruth);
+    if (stripCount > 0)
+        RunStripEvaluation(first + 300000, stripCount, 1200, threads);
     if (count <= 0)
         return 0;
     RunEvaluation(first, count, 1200, threads);

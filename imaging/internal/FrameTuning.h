@@ -4,6 +4,7 @@
 // Changing any of them means running the evaluation (bench_frame_finder)
 // on the held-out and the real scans, not only the tests.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -61,7 +62,7 @@ inline constexpr TFinderTuning kFinder{};
 
 // The strips: bands of picture across, frames along them.
 struct TStripTuning {
-    double BaseQuantile = 0.02;    // the film base: this low a share of the grid's cells
+    std::array<double, 5> BaseQuantiles{0.02, 0.05, 0.1, 0.2, 0.3};  // the film base: so low a share of the cells
     double PictureQuantile = 0.9;  // the picture's typical bright end
     double NoiseQuantile = 0.25;   // neighbouring cells' differences at this share are noise
     float NoiseTimes = 6.0f;       // a cell of picture stands this many noises above the base
