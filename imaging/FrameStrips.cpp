@@ -46,11 +46,6 @@ struct TStripView {
             sum += p[s];
         return Polarity > 0 ? sum : std::int64_t(Colours) * 65535 - sum;
     }
-    float Cell(std::int32_t row, std::int32_t col) const
-    {
-        const float v = Grid.At(row, col);
-        return Polarity > 0 ? v : float(9 * Colours) * 65535.0f - v;
-    }
 };
 
 template <typename T>
@@ -63,37 +58,72 @@ T QuantileOf(std::vector<T> values, double share)
     return values[at];
 }
 
-// Which cells hold picture, and how far above the base a pixel's step must rise.
-struct TPictureCells {
-    std::vector<std::uint8_t> Picture;  // rows x cols of the view
-    float PixelContrast = 0;            // the threshold above the base, per pixel
+// The grid's cells turned so the picture lies above the base; as logs, a dark
+// picture stands off a black rebate as clearly as a bright one.
+struct TCellLevels {
+    std::vector<float> Log;     // the grid's layout; linear levels unless InLog
+    std::vector<float> Sorted;  // for quantiles
+    float Noise = 0;            // neighbouring cells' difference in log units
+    std::int32_t Polarity = 1;
+    bool InLog = false;
 };
 
-TPictureCells ClassifyCells(const TStripView& view, double baseQuantile)
+TCellLevels CellLevels(const TCoarseGrid& g, std::int32_t polarity, std::int32_t colours, bool inLog)
 {
-    const TCoarseGrid& g = view.Grid;
-    std::vector<float> levels, steps;
-    levels.reserve(g.Values.size());
+    TCellLevels levels;
+    levels.Polarity = polarity;
+    levels.InLog = inLog;
+    const float floor = float(9 * colours) * 65535.0f * kStrips.LogFloor;
+    levels.Log.reserve(g.Values.size());
+    for (const float v : g.Values)
+        levels.Log.push_back(float(polarity) * (inLog ? std::log(v + floor) : v));
+    std::vector<float> steps;
     steps.reserve(g.Values.size() * 2);
     for (std::int32_t r = 0; r < g.Rows; ++r)
         for (std::int32_t c = 0; c < g.Cols; ++c) {
-            levels.push_back(view.Cell(r, c));
+            const float here = levels.Log[std::size_t(r) * g.Cols + c];
             // Both directions, so turning the scan leaves the noise as it is.
             if (c + 1 < g.Cols)
-                steps.push_back(std::abs(g.At(r, c + 1) - g.At(r, c)));
+                steps.push_back(std::abs(levels.Log[std::size_t(r) * g.Cols + c + 1] - here));
             if (r + 1 < g.Rows)
-                steps.push_back(std::abs(g.At(r + 1, c) - g.At(r, c)));
+                steps.push_back(std::abs(levels.Log[std::size_t(r + 1) * g.Cols + c] - here));
         }
-    const float base = QuantileOf(levels, baseQuantile);
-    const float bright = QuantileOf(levels, kStrips.PictureQuantile);
-    const float noise = QuantileOf(steps, kStrips.NoiseQuantile);
-    const float contrast = std::max(kStrips.NoiseTimes * noise, kStrips.ContrastShare * (bright - base));
+    levels.Noise = QuantileOf(steps, kStrips.NoiseQuantile);
+    levels.Sorted = levels.Log;
+    std::sort(levels.Sorted.begin(), levels.Sorted.end());
+    return levels;
+}
+
+// Which cells hold picture, and how far above the base a pixel's step must rise.
+struct TPictureCells {
+    std::vector<std::uint8_t> Picture;  // rows x cols of the view
+    float PixelContrast = 0;            // the threshold above the base, per pixel, linear
+};
+
+TPictureCells ClassifyCells(const TCellLevels& levels, double baseQuantile, float contrastShare)
+{
+    auto at = [&](double share) { return levels.Sorted[std::size_t(share * double(levels.Sorted.size() - 1))]; };
+    const float base = at(baseQuantile), bright = at(kStrips.PictureQuantile);
+    const float contrast = std::max(kStrips.NoiseTimes * levels.Noise, contrastShare * (bright - base));
     TPictureCells cells;
-    cells.Picture.resize(levels.size());
-    for (std::size_t i = 0; i < levels.size(); ++i)
-        cells.Picture[i] = levels[i] > base + contrast;
-    cells.PixelContrast = contrast / 9;
+    cells.Picture.resize(levels.Log.size());
+    for (std::size_t i = 0; i < levels.Log.size(); ++i)
+        cells.Picture[i] = levels.Log[i] > base + contrast;
+    const double linear =
+        levels.InLog
+            ? std::abs(std::exp(double(levels.Polarity) * (base + contrast)) - std::exp(double(levels.Polarity) * base))
+            : contrast;
+    cells.PixelContrast = float(linear / 9);
     return cells;
+}
+
+TPictureCells Transposed(const TPictureCells& cells, std::int32_t rows, std::int32_t cols)
+{
+    TPictureCells t = cells;
+    for (std::int32_t r = 0; r < rows; ++r)
+        for (std::int32_t c = 0; c < cols; ++c)
+            t.Picture[std::size_t(c) * rows + r] = cells.Picture[std::size_t(r) * cols + c];
+    return t;
 }
 
 // Runs of indices whose share reaches `low`, holding one that reaches `core`,
@@ -375,9 +405,7 @@ bool Better(const TStripAnswer& a, const TStripAnswer& b)
 {
     if (a.Frames.size() != b.Frames.size())
         return a.Frames.size() > b.Frames.size();
-    if (a.Bands != b.Bands)
-        return a.Bands < b.Bands;
-    return a.Strength > b.Strength;
+    return a.Bands < b.Bands;
 }
 
 }  // namespace
@@ -386,16 +414,24 @@ std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseG
 {
     TStripAnswer best;
     bool bestTurned = false;
-    for (const bool turned : {false, true})
+    const std::int32_t colours = BrightnessSamples(scan.SamplesPerPixel);
+    const TCoarseGrid turnedGrid = Transposed(grid);
+    // Linear levels first: a dark rebate stays base beside a black gap. Then logs, for dark
+    // pictures. Holes, an open gate or a black holder may lie beyond the base either way: its
+    // level is tried at several shares of the scan. An earlier reading keeps a tie.
+    for (const TStripReading& reading : kStrips.Readings)
         for (const std::int32_t polarity : {1, -1}) {
-            const TStripView view{scan, turned ? Transposed(grid) : grid, turned, polarity,
-                                  BrightnessSamples(scan.SamplesPerPixel)};
-            // Holes, an open gate or a black holder may lie beyond the base either way: try its level
-            // at several shares of the scan.
+            const TCellLevels levels = CellLevels(grid, polarity, colours, reading.InLog);
             for (const double quantile : kStrips.BaseQuantiles) {
-                TStripAnswer answer = ReadStrips(view, ClassifyCells(view, quantile), frameSize);
+                const TPictureCells cells = ClassifyCells(levels, quantile, reading.ContrastShare);
+                TStripAnswer upright = ReadStrips({scan, grid, false, polarity, colours}, cells, frameSize);
+                TStripAnswer turned = ReadStrips({scan, turnedGrid, true, polarity, colours},
+                                                 Transposed(cells, grid.Rows, grid.Cols), frameSize);
+                const bool turnedBetter =
+                    Better(turned, upright) || (!Better(upright, turned) && turned.Strength > upright.Strength);
+                TStripAnswer& answer = turnedBetter ? turned : upright;
                 if (Better(answer, best))
-                    best = std::move(answer), bestTurned = turned;
+                    best = std::move(answer), bestTurned = turnedBetter;
             }
         }
     std::vector<TFilmFrame> frames;
