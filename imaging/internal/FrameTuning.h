@@ -67,10 +67,11 @@ struct TStripReading {
 
 // The strips: bands of picture across, frames along them.
 struct TStripTuning {
-    std::array<double, 5> BaseQuantiles{0.02, 0.05, 0.1, 0.2, 0.3};  // the film base: so low a share of the cells
-    double PictureQuantile = 0.9;                                    // the picture's typical bright end
-    double NoiseQuantile = 0.25;  // neighbouring cells' differences at this share are noise
-    float NoiseTimes = 6.0f;      // a cell of picture stands this many noises above the base
+    std::array<double, 7> BaseQuantiles{0.02, 0.05, 0.1, 0.2,
+                                        0.3,  0.4,  0.5};  // the film base: so low a share of the cells
+    double PictureQuantile = 0.9;                          // the picture's typical bright end
+    double NoiseQuantile = 0.25;                           // neighbouring cells' differences at this share are noise
+    float NoiseTimes = 6.0f;                               // a cell of picture stands this many noises above the base
     // How the cells are read: levels or their logs, and the share of the way from the base to the
     // picture's bright end a cell of picture stands above the base.
     std::array<TStripReading, 3> Readings{{{false, 0.08f}, {true, 0.1f}, {true, 0.05f}}};
