@@ -30,7 +30,7 @@ struct TSpan {
 // above the film base whatever the film.
 struct TStripView {
     const TScanSamples& Scan;
-    TCoarseGrid Grid;
+    const TCoarseGrid& Grid;
     bool Turned = false;  // the strips run left to right in the scan
     std::int32_t Polarity = 1;
     std::int32_t Colours = 1;
@@ -58,72 +58,99 @@ T QuantileOf(std::vector<T> values, double share)
     return values[at];
 }
 
-// The grid's cells turned so the picture lies above the base; as logs, a dark
-// picture stands off a black rebate as clearly as a bright one.
+// The grid's cells as levels or as their logs; as logs, a dark picture stands
+// off a black rebate as clearly as a bright one.
 struct TCellLevels {
-    std::vector<float> Log;     // the grid's layout; linear levels unless InLog
+    std::vector<float> Values;  // the grid's layout
     std::vector<float> Sorted;  // for quantiles
-    float Noise = 0;            // neighbouring cells' difference in log units
-    std::int32_t Polarity = 1;
+    float Noise = 0;            // neighbouring cells' difference
     bool InLog = false;
 };
 
-TCellLevels CellLevels(const TCoarseGrid& g, std::int32_t polarity, std::int32_t colours, bool inLog)
+// Every other cell each way, placed alike from either end: enough for the
+// levels' quantiles and their noise, and the same for a mirrored or turned scan.
+struct TCellSample {
+    std::vector<std::int32_t> Rows, Cols;
+};
+
+TCellSample SampleCells(const TCoarseGrid& g)
 {
-    TCellLevels levels;
-    levels.Polarity = polarity;
-    levels.InLog = inLog;
-    const float floor = float(9 * colours) * 65535.0f * kStrips.LogFloor;
-    levels.Log.reserve(g.Values.size());
-    for (const float v : g.Values)
-        levels.Log.push_back(float(polarity) * (inLog ? std::log(v + floor) : v));
+    return {SymmetricPositions(g.Rows, kStrips.QuantileStride), SymmetricPositions(g.Cols, kStrips.QuantileStride)};
+}
+
+float NoiseOf(const std::vector<float>& values, const TCoarseGrid& g, const TCellSample& sample)
+{
     std::vector<float> steps;
-    steps.reserve(g.Values.size() * 2);
-    for (std::int32_t r = 0; r < g.Rows; ++r)
-        for (std::int32_t c = 0; c < g.Cols; ++c) {
-            const float here = levels.Log[std::size_t(r) * g.Cols + c];
-            // Both directions, so turning the scan leaves the noise as it is.
-            if (c + 1 < g.Cols)
-                steps.push_back(std::abs(levels.Log[std::size_t(r) * g.Cols + c + 1] - here));
-            if (r + 1 < g.Rows)
-                steps.push_back(std::abs(levels.Log[std::size_t(r + 1) * g.Cols + c] - here));
+    steps.reserve(sample.Rows.size() * sample.Cols.size() * 4);
+    for (const std::int32_t r : sample.Rows)
+        for (const std::int32_t c : sample.Cols) {
+            const std::size_t i = std::size_t(r) * g.Cols + c;
+            // All four neighbours, so mirroring or turning the scan leaves the noise as it is.
+            steps.push_back(std::abs(values[i + 1] - values[i]));
+            steps.push_back(std::abs(values[i - 1] - values[i]));
+            steps.push_back(std::abs(values[i + std::size_t(g.Cols)] - values[i]));
+            steps.push_back(std::abs(values[i - std::size_t(g.Cols)] - values[i]));
         }
-    levels.Noise = QuantileOf(steps, kStrips.NoiseQuantile);
-    levels.Sorted = levels.Log;
-    std::sort(levels.Sorted.begin(), levels.Sorted.end());
+    return QuantileOf(std::move(steps), kStrips.NoiseQuantile);
+}
+
+// The levels and their logs; the logs' order is the levels' order, so one sort serves both.
+std::array<TCellLevels, 2> CellLevels(const TCoarseGrid& g, std::int32_t colours)
+{
+    std::array<TCellLevels, 2> levels;
+    TCellLevels &linear = levels[0], &logs = levels[1];
+    logs.InLog = true;
+    const float floor = float(9 * colours) * 65535.0f * kStrips.LogFloor;
+    auto log = [floor](float v) { return std::log(v + floor); };
+    linear.Values = g.Values;
+    logs.Values.reserve(g.Values.size());
+    for (const float v : g.Values)
+        logs.Values.push_back(log(v));
+    const TCellSample sample = SampleCells(g);
+    for (const std::int32_t r : sample.Rows)
+        for (const std::int32_t c : sample.Cols)
+            linear.Sorted.push_back(g.At(r, c));
+    std::sort(linear.Sorted.begin(), linear.Sorted.end());
+    logs.Sorted.reserve(linear.Sorted.size());
+    for (const float v : linear.Sorted)
+        logs.Sorted.push_back(log(v));
+    linear.Noise = NoiseOf(linear.Values, g, sample);
+    logs.Noise = NoiseOf(logs.Values, g, sample);
     return levels;
 }
 
 // Which cells hold picture, and how far above the base a pixel's step must rise.
 struct TPictureCells {
-    std::vector<std::uint8_t> Picture;  // rows x cols of the view
-    float PixelContrast = 0;            // the threshold above the base, per pixel, linear
+    std::vector<std::uint8_t> Picture;         // the grid's layout
+    std::vector<std::int32_t> PerRow, PerCol;  // cells of picture in each of the grid's rows and columns
+    float PixelContrast = 0;                   // the threshold above the base, per pixel, linear
 };
 
-TPictureCells ClassifyCells(const TCellLevels& levels, double baseQuantile, float contrastShare)
+// Polarity -1 reads the levels upside down: the picture darker than the base.
+void ClassifyCells(const TCellLevels& levels, const TCoarseGrid& g, std::int32_t polarity, double baseQuantile,
+                   float contrastShare, TPictureCells& cells)
 {
-    auto at = [&](double share) { return levels.Sorted[std::size_t(share * double(levels.Sorted.size() - 1))]; };
+    const double last = double(levels.Sorted.size() - 1);
+    auto at = [&](double share) {
+        return polarity > 0 ? levels.Sorted[std::size_t(share * last)]
+                            : -levels.Sorted[std::size_t((1 - share) * last)];
+    };
     const float base = at(baseQuantile), bright = at(kStrips.PictureQuantile);
     const float contrast = std::max(kStrips.NoiseTimes * levels.Noise, contrastShare * (bright - base));
-    TPictureCells cells;
-    cells.Picture.resize(levels.Log.size());
-    for (std::size_t i = 0; i < levels.Log.size(); ++i)
-        cells.Picture[i] = levels.Log[i] > base + contrast;
-    const double linear =
-        levels.InLog
-            ? std::abs(std::exp(double(levels.Polarity) * (base + contrast)) - std::exp(double(levels.Polarity) * base))
-            : contrast;
+    const float sign = float(polarity), threshold = base + contrast;
+    cells.Picture.resize(levels.Values.size());
+    cells.PerRow.assign(std::size_t(g.Rows), 0);
+    cells.PerCol.assign(std::size_t(g.Cols), 0);
+    for (std::int32_t r = 0; r < g.Rows; ++r)
+        for (std::int32_t c = 0; c < g.Cols; ++c) {
+            const std::size_t i = std::size_t(r) * g.Cols + c;
+            const bool picture = sign * levels.Values[i] > threshold;
+            cells.Picture[i] = picture;
+            cells.PerRow[std::size_t(r)] += picture;
+            cells.PerCol[std::size_t(c)] += picture;
+        }
+    const double linear = levels.InLog ? std::abs(std::exp(sign * threshold) - std::exp(sign * base)) : contrast;
     cells.PixelContrast = float(linear / 9);
-    return cells;
-}
-
-TPictureCells Transposed(const TPictureCells& cells, std::int32_t rows, std::int32_t cols)
-{
-    TPictureCells t = cells;
-    for (std::int32_t r = 0; r < rows; ++r)
-        for (std::int32_t c = 0; c < cols; ++c)
-            t.Picture[std::size_t(c) * rows + r] = cells.Picture[std::size_t(r) * cols + c];
-    return t;
 }
 
 // Runs of indices whose share reaches `low`, holding one that reaches `core`,
@@ -150,16 +177,14 @@ std::vector<TRun> InnerRuns(const std::vector<double>& share, double low, double
     return runs;
 }
 
+// The cells are kept in the grid's layout; a turned view reads them across.
 std::vector<TRun> FindBands(const TStripView& view, const TPictureCells& cells)
 {
-    const TCoarseGrid& g = view.Grid;
-    std::vector<double> share(std::size_t(g.Cols), 0.0);
-    for (std::int32_t r = 0; r < g.Rows; ++r)
-        for (std::int32_t c = 0; c < g.Cols; ++c)
-            share[std::size_t(c)] += cells.Picture[std::size_t(r) * g.Cols + c];
+    const std::vector<std::int32_t>& counts = view.Turned ? cells.PerRow : cells.PerCol;
+    std::vector<double> share(counts.size(), 0.0);
     double strongest = 0;
-    for (double& s : share)
-        strongest = std::max(strongest, s /= g.Rows);
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        strongest = std::max(strongest, share[i] = double(counts[i]) / view.Grid.Rows);
     std::vector<TRun> bands = InnerRuns(share, kStrips.BandLowShare * strongest, kStrips.BandCoreShare * strongest);
     std::int32_t widest = 0;
     for (const TRun& b : bands)
@@ -172,15 +197,21 @@ std::vector<TRun> FindBands(const TStripView& view, const TPictureCells& cells)
 
 std::vector<TRun> FramesAlong(const TStripView& view, const TPictureCells& cells, const TRun& band)
 {
-    const TCoarseGrid& g = view.Grid;
     const std::int32_t inset = std::int32_t(band.Length() * kStrips.InnerShare);
     const std::int32_t first = band.First + inset, last = band.Last - inset;
-    std::vector<double> share(std::size_t(g.Rows), 0.0);
-    for (std::int32_t r = 0; r < g.Rows; ++r) {
-        for (std::int32_t c = first; c <= last; ++c)
-            share[std::size_t(r)] += cells.Picture[std::size_t(r) * g.Cols + c];
-        share[std::size_t(r)] /= last - first + 1;
+    const std::int32_t along = view.Grid.Rows, across = view.Grid.Cols;
+    std::vector<double> share(std::size_t(along), 0.0);
+    if (view.Turned) {  // the band is a run of the grid's rows
+        for (std::int32_t r = first; r <= last; ++r)
+            for (std::int32_t c = 0; c < along; ++c)
+                share[std::size_t(c)] += cells.Picture[std::size_t(r) * along + c];
+    } else {
+        for (std::int32_t r = 0; r < along; ++r)
+            for (std::int32_t c = first; c <= last; ++c)
+                share[std::size_t(r)] += cells.Picture[std::size_t(r) * across + c];
     }
+    for (double& v : share)
+        v /= last - first + 1;
     return InnerRuns(share, kStrips.FrameRowShare, kStrips.FrameRowShare);
 }
 
@@ -267,6 +298,17 @@ TSpan Trimmed(TSpan span)
     return {span.Begin + trim, span.End - trim};
 }
 
+// Where a side is sampled along its trimmed length: every few pixels on a
+// large scan, placed alike from either end so a mirrored scan samples alike.
+std::vector<std::int32_t> SamplePositions(TSpan span, std::int32_t step)
+{
+    const TSpan inner = Trimmed(span);
+    std::vector<std::int32_t> at = SymmetricPositions(inner.Length(), std::max(1, step / kStrips.SamplesPerCell));
+    for (std::int32_t& a : at)
+        a += inner.Begin;
+    return at;
+}
+
 struct TStripFrame {
     TSpan Along, Across;
 };
@@ -282,20 +324,20 @@ std::optional<TSpan> PlaceBand(const TStripView& view, const TRun& band, const s
                                double minStrength, double& strength)
 {
     const TCoarseGrid& g = view.Grid;
-    std::int64_t rows = 0;
+    std::vector<std::int32_t> rows;
     for (const TSpan& f : frames)
-        rows += Trimmed(f).Length();
+        for (const std::int32_t a : SamplePositions(f, g.Step))
+            rows.push_back(a);
     auto sum = [&](std::int32_t across) {
         std::int64_t total = 0;
-        for (const TSpan& f : frames)
-            for (std::int32_t a = Trimmed(f).Begin; a < Trimmed(f).End; ++a)
-                total += view.Level(a, across);
+        for (const std::int32_t a : rows)
+            total += view.Level(a, across);
         return total;
     };
     const auto lowWindow = SideWindow(g.ColPixel, band.First - 1, band.First, g.Step, view.AcrossPixels());
     const auto highWindow = SideWindow(g.ColPixel, band.Last + 1, band.Last, g.Step, view.AcrossPixels());
-    const TStep low = PlaceSide(lowWindow[0], lowWindow[1], true, rows, sum);
-    const TStep high = PlaceSide(highWindow[0], highWindow[1], false, rows, sum);
+    const TStep low = PlaceSide(lowWindow[0], lowWindow[1], true, std::int64_t(rows.size()), sum);
+    const TStep high = PlaceSide(highWindow[0], highWindow[1], false, std::int64_t(rows.size()), sum);
     if (low.Strength < minStrength || high.Strength < minStrength || low.At <= 0 || high.At >= view.AcrossPixels())
         return std::nullopt;
     strength += low.Strength + high.Strength;
@@ -308,17 +350,17 @@ std::optional<TSpan> PlaceEnds(const TStripView& view, const TRun& run, TSpan ac
                                std::int32_t filmLength)
 {
     const TCoarseGrid& g = view.Grid;
-    const TSpan inner = Trimmed(across);
+    const std::vector<std::int32_t> columns = SamplePositions(across, g.Step);
     auto sum = [&](std::int32_t along) {
         std::int64_t total = 0;
-        for (std::int32_t c = inner.Begin; c < inner.End; ++c)
+        for (const std::int32_t c : columns)
             total += view.Level(along, c);
         return total;
     };
     const auto lowWindow = SideWindow(g.RowPixel, run.First - 1, run.First, g.Step, view.AlongPixels());
     const auto highWindow = SideWindow(g.RowPixel, run.Last + 1, run.Last, g.Step, view.AlongPixels());
-    const TStep low = PlaceSide(lowWindow[0], lowWindow[1], true, inner.Length(), sum);
-    const TStep high = PlaceSide(highWindow[0], highWindow[1], false, inner.Length(), sum);
+    const TStep low = PlaceSide(lowWindow[0], lowWindow[1], true, std::int64_t(columns.size()), sum);
+    const TStep high = PlaceSide(highWindow[0], highWindow[1], false, std::int64_t(columns.size()), sum);
     const bool lowClear = low.Strength >= minStrength && low.At > 0;
     const bool highClear = high.Strength >= minStrength && high.At < view.AlongPixels();
     if (lowClear && highClear)
@@ -340,9 +382,24 @@ bool FitsUserFrame(const TStripView& view, const TStripFrame& f, TPoint frameSiz
     return width >= kStrips.MinFrameToUser * frameSize.X && height >= kStrips.MinFrameToUser * frameSize.Y;
 }
 
-TStripAnswer ReadStrips(const TStripView& view, const TPictureCells& cells, TPoint frameSize)
+// What the cells show: the bands, and in each the runs of one film's frame length.
+struct TCellStrips {
+    std::vector<TRun> Bands;
+    std::vector<std::vector<TRun>> Runs;
+    float PixelContrast = 0;
+    std::size_t Count() const
+    {
+        std::size_t n = 0;
+        for (const auto& r : Runs)
+            n += r.size();
+        return n;
+    }
+};
+
+TCellStrips ReadCells(const TStripView& view, const TPictureCells& cells)
 {
-    TStripAnswer answer;
+    TCellStrips strips;
+    strips.PixelContrast = cells.PixelContrast;
     const std::vector<TRun> bands = FindBands(view, cells);
     std::vector<std::vector<TRun>> runs;
     std::vector<std::int32_t> lengths;
@@ -352,28 +409,29 @@ TStripAnswer ReadStrips(const TStripView& view, const TPictureCells& cells, TPoi
         for (const TRun& r : runs.back())
             lengths.push_back(r.Length());
     }
-    if (std::getenv("DBG_STRIPS")) {
-        std::fprintf(stderr, "turned %d pol %d contrast %.0f bands", view.Turned, view.Polarity, cells.PixelContrast);
-        for (std::size_t b = 0; b < bands.size(); ++b) {
-            std::fprintf(stderr, " [%d-%d:", bands[b].First, bands[b].Last);
-            for (const TRun& r : runs[b])
-                std::fprintf(stderr, " %d-%d", r.First, r.Last);
-            std::fprintf(stderr, "]");
-        }
-        std::fprintf(stderr, "\n");
-    }
     if (lengths.size() < kStrips.MinFrames)
-        return answer;
+        return strips;
     const std::int32_t length = MedianOf(lengths);
-    const double minStrength = kStrips.StepShare * cells.PixelContrast;
     for (std::size_t b = 0; b < bands.size(); ++b) {
-        const std::vector<TRun> kept = KeepFilmLength(runs[b], length, view.Grid.Rows);
+        std::vector<TRun> kept = KeepFilmLength(runs[b], length, view.Grid.Rows);
+        if (kept.empty())
+            continue;
+        strips.Bands.push_back(bands[b]);
+        strips.Runs.push_back(std::move(kept));
+    }
+    return strips;
+}
+
+TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoint frameSize)
+{
+    TStripAnswer answer;
+    const double minStrength = kStrips.StepShare * strips.PixelContrast;
+    for (std::size_t b = 0; b < strips.Bands.size(); ++b) {
+        const std::vector<TRun>& kept = strips.Runs[b];
         std::vector<TSpan> coarse;
         for (const TRun& r : kept)
             coarse.push_back({view.Grid.RowPixel[std::size_t(r.First)], view.Grid.RowPixel[std::size_t(r.Last)] + 1});
-        if (coarse.empty())
-            continue;
-        const auto across = PlaceBand(view, bands[b], coarse, minStrength, answer.Strength);
+        const auto across = PlaceBand(view, strips.Bands[b], coarse, minStrength, answer.Strength);
         if (!across)
             continue;
         ++answer.Bands;
@@ -419,21 +477,35 @@ std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseG
     // Linear levels first: a dark rebate stays base beside a black gap. Then logs, for dark
     // pictures. Holes, an open gate or a black holder may lie beyond the base either way: its
     // level is tried at several shares of the scan. An earlier reading keeps a tie.
+    struct TReading {
+        std::int32_t Polarity;
+        TCellStrips Upright, Turned;
+        std::size_t Count() const { return std::max(Upright.Count(), Turned.Count()); }
+    };
+    std::vector<TReading> readings;
+    const std::array<TCellLevels, 2> levels = CellLevels(grid, colours);
+    TPictureCells cells;
     for (const TStripReading& reading : kStrips.Readings)
-        for (const std::int32_t polarity : {1, -1}) {
-            const TCellLevels levels = CellLevels(grid, polarity, colours, reading.InLog);
+        for (const std::int32_t polarity : {1, -1})
             for (const double quantile : kStrips.BaseQuantiles) {
-                const TPictureCells cells = ClassifyCells(levels, quantile, reading.ContrastShare);
-                TStripAnswer upright = ReadStrips({scan, grid, false, polarity, colours}, cells, frameSize);
-                TStripAnswer turned = ReadStrips({scan, turnedGrid, true, polarity, colours},
-                                                 Transposed(cells, grid.Rows, grid.Cols), frameSize);
-                const bool turnedBetter =
-                    Better(turned, upright) || (!Better(upright, turned) && turned.Strength > upright.Strength);
-                TStripAnswer& answer = turnedBetter ? turned : upright;
-                if (Better(answer, best))
-                    best = std::move(answer), bestTurned = turnedBetter;
+                ClassifyCells(levels[reading.InLog], grid, polarity, quantile, reading.ContrastShare, cells);
+                readings.push_back({polarity, ReadCells({scan, grid, false, polarity, colours}, cells),
+                                    ReadCells({scan, turnedGrid, true, polarity, colours}, cells)});
             }
-        }
+    // The samples are looked at only for the readings that promise the most frames.
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const TReading& a, const TReading& b) { return a.Count() > b.Count(); });
+    for (const TReading& r : readings) {
+        if (r.Count() < kStrips.MinFrames || r.Count() <= best.Frames.size())
+            break;
+        TStripAnswer upright = PlaceStrips({scan, grid, false, r.Polarity, colours}, r.Upright, frameSize);
+        TStripAnswer turned = PlaceStrips({scan, turnedGrid, true, r.Polarity, colours}, r.Turned, frameSize);
+        const bool turnedBetter =
+            Better(turned, upright) || (!Better(upright, turned) && turned.Strength > upright.Strength);
+        TStripAnswer& answer = turnedBetter ? turned : upright;
+        if (Better(answer, best))
+            best = std::move(answer), bestTurned = turnedBetter;
+    }
     std::vector<TFilmFrame> frames;
     if (best.Frames.size() < kStrips.MinFrames)
         return frames;

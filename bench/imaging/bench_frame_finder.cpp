@@ -251,10 +251,9 @@ void RunStripEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSid
                 const TFilmScan scan = GenerateFilmScan(recipes[std::size_t(i)]);
                 outcomes[std::size_t(i)] = EvaluateStrip(scan);
                 if (const char* folder = std::getenv("VELLORA_FINDER_DUMP"))  // to look at a case
-                    TCropTIFF().SaveWordsAsTIFF(std::string(folder) + "/strip-" + std::to_string(firstSeed + i) +
-                                                    ".tif",
-                                                scan.Width, scan.Height, scan.SamplesPerPixel, scan.Samples, false,
-                                                RgbScanTags(scan.Height, 100), {});
+                    TCropTIFF().SaveWordsAsTIFF(
+                        std::string(folder) + "/strip-" + std::to_string(firstSeed + i) + ".tif", scan.Width,
+                        scan.Height, scan.SamplesPerPixel, scan.Samples, false, RgbScanTags(scan.Height, 100), {});
             }
         });
     for (auto& w : workers)
@@ -299,7 +298,12 @@ const TTimingScan& TimingScan()
 {
     static const TTimingScan timing = [] {
         TTimingScan t;
-        TScanRecipe r = RandomRecipe(kHeldOutSeeds - 1, 9000, true);
+        // Three 35 mm strips of five frames: every frame is looked for.
+        TScanRecipe r = RandomStripRecipe(kHeldOutSeeds - 1, 9000);
+        r.Kind = TFilmKind::ColourNegative;
+        r.Format = TFilmFormat::Film35;
+        r.StripFrames = 5;
+        r.Strips = 3;
         r.Samples = 3;
         r.Portrait = false;
         t.Scan = GenerateFilmScan(r);
@@ -334,8 +338,8 @@ void BM_FindFilmFrame(benchmark::State& state)
     const TTimingScan& t = TimingScan();
     const TFilmScan& s = t.Scan;
     for (auto _ : state) {
-        TFilmFrame f = FindFilmFrame(s.Samples, s.Width, s.Height, 3, 2, {});
-        benchmark::DoNotOptimize(f.Left);
+        const std::vector<TFilmFrame> f = FindFilmFrames(s.Samples, s.Width, s.Height, 3, 2, {});
+        benchmark::DoNotOptimize(f.data());
     }
 }
 
@@ -349,9 +353,11 @@ void PrintFinderAgainstLoad()
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     auto load = [&] { LoadTimingScan(t.Path); };
+    std::size_t frames = 0;
     auto find = [&] {
-        TFilmFrame f = FindFilmFrame(t.Scan.Samples, t.Scan.Width, t.Scan.Height, 3, 2, {});
-        benchmark::DoNotOptimize(f.Left);
+        const std::vector<TFilmFrame> f = FindFilmFrames(t.Scan.Samples, t.Scan.Width, t.Scan.Height, 3, 2, {});
+        benchmark::DoNotOptimize(f.data());
+        frames = f.size();
     };
     load();  // warm the page cache
     std::vector<double> loads, finds, ratios;
@@ -360,8 +366,10 @@ void PrintFinderAgainstLoad()
         finds.push_back(seconds(find));
         ratios.push_back(finds.back() / loads.back());
     }
-    std::printf("\n9000 x 6000 RGB, medians of 9 turns: find %.1f ms, LoadTIFFAsWords %.1f ms, find / load %.2f\n",
-                Percentile(finds, 0.5) * 1000, Percentile(loads, 0.5) * 1000, Percentile(ratios, 0.5));
+    std::printf("\n%d x %d RGB, %zu of %zu frames found, medians of 9 turns: find all %.1f ms, LoadTIFFAsWords %.1f "
+                "ms, find / load %.2f\n",
+                t.Scan.Width, t.Scan.Height, frames, t.Scan.Frames.size(), Percentile(finds, 0.5) * 1000,
+                Percentile(loads, 0.5) * 1000, Percentile(ratios, 0.5));
 }
 
 BENCHMARK(BM_LoadTIFFAsWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
@@ -395,9 +403,8 @@ int main(int argc, char** argv)
         PrintRealScans(realFolder, realTruth.empty() ? realFolder + "/../truth.json" : realTruth);
     if (stripCount > 0)
         RunStripEvaluation(first + 300000, stripCount, 1200, threads);
-    if (count <= 0)
-        return 0;
-    RunEvaluation(first, count, 1200, threads);
+    if (count > 0)
+        RunEvaluation(first, count, 1200, threads);
     if (fullCount > 0)
         RunEvaluation(first + 500000, fullCount, 9000, 1);
     PrintFinderAgainstLoad();
