@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <cstdio>
-#include <cstdlib>
 
 #include "FrameStatistics.h"
 #include "FrameTuning.h"
