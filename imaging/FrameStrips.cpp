@@ -213,9 +213,11 @@ std::vector<TRun> FramesAlong(const TStripView& view, const TPictureCells& cells
     return InnerRuns(share, kStrips.FrameRowShare, kStrips.FrameRowShare);
 }
 
-bool PlausibleShape(std::int32_t along, std::int32_t across)
+// A frame's size in cells against the grid's: sprocket holes and edge print are far smaller.
+bool PlausibleShape(std::int32_t along, std::int32_t across, const TCoarseGrid& grid)
 {
-    return along >= kStrips.MinCells && across >= kStrips.MinCells && along >= kStrips.MinAspect * across &&
+    const double least = std::max<double>(kStrips.MinCells, kStrips.MinShortSideShare * std::min(grid.Rows, grid.Cols));
+    return along >= least && across >= least && along >= kStrips.MinAspect * across &&
            along <= kStrips.MaxAspect * across;
 }
 
@@ -403,7 +405,8 @@ TCellStrips ReadCells(const TStripView& view, const TPictureCells& cells)
     std::vector<std::int32_t> lengths;
     for (const TRun& band : bands) {
         runs.push_back(FramesAlong(view, cells, band));
-        std::erase_if(runs.back(), [&](const TRun& r) { return !PlausibleShape(r.Length(), band.Length()); });
+        std::erase_if(runs.back(),
+                      [&](const TRun& r) { return !PlausibleShape(r.Length(), band.Length(), view.Grid); });
         for (const TRun& r : runs.back())
             lengths.push_back(r.Length());
     }
@@ -448,7 +451,8 @@ TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoi
                 continue;
             const TStripFrame f{*along, *across};
             const bool overlaps = !placed.empty() && placed.back().Along.End > f.Along.Begin;
-            if (!overlaps && PlausibleShape(f.Along.Length() / view.Grid.Step, f.Across.Length() / view.Grid.Step) &&
+            if (!overlaps &&
+                PlausibleShape(f.Along.Length() / view.Grid.Step, f.Across.Length() / view.Grid.Step, view.Grid) &&
                 FitsUserFrame(view, f, frameSize))
                 placed.push_back(f);
         }

@@ -76,14 +76,15 @@ struct TStripTuning {
     // How the cells are read: levels or their logs, and the share of the way from the base to the
     // picture's bright end a cell of picture stands above the base.
     std::array<TStripReading, 3> Readings{{{false, 0.08f}, {true, 0.1f}, {true, 0.05f}}};
-    float LogFloor = 0.002f;      // added to levels before their log, as a share of the full scale
-    double BandLowShare = 0.2;    // a band's columns hold this share of the strongest column's picture
-    double BandCoreShare = 0.5;   //   and some of them this share
-    double BandWidthShare = 0.6;  // a narrower band than this share of the widest is rebate or holes
-    std::int32_t MinCells = 8;    // a frame spans at least this many cells each way
-    double InnerShare = 0.125;    // the part of a band's width left out at either side when looking along
-    double FrameRowShare = 0.25;  // a row of a frame holds this share of picture across the band
-    double MinAspect = 0.6;       // frame length along the film against its width across
+    float LogFloor = 0.002f;          // added to levels before their log, as a share of the full scale
+    double BandLowShare = 0.2;        // a band's columns hold this share of the strongest column's picture
+    double BandCoreShare = 0.5;       //   and some of them this share
+    double BandWidthShare = 0.6;      // a narrower band than this share of the widest is rebate or holes
+    std::int32_t MinCells = 8;        // a frame spans at least this many cells each way
+    double InnerShare = 0.125;        // the part of a band's width left out at either side when looking along
+    double FrameRowShare = 0.25;      // a row of a frame holds this share of picture across the band
+    double MinShortSideShare = 0.08;  // a frame's shorter side against the scan's
+    double MinAspect = 0.6;           // frame length along the film against its width across
     double MaxAspect = 3.0;
     double LengthSlack = 0.07;        // frames of one film agree in length within this share
     double ShortestDarkEnd = 0.5;     // a frame shorter than the others by a dark end still shows this share
