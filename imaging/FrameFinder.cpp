@@ -89,13 +89,17 @@ TFilmFrames FindFilmFramesOrDecline(std::span<const std::uint16_t> samples, std:
     const std::int32_t step = std::max(1, (std::max(width, height) + kFinder.GridLongSide - 1) / kFinder.GridLongSide);
     const TCoarseGrid grid = BuildCoarseGrid(samples, width, height, samplesPerPixel, step);
     const TScanSamples scan{samples, width, height, samplesPerPixel};
-    found.Frames = FindStripFrames(scan, grid, frameSize);
+    // Several frames in strips; one frame enclosing the middle; else one frame of a strip.
+    found.Frames = FindStripFrames(scan, grid, frameSize, kStrips.MinFrames);
     if (!found.Frames.empty())
         return found;
     const TFilmFrame frame = FindSingleFrame(scan, grid, frameSize);
-    if (frame.Found)
+    if (frame.Found) {
         found.Frames.push_back(frame);
-    else
+        return found;
+    }
+    found.Frames = FindStripFrames(scan, grid, frameSize, 1);
+    if (found.Frames.empty())
         found.Decline = frame.Reason;
     return found;
 }

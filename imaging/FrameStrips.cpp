@@ -470,7 +470,8 @@ bool Better(const TStripAnswer& a, const TStripAnswer& b)
 
 }  // namespace
 
-std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize)
+std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize,
+                                        std::size_t fewest)
 {
     TStripAnswer best;
     bool bestTurned = false;
@@ -498,7 +499,7 @@ std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseG
     std::stable_sort(readings.begin(), readings.end(),
                      [](const TReading& a, const TReading& b) { return a.Count() > b.Count(); });
     for (const TReading& r : readings) {
-        if (r.Count() < kStrips.MinFrames || r.Count() <= best.Frames.size())
+        if (r.Count() < fewest || r.Count() <= best.Frames.size())
             break;
         TStripAnswer upright = PlaceStrips({scan, grid, false, r.Polarity, colours}, r.Upright, frameSize);
         TStripAnswer turned = PlaceStrips({scan, turnedGrid, true, r.Polarity, colours}, r.Turned, frameSize);
@@ -509,7 +510,7 @@ std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseG
             best = std::move(answer), bestTurned = turnedBetter;
     }
     std::vector<TFilmFrame> frames;
-    if (best.Frames.size() < kStrips.MinFrames)
+    if (best.Frames.size() < fewest)
         return frames;
     for (const TStripFrame& f : best.Frames) {
         TFilmFrame frame;

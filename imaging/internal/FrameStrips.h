@@ -3,6 +3,7 @@
 // strip shows as a band of picture between runs of film base across it, its
 // frames as runs of picture along the band split by the gaps; the sides are
 // then placed on the exact samples.
+#include <cstddef>
 #include <vector>
 
 #include "FrameFinder.h"
@@ -11,5 +12,6 @@
 #include "Point.h"
 
 // The complete frames of the strips, in order along the film; empty unless at
-// least two stand out clearly, so a single frame is left to the frame search.
-std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize);
+// least `fewest` stand out clearly.
+std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize,
+                                        std::size_t fewest);
