@@ -1,14 +1,22 @@
-// The frame finder on generated film scans: how often it finds the frame and
-// how far off it is, per kind of scan, then its time on a 9000 x 6000 scan
-// against LoadTIFFAsWords of the same file from memory, in the same run.
+// The frame finder on generated film scans and on the real development set:
+// how often it finds the frame and how far off it is, per kind of scan; on
+// strip scans, whether it finds every whole frame in order; then its time for
+// every frame of a strip scan about 9000 x 6000 against LoadTIFFAsWords of the
+// same file, in the same run.
 //
-// Goals: found on >= 96 % of scans with a frame; declined on >= 95 % of scans
-// without one; a centre error above 2 % of the width on <= 1 in 100 found,
-// <= 0.1 % at the 95th percentile; the user's frame placed on the answer
-// wholly inside the exposed frame on >= 96 %; time <= half the load.
+// Goals: single frames found on >= 95 % of scans with a frame; declined on
+// >= 98 % of scans without one; a centre error above 2 % of the width on
+// <= 1 in 100 found, <= 0.2 % at the 95th percentile; the user's frame placed
+// on the answer wholly inside the exposed frame on >= 95 %. Strips: the count
+// of whole frames right on >= 90 %, no two frames overlapping. Real scans:
+// every edge within 1 % of the width on >= 85 % of frames, nothing reported
+// on frameless scans, cut frames or gaps. Time <= half the load.
 //
 // --seeds=heldout (default) evaluates seeds the tuning never saw;
-// --seeds=tuning the ones it was tuned on. --count=N scans per size.
+// --seeds=tuning the ones it was tuned on. --count=N single-frame scans,
+// --strips=N strip scans, --full=N full-size scans. --real=FOLDER reads the
+// TIFFs that realscans/make_tifs.py wrote there, --truth=FILE their truth.json
+// (default FOLDER/../truth.json).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
