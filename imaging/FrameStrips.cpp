@@ -319,25 +319,35 @@ struct TStripAnswer {
     double Strength = 0;  // of the bands' sides, to choose between equally good readings
 };
 
-// The two sides of a band, placed on every row of its frames.
+// The two sides of a run of cells, placed on the samples: `sampled` are the
+// positions along the sides, `alongSides` says they run along the film.
+std::array<TStep, 2> PlaceSides(const TStripView& view, const TRun& run, const std::vector<std::int32_t>& sampled,
+                                bool alongSides)
+{
+    const TCoarseGrid& g = view.Grid;
+    auto sum = [&](std::int32_t at) {
+        std::int64_t total = 0;
+        for (const std::int32_t p : sampled)
+            total += alongSides ? view.Level(p, at) : view.Level(at, p);
+        return total;
+    };
+    const std::vector<std::int32_t>& pixel = alongSides ? g.ColPixel : g.RowPixel;
+    const std::int32_t length = alongSides ? view.AcrossPixels() : view.AlongPixels();
+    const auto low = SideWindow(pixel, run.First - 1, run.First, g.Step, length);
+    const auto high = SideWindow(pixel, run.Last + 1, run.Last, g.Step, length);
+    const auto samples = std::int64_t(sampled.size());
+    return {PlaceSide(low[0], low[1], true, samples, sum), PlaceSide(high[0], high[1], false, samples, sum)};
+}
+
+// The two sides of a band, placed on the rows of all its frames.
 std::optional<TSpan> PlaceBand(const TStripView& view, const TRun& band, const std::vector<TSpan>& frames,
                                double minStrength, double& strength)
 {
-    const TCoarseGrid& g = view.Grid;
     std::vector<std::int32_t> rows;
     for (const TSpan& f : frames)
-        for (const std::int32_t a : SamplePositions(f, g.Step))
+        for (const std::int32_t a : SamplePositions(f, view.Grid.Step))
             rows.push_back(a);
-    auto sum = [&](std::int32_t across) {
-        std::int64_t total = 0;
-        for (const std::int32_t a : rows)
-            total += view.Level(a, across);
-        return total;
-    };
-    const auto lowWindow = SideWindow(g.ColPixel, band.First - 1, band.First, g.Step, view.AcrossPixels());
-    const auto highWindow = SideWindow(g.ColPixel, band.Last + 1, band.Last, g.Step, view.AcrossPixels());
-    const TStep low = PlaceSide(lowWindow[0], lowWindow[1], true, std::int64_t(rows.size()), sum);
-    const TStep high = PlaceSide(highWindow[0], highWindow[1], false, std::int64_t(rows.size()), sum);
+    const auto [low, high] = PlaceSides(view, band, rows, true);
     if (low.Strength < minStrength || high.Strength < minStrength || low.At <= 0 || high.At >= view.AcrossPixels())
         return std::nullopt;
     strength += low.Strength + high.Strength;
@@ -349,18 +359,7 @@ std::optional<TSpan> PlaceBand(const TStripView& view, const TRun& band, const s
 std::optional<TSpan> PlaceEnds(const TStripView& view, const TRun& run, TSpan across, double minStrength,
                                std::int32_t filmLength)
 {
-    const TCoarseGrid& g = view.Grid;
-    const std::vector<std::int32_t> columns = SamplePositions(across, g.Step);
-    auto sum = [&](std::int32_t along) {
-        std::int64_t total = 0;
-        for (const std::int32_t c : columns)
-            total += view.Level(along, c);
-        return total;
-    };
-    const auto lowWindow = SideWindow(g.RowPixel, run.First - 1, run.First, g.Step, view.AlongPixels());
-    const auto highWindow = SideWindow(g.RowPixel, run.Last + 1, run.Last, g.Step, view.AlongPixels());
-    const TStep low = PlaceSide(lowWindow[0], lowWindow[1], true, std::int64_t(columns.size()), sum);
-    const TStep high = PlaceSide(highWindow[0], highWindow[1], false, std::int64_t(columns.size()), sum);
+    const auto [low, high] = PlaceSides(view, run, SamplePositions(across, view.Grid.Step), false);
     const bool lowClear = low.Strength >= minStrength && low.At > 0;
     const bool highClear = high.Strength >= minStrength && high.At < view.AlongPixels();
     if (lowClear && highClear)
