@@ -6,6 +6,7 @@
 
 #include "FrameRefine.h"
 #include "FrameSearch.h"
+#include "FrameStrips.h"
 #include "FrameTuning.h"
 
 namespace {
@@ -17,19 +18,10 @@ TFilmFrame Declined(TFrameDecline reason)
     return frame;
 }
 
-// The one frame of a scan, the way it was always looked for.
-TFilmFrame FindSingleFrame(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
-                           std::int32_t samplesPerPixel, TPoint frameSize)
+// The one frame of a scan, enclosing its middle.
+TFilmFrame FindSingleFrame(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize)
 {
-    if (width <= 0 || height <= 0 || samplesPerPixel <= 0 ||
-        std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(samplesPerPixel) != samples.size())
-        return Declined(TFrameDecline::SizeMismatch);
-    const std::int32_t longSide = std::max(width, height);
-    if (std::min(width, height) < kFinder.MinShortSide)
-        return Declined(TFrameDecline::TooSmall);
-
-    const std::int32_t step = std::max(1, (longSide + kFinder.GridLongSide - 1) / kFinder.GridLongSide);
-    const TCoarseGrid grid = BuildCoarseGrid(samples, width, height, samplesPerPixel, step);
+    const std::int32_t width = scan.Width, height = scan.Height;
     const TSideViews views = BuildSideViews(grid, width, height);
     const TCoarseFrame coarse = SearchCoarseFrame(views, frameSize);
     if (!coarse.Found) {
@@ -39,7 +31,6 @@ TFilmFrame FindSingleFrame(std::span<const std::uint16_t> samples, std::int32_t 
         return Declined(coarse.Reason);
     }
 
-    const TScanSamples scan{samples, width, height, samplesPerPixel};
     std::array<TRefinedEdge, 4> edges;
     std::array<double, 4> tilts{};
     for (std::int32_t s = 0; s < 4; ++s) {
@@ -86,10 +77,29 @@ TFilmFrames FindFilmFramesOrDecline(std::span<const std::uint16_t> samples, std:
                                     std::int32_t samplesPerPixel, std::uint16_t, TPoint frameSize)
 {
     TFilmFrames found;
-    const TFilmFrame frame = FindSingleFrame(samples, width, height, samplesPerPixel, frameSize);
-    if (frame.Found)
+    if (width <= 0 || height <= 0 || samplesPerPixel <= 0 ||
+        std::uint64_t(width) * std::uint64_t(height) * std::uint64_t(samplesPerPixel) != samples.size()) {
+        found.Decline = TFrameDecline::SizeMismatch;
+        return found;
+    }
+    if (std::min(width, height) < kFinder.MinShortSide) {
+        found.Decline = TFrameDecline::TooSmall;
+        return found;
+    }
+    const std::int32_t step = std::max(1, (std::max(width, height) + kFinder.GridLongSide - 1) / kFinder.GridLongSide);
+    const TCoarseGrid grid = BuildCoarseGrid(samples, width, height, samplesPerPixel, step);
+    const TScanSamples scan{samples, width, height, samplesPerPixel};
+    // Several frames in strips; one frame enclosing the middle; else one frame of a strip.
+    found.Frames = FindStripFrames(scan, grid, frameSize, kStrips.MinFrames);
+    if (!found.Frames.empty())
+        return found;
+    const TFilmFrame frame = FindSingleFrame(scan, grid, frameSize);
+    if (frame.Found) {
         found.Frames.push_back(frame);
-    else
+        return found;
+    }
+    found.Frames = FindStripFrames(scan, grid, frameSize, 1);
+    if (found.Frames.empty())
         found.Decline = frame.Reason;
     return found;
 }

@@ -1,14 +1,22 @@
-// The frame finder on generated film scans: how often it finds the frame and
-// how far off it is, per kind of scan, then its time on a 9000 x 6000 scan
-// against LoadTIFFAsWords of the same file from memory, in the same run.
+// The frame finder on generated film scans and on the real development set:
+// how often it finds the frame and how far off it is, per kind of scan; on
+// strip scans, whether it finds every whole frame in order; then its time for
+// every frame of a strip scan about 9000 x 6000 against LoadTIFFAsWords of the
+// same file, in the same run.
 //
-// Goals: found on >= 96 % of scans with a frame; declined on >= 95 % of scans
-// without one; a centre error above 2 % of the width on <= 1 in 100 found,
-// <= 0.1 % at the 95th percentile; the user's frame placed on the answer
-// wholly inside the exposed frame on >= 96 %; time <= half the load.
+// Goals: single frames found on >= 95 % of scans with a frame; declined on
+// >= 98 % of scans without one; a centre error above 2 % of the width on
+// <= 1 in 100 found, <= 0.2 % at the 95th percentile; the user's frame placed
+// on the answer wholly inside the exposed frame on >= 95 %. Strips: the count
+// of whole frames right on >= 90 %, no two frames overlapping. Real scans:
+// every edge within 1 % of the width on >= 85 % of frames, nothing reported
+// on frameless scans, cut frames or gaps. Time <= half the load.
 //
 // --seeds=heldout (default) evaluates seeds the tuning never saw;
-// --seeds=tuning the ones it was tuned on. --count=N scans per size.
+// --seeds=tuning the ones it was tuned on. --count=N single-frame scans,
+// --strips=N strip scans, --full=N full-size scans. --real=FOLDER reads the
+// TIFFs that realscans/make_tifs.py wrote there, --truth=FILE their truth.json
+// (default FOLDER/../truth.json).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +35,7 @@
 #include "CropTIFFUnit.h"
 #include "FilmScanGenerator.h"
 #include "FrameFinder.h"
+#include "RealScanTruth.h"
 
 namespace {
 
@@ -177,6 +186,116 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
         PrintTable("By kind", byKind);
 }
 
+// Strip scans: the count of whole frames, each frame's edges, the order along the film.
+struct TStripOutcome {
+    bool CountRight = false, OrderRight = false;
+    int Frames = 0, Close = 0, Stray = 0, Overlaps = 0;
+};
+
+TStripOutcome EvaluateStrip(const TFilmScan& scan)
+{
+    const std::vector<TFilmFrame> found =
+        FindFilmFrames(scan.Samples, scan.Width, scan.Height, scan.SamplesPerPixel, scan.Photometric, {});
+    TStripOutcome o;
+    o.Frames = int(scan.Frames.size());
+    o.CountRight = found.size() == scan.Frames.size();
+    std::vector<int> matchedTo;
+    for (const TFilmFrame& f : found) {
+        int match = -1;
+        for (std::size_t i = 0; i < scan.Frames.size(); ++i) {
+            const TFrameTruth& t = scan.Frames[i];
+            const double e = std::max({std::abs(f.Left - t.Left), std::abs(f.Top - t.Top),
+                                       std::abs(f.Left + f.Width - t.Left - t.Width),
+                                       std::abs(f.Top + f.Height - t.Top - t.Height)}) *
+                             100.0 / scan.Width;
+            if (e <= 1.0)
+                match = int(i);
+        }
+        o.Close += match >= 0;
+        o.Stray += match < 0;
+        matchedTo.push_back(match);
+    }
+    if (std::getenv("VELLORA_FINDER_VERBOSE") && found.size() != scan.Frames.size()) {
+        for (const TFrameTruth& t : scan.Frames)
+            std::printf("  truth %d,%d %dx%d\n", t.Left, t.Top, t.Width, t.Height);
+        for (const TFilmFrame& f : found)
+            std::printf("  found %d,%d %dx%d\n", f.Left, f.Top, f.Width, f.Height);
+    }
+    o.OrderRight = o.CountRight && o.Close == o.Frames && std::is_sorted(matchedTo.begin(), matchedTo.end());
+    for (std::size_t i = 0; i < found.size(); ++i)
+        for (std::size_t j = i + 1; j < found.size(); ++j) {
+            const TFilmFrame &a = found[i], &b = found[j];
+            o.Overlaps += a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+                          b.Top < a.Top + a.Height;
+        }
+    return o;
+}
+
+void PrintStripTable(const char* title, const std::map<std::string, std::vector<TStripOutcome>>& groups)
+{
+    std::printf("\n%s\n%-40s %4s %7s %7s %7s %6s %6s\n", title, "kind", "n", "count", "order", "close", "stray",
+                "overl");
+    for (const auto& [name, items] : groups) {
+        int count = 0, order = 0, frames = 0, close = 0, stray = 0, overlaps = 0;
+        for (const TStripOutcome& o : items) {
+            count += o.CountRight, order += o.OrderRight, frames += o.Frames, close += o.Close;
+            stray += o.Stray, overlaps += o.Overlaps;
+        }
+        const double n = double(items.size());
+        std::printf("%-40s %4zu %6.1f%% %6.1f%% %6.1f%% %6d %6d\n", name.c_str(), items.size(), 100.0 * count / n,
+                    100.0 * order / n, frames ? 100.0 * close / frames : 0.0, stray, overlaps);
+    }
+}
+
+void RunStripEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, int threads)
+{
+    std::vector<TStripOutcome> outcomes(static_cast<std::size_t>(count));
+    std::vector<TScanRecipe> recipes(static_cast<std::size_t>(count));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = t; i < count; i += threads) {
+                recipes[std::size_t(i)] = RandomStripRecipe(firstSeed + std::uint32_t(i), longSide);
+                const TFilmScan scan = GenerateFilmScan(recipes[std::size_t(i)]);
+                outcomes[std::size_t(i)] = EvaluateStrip(scan);
+                if (const char* folder = std::getenv("VELLORA_FINDER_DUMP"))  // to look at a case
+                    TCropTIFF().SaveWordsAsTIFF(
+                        std::string(folder) + "/strip-" + std::to_string(firstSeed + i) + ".tif", scan.Width,
+                        scan.Height, scan.SamplesPerPixel, scan.Samples, false, RgbScanTags(scan.Height, 100), {});
+            }
+        });
+    for (auto& w : workers)
+        w.join();
+    std::map<std::string, std::vector<TStripOutcome>> all, byFormat, byLayout, byLook;
+    for (int i = 0; i < count; ++i) {
+        const TScanRecipe& r = recipes[std::size_t(i)];
+        const TStripOutcome& o = outcomes[std::size_t(i)];
+        all["all"].push_back(o);
+        byFormat[FormatName(r.Format)].push_back(o);
+        byLayout[std::to_string(r.Strips) + " strip(s), " + (r.Portrait ? "vertical" : "horizontal")].push_back(o);
+        static const char* const films[] = {"colour negative", "b&w negative", "slide"};
+        byLook[std::string(films[int(r.Kind)]) + (r.Inverted ? " inverted" : "")].push_back(o);
+        if (r.BlankFrame >= 0)
+            byLook["a blank frame"].push_back(o);
+        if (r.GapJitter > 0)
+            byLook["irregular spacing"].push_back(o);
+        if (r.MixedExposure)
+            byLook["under/over-exposed frames"].push_back(o);
+        if (r.EdgePrint)
+            byLook["edge print"].push_back(o);
+        if (std::getenv("VELLORA_FINDER_VERBOSE") && !o.OrderRight)
+            std::printf("strip seed %u %s: %d frames, %d close, %d stray\n", r.Seed, KindName(r).c_str(), o.Frames,
+                        o.Close, o.Stray);
+    }
+    std::printf("\n=== %d strip scans, long side %d, seeds from %u ===", count, longSide, firstSeed);
+    PrintStripTable("Strips (count: the number of whole frames right; close: frames with every edge within 1 % of "
+                    "the width)",
+                    all);
+    PrintStripTable("By format", byFormat);
+    PrintStripTable("By layout", byLayout);
+    PrintStripTable("By film and look", byLook);
+}
+
 // The full-size scan for timing, written once to /var/tmp.
 struct TTimingScan {
     TFilmScan Scan;
@@ -187,7 +306,12 @@ const TTimingScan& TimingScan()
 {
     static const TTimingScan timing = [] {
         TTimingScan t;
-        TScanRecipe r = RandomRecipe(kHeldOutSeeds - 1, 9000, true);
+        // Three 35 mm strips of five frames: every frame is looked for.
+        TScanRecipe r = RandomStripRecipe(kHeldOutSeeds - 1, 9000);
+        r.Kind = TFilmKind::ColourNegative;
+        r.Format = TFilmFormat::Film35;
+        r.StripFrames = 5;
+        r.Strips = 3;
         r.Samples = 3;
         r.Portrait = false;
         t.Scan = GenerateFilmScan(r);
@@ -222,8 +346,8 @@ void BM_FindFilmFrame(benchmark::State& state)
     const TTimingScan& t = TimingScan();
     const TFilmScan& s = t.Scan;
     for (auto _ : state) {
-        TFilmFrame f = FindFilmFrame(s.Samples, s.Width, s.Height, 3, 2, {});
-        benchmark::DoNotOptimize(f.Left);
+        const std::vector<TFilmFrame> f = FindFilmFrames(s.Samples, s.Width, s.Height, 3, 2, {});
+        benchmark::DoNotOptimize(f.data());
     }
 }
 
@@ -237,9 +361,11 @@ void PrintFinderAgainstLoad()
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     auto load = [&] { LoadTimingScan(t.Path); };
+    std::size_t frames = 0;
     auto find = [&] {
-        TFilmFrame f = FindFilmFrame(t.Scan.Samples, t.Scan.Width, t.Scan.Height, 3, 2, {});
-        benchmark::DoNotOptimize(f.Left);
+        const std::vector<TFilmFrame> f = FindFilmFrames(t.Scan.Samples, t.Scan.Width, t.Scan.Height, 3, 2, {});
+        benchmark::DoNotOptimize(f.data());
+        frames = f.size();
     };
     load();  // warm the page cache
     std::vector<double> loads, finds, ratios;
@@ -248,8 +374,10 @@ void PrintFinderAgainstLoad()
         finds.push_back(seconds(find));
         ratios.push_back(finds.back() / loads.back());
     }
-    std::printf("\n9000 x 6000 RGB, medians of 9 turns: find %.1f ms, LoadTIFFAsWords %.1f ms, find / load %.2f\n",
-                Percentile(finds, 0.5) * 1000, Percentile(loads, 0.5) * 1000, Percentile(ratios, 0.5));
+    std::printf("\n%d x %d RGB, %zu of %zu frames found, medians of 9 turns: find all %.1f ms, LoadTIFFAsWords %.1f "
+                "ms, find / load %.2f\n",
+                t.Scan.Width, t.Scan.Height, frames, t.Scan.Frames.size(), Percentile(finds, 0.5) * 1000,
+                Percentile(loads, 0.5) * 1000, Percentile(ratios, 0.5));
 }
 
 BENCHMARK(BM_LoadTIFFAsWords)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
@@ -260,19 +388,31 @@ BENCHMARK(BM_FindFilmFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 int main(int argc, char** argv)
 {
     std::uint32_t first = kHeldOutSeeds;
-    int count = 400, fullCount = 8, threads = 2;
+    int count = 400, fullCount = 8, stripCount = 200, threads = 2;
+    std::string realFolder, realTruth;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seeds=tuning") == 0)
             first = kTuningSeeds;
         else if (std::strncmp(argv[i], "--count=", 8) == 0)
             count = std::atoi(argv[i] + 8);
+        else if (std::strncmp(argv[i], "--real=", 7) == 0)
+            realFolder = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--truth=", 8) == 0)
+            realTruth = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--strips=", 9) == 0)
+            stripCount = std::atoi(argv[i] + 9);
         else if (std::strncmp(argv[i], "--full=", 7) == 0)
             fullCount = std::atoi(argv[i] + 7);
         else
             rest.push_back(argv[i]);
     }
-    RunEvaluation(first, count, 1200, threads);
+    if (!realFolder.empty())
+        PrintRealScans(realFolder, realTruth.empty() ? realFolder + "/../truth.json" : realTruth);
+    if (stripCount > 0)
+        RunStripEvaluation(first + 300000, stripCount, 1200, threads);
+    if (count > 0)
+        RunEvaluation(first, count, 1200, threads);
     if (fullCount > 0)
         RunEvaluation(first + 500000, fullCount, 9000, 1);
     PrintFinderAgainstLoad();

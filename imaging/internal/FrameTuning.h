@@ -4,6 +4,7 @@
 // Changing any of them means running the evaluation (bench_frame_finder)
 // on the held-out and the real scans, not only the tests.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -58,3 +59,40 @@ struct TFinderTuning {
 };
 
 inline constexpr TFinderTuning kFinder{};
+
+struct TStripReading {
+    bool InLog = false;
+    float ContrastShare = 0.08f;
+};
+
+// The strips: bands of picture across, frames along them.
+struct TStripTuning {
+    std::array<double, 7> BaseQuantiles{0.02, 0.05, 0.1, 0.2,
+                                        0.3,  0.4,  0.5};  // the film base: so low a share of the cells
+    double PictureQuantile = 0.9;                          // the picture's typical bright end
+    std::int32_t QuantileStride = 2;                       // cells apart, each way, for the levels' quantiles and noise
+    double NoiseQuantile = 0.25;                           // neighbouring cells' differences at this share are noise
+    float NoiseTimes = 6.0f;                               // a cell of picture stands this many noises above the base
+    // How the cells are read: levels or their logs, and the share of the way from the base to the
+    // picture's bright end a cell of picture stands above the base.
+    std::array<TStripReading, 3> Readings{{{false, 0.08f}, {true, 0.1f}, {true, 0.05f}}};
+    float LogFloor = 0.002f;          // added to levels before their log, as a share of the full scale
+    double BandLowShare = 0.2;        // a band's columns hold this share of the strongest column's picture
+    double BandCoreShare = 0.5;       //   and some of them this share
+    double BandWidthShare = 0.6;      // a narrower band than this share of the widest is rebate or holes
+    std::int32_t MinCells = 8;        // a frame spans at least this many cells each way
+    double InnerShare = 0.125;        // the part of a band's width left out at either side when looking along
+    double FrameRowShare = 0.25;      // a row of a frame holds this share of picture across the band
+    double MinShortSideShare = 0.08;  // a frame's shorter side against the scan's
+    double MinAspect = 0.6;           // frame length along the film against its width across
+    double MaxAspect = 3.0;
+    double LengthSlack = 0.07;        // frames of one film agree in length within this share
+    double ShortestDarkEnd = 0.5;     // a frame shorter than the others by a dark end still shows this share
+    double EdgeTrimShare = 0.1;       // the part of a side left out at its ends when placing the side
+    std::int32_t SamplesPerCell = 4;  // pixels sampled along a side per grid cell
+    float StepShare = 0.5f;           // a side's step on the samples, against the cells' picture threshold
+    double MinFrameToUser = 0.9;      // a film frame smaller than this share of the user's frame is not one
+    std::size_t MinFrames = 2;        // fewer are left to the single frame's search
+};
+
+inline constexpr TStripTuning kStrips{};

@@ -191,18 +191,115 @@ struct TLayout {
     double Gap = 2;
 };
 
-void SetInscribedRectangle(TFilmScan& scan)
+// Where the strips and their frames lie, in millimetres from the scan's middle:
+// along the strips and across them, before the tilt.
+struct TStripFrame {
+    std::int32_t Strip = 0, Index = 0;  // Index along the strip; -1 and StripFrames stand beyond the whole ones
+    double Along = 0;                   // the frame's centre
+    bool Blank = false, Whole = false;
+    double Exposure = 1;  // the scene's brightness on this frame
+};
+
+struct TStripPlace {
+    std::size_t Frame = 0;
+    double Along = 0, Across = 0;  // from the frame's centre
+};
+
+struct TStripLayout {
+    double AlongExtent = 0, AcrossExtent = 0, Gap = 2, Pitch = 40, StripPitch = 40;
+    std::int32_t Strips = 1, PerStrip = 3;  // frames kept per strip, the cut ones included
+    std::vector<TStripFrame> Frames;
+
+    TStripPlace Place(double along, double across) const
+    {
+        const double middle = (Strips - 1) / 2.0;
+        const auto strip = std::int32_t(std::clamp(std::lround(across / StripPitch + middle), 0L, long(Strips - 1)));
+        TStripPlace place;
+        place.Across = across - (strip - middle) * StripPitch;
+        double nearest = 1e9;
+        for (std::int32_t k = 0; k < PerStrip; ++k) {
+            const std::size_t i = std::size_t(strip * PerStrip + k);
+            if (std::abs(along - Frames[i].Along) < nearest)
+                nearest = std::abs(along - Frames[i].Along), place.Frame = i;
+        }
+        place.Along = along - Frames[place.Frame].Along;
+        return place;
+    }
+};
+
+TStripLayout MakeStripLayout(const TScanRecipe& r, const TFormatShape& shape, std::mt19937& rng)
 {
-    const double c = std::cos(scan.Tilt * kPi / 180), s = std::sin(scan.Tilt * kPi / 180);
+    std::uniform_real_distribution<double> u(0, 1);
+    TStripLayout lay;
+    lay.Strips = std::max(1, r.Strips);
+    lay.PerStrip = r.StripFrames + 2;
+    lay.Gap = shape.GapMin + (shape.GapMax - shape.GapMin) * u(rng);
+    lay.Pitch = shape.Along + lay.Gap;
+    lay.StripPitch = shape.Strip + 2 + 6 * u(rng);
+    const double margin = 0.5;  // no frame ends closer than this to the border: whole or plainly cut
+    lay.AlongExtent = r.StripFrames * lay.Pitch - lay.Gap + 2 * (lay.Gap / 2 + margin + 0.4 * shape.Along * u(rng));
+    lay.AcrossExtent = lay.Strips * lay.StripPitch + 2 + 4 * u(rng);
+    for (std::int32_t s = 0; s < lay.Strips; ++s) {
+        double shift = 0;
+        std::vector<double> centres;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            shift = (u(rng) - 0.5) * (attempt < 40 ? 0.6 : 0) * lay.Pitch;
+            centres.clear();
+            bool clear = true;
+            for (std::int32_t k = -1; k <= r.StripFrames; ++k) {
+                const double jitter = k >= 0 && k < r.StripFrames ? (u(rng) - 0.5) * r.GapJitter * lay.Gap : 0;
+                centres.push_back((k - (r.StripFrames - 1) / 2.0) * lay.Pitch + shift + jitter);
+                const double outer = std::abs(centres.back()) + shape.Along / 2, border = lay.AlongExtent / 2;
+                clear = clear && std::abs(outer - border) > margin;
+            }
+            if (clear)
+                break;
+        }
+        for (std::int32_t k = -1; k <= r.StripFrames; ++k) {
+            TStripFrame f;
+            f.Strip = s, f.Index = k, f.Along = centres[std::size_t(k + 1)];
+            f.Whole = std::abs(f.Along) + shape.Along / 2 < lay.AlongExtent / 2;
+            f.Blank = r.BlankFrame >= 0 && k == r.BlankFrame;
+            if (r.MixedExposure && u(rng) < 0.4)
+                f.Exposure = u(rng) < 0.5 ? 0.35 : 1.8;
+            lay.Frames.push_back(f);
+        }
+    }
+    return lay;
+}
+
+// Edge print: blocks of letters and marks along the rebate.
+bool PrintMark(double along, double fromEdge)
+{
+    const double cell = std::remainder(along, 9.0);
+    if (std::abs(cell) > 3.2)
+        return false;
+    const long column = std::lround(along * 2.2);
+    return (column * 7 + long(fromEdge * 9)) % 3 != 0;
+}
+
+void SetInscribedRectangle(TFrameTruth& frame, double tilt)
+{
+    const double c = std::cos(tilt * kPi / 180), s = std::sin(tilt * kPi / 180);
     auto corner = [&](double u, double v) {
-        return std::array<double, 2>{scan.CentreX + u * c - v * s, scan.CentreY + u * s + v * c};
+        return std::array<double, 2>{frame.CentreX + u * c - v * s, frame.CentreY + u * s + v * c};
     };
-    const double hx = scan.SizeX / 2, hy = scan.SizeY / 2;
+    const double hx = frame.SizeX / 2, hy = frame.SizeY / 2;
     const auto tl = corner(-hx, -hy), tr = corner(hx, -hy), bl = corner(-hx, hy), br = corner(hx, hy);
     const long left = std::lround(std::max(tl[0], bl[0])), right = std::lround(std::min(tr[0], br[0]));
     const long top = std::lround(std::max(tl[1], tr[1])), bottom = std::lround(std::min(bl[1], br[1]));
-    scan.Left = std::int32_t(left), scan.Top = std::int32_t(top);
-    scan.FrameWidth = std::int32_t(right - left), scan.FrameHeight = std::int32_t(bottom - top);
+    frame.Left = std::int32_t(left), frame.Top = std::int32_t(top);
+    frame.Width = std::int32_t(right - left), frame.Height = std::int32_t(bottom - top);
+}
+
+// The scan's own fields describe the first frame along the film.
+void SetInscribedRectangles(TFilmScan& scan)
+{
+    for (TFrameTruth& f : scan.Frames)
+        SetInscribedRectangle(f, scan.Tilt);
+    const TFrameTruth& first = scan.Frames.front();
+    scan.CentreX = first.CentreX, scan.CentreY = first.CentreY, scan.SizeX = first.SizeX, scan.SizeY = first.SizeY;
+    scan.Left = first.Left, scan.Top = first.Top, scan.FrameWidth = first.Width, scan.FrameHeight = first.Height;
 }
 
 void DrawBlemishes(TFilmScan& scan, std::mt19937& rng)
@@ -250,9 +347,18 @@ void TurnQuarterClockwise(TFilmScan& scan)
             for (int c = 0; c < spp; ++c)
                 turned[(std::size_t(x) * h + (h - 1 - y)) * spp + c] = scan.Samples[(std::size_t(y) * w + x) * spp + c];
     scan.Samples = std::move(turned);
-    const double cx = scan.CentreX;
-    scan.CentreX = h - scan.CentreY, scan.CentreY = cx;
-    std::swap(scan.SizeX, scan.SizeY);
+    std::int32_t strips = 0;
+    for (TFrameTruth& f : scan.Frames) {
+        const double cx = f.CentreX;
+        f.CentreX = h - f.CentreY, f.CentreY = cx;
+        std::swap(f.SizeX, f.SizeY);
+        strips = std::max(strips, f.Strip + 1);
+    }
+    // The strips now stand side by side, the last one leftmost.
+    for (TFrameTruth& f : scan.Frames)
+        f.Strip = strips - 1 - f.Strip;
+    std::stable_sort(scan.Frames.begin(), scan.Frames.end(),
+                     [](const TFrameTruth& a, const TFrameTruth& b) { return a.Strip < b.Strip; });
     std::swap(scan.Width, scan.Height);
 }
 
@@ -307,13 +413,42 @@ TScanRecipe RandomRecipe(std::uint32_t seed, std::int32_t longSide, bool framed)
     return r;
 }
 
+TScanRecipe RandomStripRecipe(std::uint32_t seed, std::int32_t longSide)
+{
+    TScanRecipe r = RandomRecipe(seed, longSide, true);
+    std::mt19937 rng(seed ^ 0x9e3779b9u);
+    std::uniform_real_distribution<double> u(0, 1);
+    const bool narrow = r.Format == TFilmFormat::Film35 || r.Format == TFilmFormat::HalfFrame;
+    const std::int32_t most =
+        narrow ? 6 : (r.Format == TFilmFormat::Panoramic || r.Format == TFilmFormat::Medium69 ? 3 : 4);
+    r.StripFrames = 2 + std::int32_t(u(rng) * (most - 1));
+    const double strips = u(rng);
+    r.Strips = strips < 0.6 ? 1 : (strips < 0.9 ? 2 : 3);
+    r.BlankFrame = r.StripFrames >= 3 && u(rng) < 0.15 ? 1 + std::int32_t(u(rng) * (r.StripFrames - 2)) : -1;
+    r.GapJitter = u(rng) < 0.3 ? 0.4 : 0;
+    r.MixedExposure = u(rng) < 0.3;
+    r.Inverted = r.Kind != TFilmKind::Slide && u(rng) < 0.4;
+    r.EdgePrint = r.Kind != TFilmKind::Slide && u(rng) < 0.5;
+    r.TiltDegrees = u(rng) < 0.3 ? (u(rng) - 0.5) * 0.6 : 0;
+    r.Portrait = u(rng) < 0.5;
+    return r;
+}
+
 TFilmScan GenerateFilmScan(const TScanRecipe& r)
 {
     std::mt19937 rng(r.Seed ^ 0x5bd1e995u);
     std::uniform_real_distribution<double> u(0, 1);
     const TFormatShape& shape = Shape(r.Format);
 
-    const double scanW = shape.Along / r.FrameShareX, scanH = shape.Across / r.FrameShareY;
+    const bool strip = r.StripFrames > 0;
+    double scanW = shape.Along / r.FrameShareX, scanH = shape.Across / r.FrameShareY;
+    TStripLayout strips;
+    if (strip) {
+        // New draws only here, so a single frame's scan stays as it always was.
+        std::mt19937 stripRng(r.Seed ^ 0x2545f491u);
+        strips = MakeStripLayout(r, shape, stripRng);
+        scanW = strips.AlongExtent, scanH = strips.AcrossExtent;
+    }
     TLayout lay;
     lay.Scale = r.LongSide / std::max(scanW, scanH);
     TFilmScan scan;
@@ -322,11 +457,11 @@ TFilmScan GenerateFilmScan(const TScanRecipe& r)
     scan.SamplesPerPixel = r.Samples;
     scan.Photometric = r.Samples == 1 ? 1 : 2;
     scan.HasFrame = r.Framed;
-    lay.CentreX = scan.Width * (0.5 + r.OffsetX);
-    lay.CentreY = scan.Height * (0.5 + r.OffsetY);
+    lay.CentreX = scan.Width * (0.5 + (strip ? 0 : r.OffsetX));
+    lay.CentreY = scan.Height * (0.5 + (strip ? 0 : r.OffsetY));
     lay.Cos = std::cos(r.TiltDegrees * kPi / 180);
     lay.Sin = std::sin(r.TiltDegrees * kPi / 180);
-    lay.Gap = shape.GapMin + (shape.GapMax - shape.GapMin) * u(rng);
+    lay.Gap = strip ? strips.Gap : shape.GapMin + (shape.GapMax - shape.GapMin) * u(rng);
 
     const bool thin = r.Scene == TScene::Thin;
     TFilmResponse film{r.Kind, {0.85, 0.85, 0.85}, thin && r.Kind != TFilmKind::Slide ? 0.35 : 1.5};
@@ -342,6 +477,9 @@ TFilmScan GenerateFilmScan(const TScanRecipe& r)
     pictures.emplace_back(r.Scene, rng);
     for (int i = 0; i < 2; ++i)
         pictures.emplace_back(TScene(int(u(rng) * 6) % 6), rng);
+    std::mt19937 stripPictures(r.Seed ^ 0x68e31da4u);
+    for (std::size_t i = 0; strip && i < strips.Frames.size(); ++i)
+        pictures.emplace_back(i % 3 ? TScene(int(u(stripPictures) * 6) % 6) : r.Scene, stripPictures);
 
     const double blur = std::max(0.7, 0.04 * lay.Scale);
     const double pitch = shape.Along + lay.Gap;
@@ -356,10 +494,20 @@ TFilmScan GenerateFilmScan(const TScanRecipe& r)
                 t = film.Exposed(pictures[0].At((x + 0.5) / scan.Width, (y + 0.5) / scan.Height));
             } else {
                 const double dx = (x + 0.5 - lay.CentreX) / lay.Scale, dy = (y + 0.5 - lay.CentreY) / lay.Scale;
-                const double along = dx * lay.Cos + dy * lay.Sin, across = -dx * lay.Sin + dy * lay.Cos;
-                const long index = std::lround(along / pitch);
-                const double local = along - index * pitch;
-                const bool exposed = index == 0 || (index < 0 ? r.NeighbourLeft : r.NeighbourRight);
+                const double along = dx * lay.Cos + dy * lay.Sin, acrossFromCentre = -dx * lay.Sin + dy * lay.Cos;
+                long index = std::lround(along / pitch);
+                double local = along - index * pitch, across = acrossFromCentre;
+                bool exposed = index == 0 || (index < 0 ? r.NeighbourLeft : r.NeighbourRight);
+                const TPicture* picture = &pictures[index == 0 ? 0 : (index < 0 ? 1 : 2)];
+                double exposure = 1;
+                if (strip) {
+                    const TStripPlace place = strips.Place(along, acrossFromCentre);
+                    local = place.Along, across = place.Across;
+                    const TStripFrame& f = strips.Frames[place.Frame];
+                    exposed = !f.Blank;
+                    exposure = f.Exposure;
+                    picture = &pictures[3 + place.Frame];
+                }
                 std::array<double, 3> base{rebate * film.Base[0], rebate * film.Base[1], rebate * film.Base[2]};
                 if (r.Kind == TFilmKind::Slide)
                     base = {rebate, rebate, rebate};
@@ -368,17 +516,23 @@ TFilmScan GenerateFilmScan(const TScanRecipe& r)
                 const double inFrame = exposed ? ramp(outside * lay.Scale) : 0;
                 t = base;
                 if (inFrame > 0) {
-                    const TPicture& p = pictures[index == 0 ? 0 : (index < 0 ? 1 : 2)];
-                    const auto e = film.Exposed(p.At(local / shape.Along + 0.5, across / shape.Across + 0.5));
+                    auto scene = picture->At(local / shape.Along + 0.5, across / shape.Across + 0.5);
+                    for (double& v : scene)
+                        v = Clamp01(v * exposure);
+                    const auto e = film.Exposed(scene);
                     for (int c = 0; c < 3; ++c)
                         t[c] = inFrame * e[c] + (1 - inFrame) * base[c];
                 }
-                if (shape.Sprockets) {
-                    const double fromEdge = shape.Strip / 2 - std::abs(across);
-                    const double phase = std::abs(std::remainder(along, 4.75));
-                    if (fromEdge > 1.0 && fromEdge < 2.98 && phase < 1.4)
-                        t = {1.0, 1.0, 1.0};
-                }
+                const double fromEdge = shape.Strip / 2 - std::abs(across);
+                const double phase = std::abs(std::remainder(along, 4.75));
+                const bool hole = shape.Sprockets && fromEdge > 1.0 && fromEdge < 2.98 && phase < 1.4;
+                if (hole && !r.Inverted)
+                    t = {1.0, 1.0, 1.0};
+                if (r.EdgePrint && fromEdge > 0.15 && fromEdge < 0.85 && PrintMark(along, fromEdge))
+                    t = film.Exposed({0.7, 0.7, 0.7});
+                if (r.Inverted)  // the base becomes black, the holes are drawn bright
+                    for (int c = 0; c < 3; ++c)
+                        t[c] = hole ? 0.95 : Clamp01(1 - t[c] / std::max(1e-3, base[c] * 1.02));
                 const double onFilm = ramp((std::abs(across) - shape.Strip / 2) * lay.Scale);
                 for (int c = 0; c < 3; ++c)
                     t[c] = onFilm * t[c] + (1 - onFilm) * holder;
@@ -398,16 +552,26 @@ TFilmScan GenerateFilmScan(const TScanRecipe& r)
         }
 
     if (r.Framed) {
-        scan.CentreX = lay.CentreX, scan.CentreY = lay.CentreY;
-        scan.SizeX = shape.Along * lay.Scale, scan.SizeY = shape.Across * lay.Scale;
         scan.Tilt = r.TiltDegrees;
+        auto truth = [&](double along, double across, std::int32_t strip) {
+            const double dx = along * lay.Cos - across * lay.Sin, dy = along * lay.Sin + across * lay.Cos;
+            return TFrameTruth{lay.CentreX + dx * lay.Scale, lay.CentreY + dy * lay.Scale, shape.Along * lay.Scale,
+                               shape.Across * lay.Scale, strip};
+        };
+        if (!strip)
+            scan.Frames.push_back(truth(0, 0, 0));
+        for (const TStripFrame& f : strips.Frames)
+            if (strip && f.Whole && !f.Blank)
+                scan.Frames.push_back(
+                    truth(f.Along, (f.Strip - (strips.Strips - 1) / 2.0) * strips.StripPitch, f.Strip));
     }
     if (r.Blemishes)
         DrawBlemishes(scan, rng);
     if (r.Portrait)
         TurnQuarterClockwise(scan);
-    if (r.Framed)
-        SetInscribedRectangle(scan);
+    if (!scan.Frames.empty())
+        SetInscribedRectangles(scan);
+    scan.HasFrame = !scan.Frames.empty();
     return scan;
 }
 

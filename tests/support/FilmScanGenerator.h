@@ -28,6 +28,23 @@ struct TScanRecipe {
     bool NeighbourLeft = true, NeighbourRight = true;
     bool Blemishes = true;  // dust, hairs and scratches
     bool Portrait = false;  // the scan is turned a quarter clockwise
+    // A strip scan: this many whole frames along each strip (0: one frame as above), the
+    // strips side by side, the ends of the strips cut by the scan's border.
+    std::int32_t StripFrames = 0;
+    std::int32_t Strips = 1;
+    std::int32_t BlankFrame = -1;  // this frame of every strip left unexposed
+    double GapJitter = 0;          // frames off their even spacing, as a share of the gap
+    bool MixedExposure = false;    // frames under- and over-exposed beside normal ones
+    bool Inverted = false;         // shown as a positive: black base, bright sprocket holes
+    bool EdgePrint = false;        // letters and marks outside the sprocket holes
+};
+
+// One whole exposed frame: centre, size and clockwise tilt, continuous pixels.
+struct TFrameTruth {
+    double CentreX = 0, CentreY = 0, SizeX = 0, SizeY = 0;
+    std::int32_t Strip = 0;  // reading order of the strips
+    // The axis-aligned rectangle inside it, image pixels.
+    std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
 struct TFilmScan {
@@ -39,10 +56,14 @@ struct TFilmScan {
     std::int32_t Left = 0, Top = 0, FrameWidth = 0, FrameHeight = 0;
     // The exposed frame itself: centre, size and clockwise tilt, continuous pixels.
     double CentreX = 0, CentreY = 0, SizeX = 0, SizeY = 0, Tilt = 0;
+    // Every whole frame in order along the film; for a single frame, that frame.
+    std::vector<TFrameTruth> Frames;
 };
 
 // A recipe with every choice drawn from the seed; framed decides the kind of case.
 TScanRecipe RandomRecipe(std::uint32_t seed, std::int32_t longSide, bool framed);
+// A strip scan with every choice drawn from the seed.
+TScanRecipe RandomStripRecipe(std::uint32_t seed, std::int32_t longSide);
 TFilmScan GenerateFilmScan(const TScanRecipe& recipe);
 // True when the point lies inside the tilted exposed frame.
 bool InsideExposedFrame(const TFilmScan& scan, double x, double y);

@@ -1,0 +1,524 @@
+#include "FrameStrips.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "FrameStatistics.h"
+#include "FrameTuning.h"
+
+namespace {
+
+// Cells of a grid, first and last included.
+struct TRun {
+    std::int32_t First = 0, Last = 0;
+    std::int32_t Length() const { return Last - First + 1; }
+};
+
+// Pixels, the end excluded.
+struct TSpan {
+    std::int32_t Begin = 0, End = 0;
+    std::int32_t Length() const { return End - Begin; }
+};
+
+// The scan seen with its strips running down the view: the view's rows go
+// along the film, its columns across. Levels are turned so the picture lies
+// above the film base whatever the film.
+struct TStripView {
+    const TScanSamples& Scan;
+    const TCoarseGrid& Grid;
+    bool Turned = false;  // the strips run left to right in the scan
+    std::int32_t Polarity = 1;
+    std::int32_t Colours = 1;
+
+    std::int32_t AlongPixels() const { return Turned ? Scan.Width : Scan.Height; }
+    std::int32_t AcrossPixels() const { return Turned ? Scan.Height : Scan.Width; }
+    std::int64_t Level(std::int32_t along, std::int32_t across) const
+    {
+        const std::int32_t x = Turned ? along : across, y = Turned ? across : along;
+        const std::uint16_t* p = Scan.Samples.data() + (std::size_t(y) * Scan.Width + x) * Scan.SamplesPerPixel;
+        std::int64_t sum = 0;
+        for (std::int32_t s = 0; s < Colours; ++s)
+            sum += p[s];
+        return Polarity > 0 ? sum : std::int64_t(Colours) * 65535 - sum;
+    }
+};
+
+template <typename T>
+T QuantileOf(std::vector<T> values, double share)
+{
+    if (values.empty())
+        return 0;
+    const std::size_t at = std::size_t(share * double(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(at), values.end());
+    return values[at];
+}
+
+// The grid's cells as levels or as their logs; as logs, a dark picture stands
+// off a black rebate as clearly as a bright one.
+struct TCellLevels {
+    std::vector<float> Values;  // the grid's layout
+    std::vector<float> Sorted;  // for quantiles
+    float Noise = 0;            // neighbouring cells' difference
+    bool InLog = false;
+};
+
+// Every other cell each way, placed alike from either end: enough for the
+// levels' quantiles and their noise, and the same for a mirrored or turned scan.
+struct TCellSample {
+    std::vector<std::int32_t> Rows, Cols;
+};
+
+TCellSample SampleCells(const TCoarseGrid& g)
+{
+    return {SymmetricPositions(g.Rows, kStrips.QuantileStride), SymmetricPositions(g.Cols, kStrips.QuantileStride)};
+}
+
+float NoiseOf(const std::vector<float>& values, const TCoarseGrid& g, const TCellSample& sample)
+{
+    std::vector<float> steps;
+    steps.reserve(sample.Rows.size() * sample.Cols.size() * 4);
+    for (const std::int32_t r : sample.Rows)
+        for (const std::int32_t c : sample.Cols) {
+            const std::size_t i = std::size_t(r) * g.Cols + c;
+            // All four neighbours, so mirroring or turning the scan leaves the noise as it is.
+            steps.push_back(std::abs(values[i + 1] - values[i]));
+            steps.push_back(std::abs(values[i - 1] - values[i]));
+            steps.push_back(std::abs(values[i + std::size_t(g.Cols)] - values[i]));
+            steps.push_back(std::abs(values[i - std::size_t(g.Cols)] - values[i]));
+        }
+    return QuantileOf(std::move(steps), kStrips.NoiseQuantile);
+}
+
+// The levels and their logs; the logs' order is the levels' order, so one sort serves both.
+std::array<TCellLevels, 2> CellLevels(const TCoarseGrid& g, std::int32_t colours)
+{
+    std::array<TCellLevels, 2> levels;
+    TCellLevels &linear = levels[0], &logs = levels[1];
+    logs.InLog = true;
+    const float floor = float(9 * colours) * 65535.0f * kStrips.LogFloor;
+    auto log = [floor](float v) { return std::log(v + floor); };
+    linear.Values = g.Values;
+    logs.Values.reserve(g.Values.size());
+    for (const float v : g.Values)
+        logs.Values.push_back(log(v));
+    const TCellSample sample = SampleCells(g);
+    for (const std::int32_t r : sample.Rows)
+        for (const std::int32_t c : sample.Cols)
+            linear.Sorted.push_back(g.At(r, c));
+    std::sort(linear.Sorted.begin(), linear.Sorted.end());
+    logs.Sorted.reserve(linear.Sorted.size());
+    for (const float v : linear.Sorted)
+        logs.Sorted.push_back(log(v));
+    linear.Noise = NoiseOf(linear.Values, g, sample);
+    logs.Noise = NoiseOf(logs.Values, g, sample);
+    return levels;
+}
+
+// Which cells hold picture, and how far above the base a pixel's step must rise.
+struct TPictureCells {
+    std::vector<std::uint8_t> Picture;         // the grid's layout
+    std::vector<std::int32_t> PerRow, PerCol;  // cells of picture in each of the grid's rows and columns
+    float PixelContrast = 0;                   // the threshold above the base, per pixel, linear
+};
+
+// Polarity -1 reads the levels upside down: the picture darker than the base.
+void ClassifyCells(const TCellLevels& levels, const TCoarseGrid& g, std::int32_t polarity, double baseQuantile,
+                   float contrastShare, TPictureCells& cells)
+{
+    const double last = double(levels.Sorted.size() - 1);
+    auto at = [&](double share) {
+        return polarity > 0 ? levels.Sorted[std::size_t(share * last)]
+                            : -levels.Sorted[std::size_t((1 - share) * last)];
+    };
+    const float base = at(baseQuantile), bright = at(kStrips.PictureQuantile);
+    const float contrast = std::max(kStrips.NoiseTimes * levels.Noise, contrastShare * (bright - base));
+    const float sign = float(polarity), threshold = base + contrast;
+    cells.Picture.resize(levels.Values.size());
+    cells.PerRow.assign(std::size_t(g.Rows), 0);
+    cells.PerCol.assign(std::size_t(g.Cols), 0);
+    for (std::int32_t r = 0; r < g.Rows; ++r)
+        for (std::int32_t c = 0; c < g.Cols; ++c) {
+            const std::size_t i = std::size_t(r) * g.Cols + c;
+            const bool picture = sign * levels.Values[i] > threshold;
+            cells.Picture[i] = picture;
+            cells.PerRow[std::size_t(r)] += picture;
+            cells.PerCol[std::size_t(c)] += picture;
+        }
+    const double linear = levels.InLog ? std::abs(std::exp(sign * threshold) - std::exp(sign * base)) : contrast;
+    cells.PixelContrast = float(linear / 9);
+}
+
+// Runs of indices whose share reaches `low`, holding one that reaches `core`,
+// off both ends of the profile: what the scan's border cuts is not whole.
+std::vector<TRun> InnerRuns(const std::vector<double>& share, double low, double core)
+{
+    std::vector<TRun> runs;
+    const std::int32_t n = std::int32_t(share.size());
+    for (std::int32_t i = 0; i < n;) {
+        if (share[std::size_t(i)] < low) {
+            ++i;
+            continue;
+        }
+        TRun run{i, i};
+        bool strong = false;
+        while (run.Last + 1 < n && share[std::size_t(run.Last + 1)] >= low)
+            ++run.Last;
+        for (std::int32_t k = run.First; k <= run.Last; ++k)
+            strong = strong || share[std::size_t(k)] >= core;
+        if (strong && run.First > 0 && run.Last < n - 1)
+            runs.push_back(run);
+        i = run.Last + 1;
+    }
+    return runs;
+}
+
+// The cells are kept in the grid's layout; a turned view reads them across.
+std::vector<TRun> FindBands(const TStripView& view, const TPictureCells& cells)
+{
+    const std::vector<std::int32_t>& counts = view.Turned ? cells.PerRow : cells.PerCol;
+    std::vector<double> share(counts.size(), 0.0);
+    double strongest = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        strongest = std::max(strongest, share[i] = double(counts[i]) / view.Grid.Rows);
+    std::vector<TRun> bands = InnerRuns(share, kStrips.BandLowShare * strongest, kStrips.BandCoreShare * strongest);
+    std::int32_t widest = 0;
+    for (const TRun& b : bands)
+        widest = std::max(widest, b.Length());
+    std::erase_if(bands, [&](const TRun& b) {
+        return b.Length() < kStrips.MinCells || b.Length() < kStrips.BandWidthShare * widest;
+    });
+    return bands;
+}
+
+std::vector<TRun> FramesAlong(const TStripView& view, const TPictureCells& cells, const TRun& band)
+{
+    const std::int32_t inset = std::int32_t(band.Length() * kStrips.InnerShare);
+    const std::int32_t first = band.First + inset, last = band.Last - inset;
+    const std::int32_t along = view.Grid.Rows, across = view.Grid.Cols;
+    std::vector<double> share(std::size_t(along), 0.0);
+    if (view.Turned) {  // the band is a run of the grid's rows
+        for (std::int32_t r = first; r <= last; ++r)
+            for (std::int32_t c = 0; c < along; ++c)
+                share[std::size_t(c)] += cells.Picture[std::size_t(r) * along + c];
+    } else {
+        for (std::int32_t r = 0; r < along; ++r)
+            for (std::int32_t c = first; c <= last; ++c)
+                share[std::size_t(r)] += cells.Picture[std::size_t(r) * across + c];
+    }
+    for (double& v : share)
+        v /= last - first + 1;
+    return InnerRuns(share, kStrips.FrameRowShare, kStrips.FrameRowShare);
+}
+
+// A frame's size in cells against the grid's: sprocket holes and edge print are far smaller.
+bool PlausibleShape(std::int32_t along, std::int32_t across, const TCoarseGrid& grid)
+{
+    const double least = std::max<double>(kStrips.MinCells, kStrips.MinShortSideShare * std::min(grid.Rows, grid.Cols));
+    return along >= least && across >= least && along >= kStrips.MinAspect * across &&
+           along <= kStrips.MaxAspect * across;
+}
+
+// Frames of one film have one length: a run shorter by a dark end grows to
+// it on the one side where it can, a run that cannot or is too long is dropped.
+std::vector<TRun> KeepFilmLength(std::vector<TRun> runs, std::int32_t length, std::int32_t rows)
+{
+    std::vector<TRun> kept;
+    const double slack = kStrips.LengthSlack * length;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TRun run = runs[i];
+        if (std::abs(run.Length() - length) <= slack) {
+            kept.push_back(run);
+            continue;
+        }
+        if (run.Length() > length || run.Length() < kStrips.ShortestDarkEnd * length)
+            continue;
+        const std::int32_t lowLimit = i > 0 ? runs[i - 1].Last + 2 : 1;
+        const std::int32_t highLimit = i + 1 < runs.size() ? runs[i + 1].First - 2 : rows - 2;
+        const TRun earlier{run.Last - length + 1, run.Last}, later{run.First, run.First + length - 1};
+        const bool earlierFits = earlier.First >= lowLimit, laterFits = later.Last <= highLimit;
+        if (earlierFits != laterFits)
+            kept.push_back(earlierFits ? earlier : later);
+    }
+    return kept;
+}
+
+// The step from base to picture along a profile read from outside inward:
+// the first inside position and its strength per pixel.
+struct TStep {
+    std::int32_t At = -1;
+    double Strength = 0;
+};
+
+TStep LocateStep(const std::vector<std::int64_t>& outsideIn, std::int64_t samplesPerValue)
+{
+    const std::int32_t reach = 2;
+    TStep best;
+    std::int64_t bestDifference = 0;
+    for (std::int32_t i = reach; i + reach <= std::int32_t(outsideIn.size()); ++i) {
+        std::int64_t difference = 0;
+        for (std::int32_t k = 0; k < reach; ++k)
+            difference += outsideIn[std::size_t(i + k)] - outsideIn[std::size_t(i - 1 - k)];
+        if (best.At < 0 || difference > bestDifference)
+            best.At = i, bestDifference = difference;
+    }
+    best.Strength = double(bestDifference) / double(reach * std::max<std::int64_t>(1, samplesPerValue));
+    return best;
+}
+
+// Places one side on the samples. `low` says the inside lies toward larger
+// positions; the window covers [from, to] on the side's axis; `level` sums
+// the scan across the side at a position.
+template <typename TLevelAt>
+TStep PlaceSide(std::int32_t from, std::int32_t to, bool low, std::int64_t samples, TLevelAt level)
+{
+    std::vector<std::int64_t> outsideIn;
+    for (std::int32_t i = 0; i <= to - from; ++i)
+        outsideIn.push_back(level(low ? from + i : to - i));
+    TStep step = LocateStep(outsideIn, samples);
+    if (step.At >= 0)
+        step.At = low ? from + step.At : to - step.At + 1;  // the high side's boundary excludes its last pixel
+    return step;
+}
+
+// The window of a side whose grid boundary lies between cells `outer` and `inner`.
+std::array<std::int32_t, 2> SideWindow(const std::vector<std::int32_t>& pixel, std::int32_t outer, std::int32_t inner,
+                                       std::int32_t step, std::int32_t length)
+{
+    const std::int32_t a = pixel[std::size_t(std::min(outer, inner))] - step;
+    const std::int32_t b = pixel[std::size_t(std::max(outer, inner))] + step;
+    return {std::max(0, a), std::min(length - 1, b)};
+}
+
+TSpan Trimmed(TSpan span)
+{
+    const std::int32_t trim = std::int32_t(span.Length() * kStrips.EdgeTrimShare);
+    return {span.Begin + trim, span.End - trim};
+}
+
+// Where a side is sampled along its trimmed length: every few pixels on a
+// large scan, placed alike from either end so a mirrored scan samples alike.
+std::vector<std::int32_t> SamplePositions(TSpan span, std::int32_t step)
+{
+    const TSpan inner = Trimmed(span);
+    std::vector<std::int32_t> at = SymmetricPositions(inner.Length(), std::max(1, step / kStrips.SamplesPerCell));
+    for (std::int32_t& a : at)
+        a += inner.Begin;
+    return at;
+}
+
+struct TStripFrame {
+    TSpan Along, Across;
+};
+
+struct TStripAnswer {
+    std::vector<TStripFrame> Frames;
+    std::int32_t Bands = 0;
+    double Strength = 0;  // of the bands' sides, to choose between equally good readings
+};
+
+// The two sides of a run of cells, placed on the samples: `sampled` are the
+// positions along the sides, `alongSides` says they run along the film.
+std::array<TStep, 2> PlaceSides(const TStripView& view, const TRun& run, const std::vector<std::int32_t>& sampled,
+                                bool alongSides)
+{
+    const TCoarseGrid& g = view.Grid;
+    auto sum = [&](std::int32_t at) {
+        std::int64_t total = 0;
+        for (const std::int32_t p : sampled)
+            total += alongSides ? view.Level(p, at) : view.Level(at, p);
+        return total;
+    };
+    const std::vector<std::int32_t>& pixel = alongSides ? g.ColPixel : g.RowPixel;
+    const std::int32_t length = alongSides ? view.AcrossPixels() : view.AlongPixels();
+    const auto low = SideWindow(pixel, run.First - 1, run.First, g.Step, length);
+    const auto high = SideWindow(pixel, run.Last + 1, run.Last, g.Step, length);
+    const auto samples = std::int64_t(sampled.size());
+    return {PlaceSide(low[0], low[1], true, samples, sum), PlaceSide(high[0], high[1], false, samples, sum)};
+}
+
+// The two sides of a band, placed on the rows of all its frames.
+std::optional<TSpan> PlaceBand(const TStripView& view, const TRun& band, const std::vector<TSpan>& frames,
+                               double minStrength, double& strength)
+{
+    std::vector<std::int32_t> rows;
+    for (const TSpan& f : frames)
+        for (const std::int32_t a : SamplePositions(f, view.Grid.Step))
+            rows.push_back(a);
+    const auto [low, high] = PlaceSides(view, band, rows, true);
+    if (low.Strength < minStrength || high.Strength < minStrength || low.At <= 0 || high.At >= view.AcrossPixels())
+        return std::nullopt;
+    strength += low.Strength + high.Strength;
+    return TSpan{low.At, high.At};
+}
+
+// A frame's two ends along the film; an end without a clear step is set by
+// the other and the film's frame length, when that is known.
+std::optional<TSpan> PlaceEnds(const TStripView& view, const TRun& run, TSpan across, double minStrength,
+                               std::int32_t filmLength)
+{
+    const auto [low, high] = PlaceSides(view, run, SamplePositions(across, view.Grid.Step), false);
+    const bool lowClear = low.Strength >= minStrength && low.At > 0;
+    const bool highClear = high.Strength >= minStrength && high.At < view.AlongPixels();
+    if (lowClear && highClear)
+        return TSpan{low.At, high.At};
+    if (filmLength <= 0 || lowClear == highClear)
+        return std::nullopt;
+    const TSpan span = lowClear ? TSpan{low.At, low.At + filmLength} : TSpan{high.At - filmLength, high.At};
+    if (span.Begin <= 0 || span.End >= view.AlongPixels())
+        return std::nullopt;
+    return span;
+}
+
+bool FitsUserFrame(const TStripView& view, const TStripFrame& f, TPoint frameSize)
+{
+    if (frameSize.X <= 0 || frameSize.Y <= 0)
+        return true;
+    const std::int32_t width = view.Turned ? f.Along.Length() : f.Across.Length();
+    const std::int32_t height = view.Turned ? f.Across.Length() : f.Along.Length();
+    return width >= kStrips.MinFrameToUser * frameSize.X && height >= kStrips.MinFrameToUser * frameSize.Y;
+}
+
+// What the cells show: the bands, and in each the runs of one film's frame length.
+struct TCellStrips {
+    std::vector<TRun> Bands;
+    std::vector<std::vector<TRun>> Runs;
+    float PixelContrast = 0;
+    std::size_t Count() const
+    {
+        std::size_t n = 0;
+        for (const auto& r : Runs)
+            n += r.size();
+        return n;
+    }
+};
+
+TCellStrips ReadCells(const TStripView& view, const TPictureCells& cells)
+{
+    TCellStrips strips;
+    strips.PixelContrast = cells.PixelContrast;
+    const std::vector<TRun> bands = FindBands(view, cells);
+    std::vector<std::vector<TRun>> runs;
+    std::vector<std::int32_t> lengths;
+    for (const TRun& band : bands) {
+        runs.push_back(FramesAlong(view, cells, band));
+        std::erase_if(runs.back(),
+                      [&](const TRun& r) { return !PlausibleShape(r.Length(), band.Length(), view.Grid); });
+        for (const TRun& r : runs.back())
+            lengths.push_back(r.Length());
+    }
+    if (lengths.size() < kStrips.MinFrames)
+        return strips;
+    const std::int32_t length = MedianOf(lengths);
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        std::vector<TRun> kept = KeepFilmLength(runs[b], length, view.Grid.Rows);
+        if (kept.empty())
+            continue;
+        strips.Bands.push_back(bands[b]);
+        strips.Runs.push_back(std::move(kept));
+    }
+    return strips;
+}
+
+TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoint frameSize)
+{
+    TStripAnswer answer;
+    const double minStrength = kStrips.StepShare * strips.PixelContrast;
+    for (std::size_t b = 0; b < strips.Bands.size(); ++b) {
+        const std::vector<TRun>& kept = strips.Runs[b];
+        std::vector<TSpan> coarse;
+        for (const TRun& r : kept)
+            coarse.push_back({view.Grid.RowPixel[std::size_t(r.First)], view.Grid.RowPixel[std::size_t(r.Last)] + 1});
+        const auto across = PlaceBand(view, strips.Bands[b], coarse, minStrength, answer.Strength);
+        if (!across)
+            continue;
+        ++answer.Bands;
+        std::vector<TStripFrame> placed;
+        std::vector<std::int32_t> clearLengths;
+        std::vector<std::optional<TSpan>> ends;
+        for (const TRun& r : kept) {
+            ends.push_back(PlaceEnds(view, r, *across, minStrength, 0));
+            if (ends.back())
+                clearLengths.push_back(ends.back()->Length());
+        }
+        const std::int32_t filmLength = MedianOf(clearLengths);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const auto along = ends[i] ? ends[i] : PlaceEnds(view, kept[i], *across, minStrength, filmLength);
+            if (!along)
+                continue;
+            const TStripFrame f{*along, *across};
+            const bool overlaps = !placed.empty() && placed.back().Along.End > f.Along.Begin;
+            if (!overlaps &&
+                PlausibleShape(f.Along.Length() / view.Grid.Step, f.Across.Length() / view.Grid.Step, view.Grid) &&
+                FitsUserFrame(view, f, frameSize))
+                placed.push_back(f);
+        }
+        answer.Frames.insert(answer.Frames.end(), placed.begin(), placed.end());
+    }
+    return answer;
+}
+
+bool Better(const TStripAnswer& a, const TStripAnswer& b)
+{
+    if (a.Frames.size() != b.Frames.size())
+        return a.Frames.size() > b.Frames.size();
+    return a.Bands < b.Bands;
+}
+
+}  // namespace
+
+std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize,
+                                        std::size_t fewest)
+{
+    TStripAnswer best;
+    bool bestTurned = false;
+    const std::int32_t colours = BrightnessSamples(scan.SamplesPerPixel);
+    const TCoarseGrid turnedGrid = Transposed(grid);
+    // Linear levels first: a dark rebate stays base beside a black gap. Then logs, for dark
+    // pictures. Holes, an open gate or a black holder may lie beyond the base either way: its
+    // level is tried at several shares of the scan. An earlier reading keeps a tie.
+    struct TReading {
+        std::int32_t Polarity;
+        TCellStrips Upright, Turned;
+        std::size_t Count() const { return std::max(Upright.Count(), Turned.Count()); }
+    };
+    std::vector<TReading> readings;
+    const std::array<TCellLevels, 2> levels = CellLevels(grid, colours);
+    TPictureCells cells;
+    for (const TStripReading& reading : kStrips.Readings)
+        for (const std::int32_t polarity : {1, -1})
+            for (const double quantile : kStrips.BaseQuantiles) {
+                ClassifyCells(levels[reading.InLog], grid, polarity, quantile, reading.ContrastShare, cells);
+                readings.push_back({polarity, ReadCells({scan, grid, false, polarity, colours}, cells),
+                                    ReadCells({scan, turnedGrid, true, polarity, colours}, cells)});
+            }
+    // The samples are looked at only for the readings that promise the most frames.
+    std::stable_sort(readings.begin(), readings.end(),
+                     [](const TReading& a, const TReading& b) { return a.Count() > b.Count(); });
+    for (const TReading& r : readings) {
+        if (r.Count() < fewest || r.Count() <= best.Frames.size())
+            break;
+        TStripAnswer upright = PlaceStrips({scan, grid, false, r.Polarity, colours}, r.Upright, frameSize);
+        TStripAnswer turned = PlaceStrips({scan, turnedGrid, true, r.Polarity, colours}, r.Turned, frameSize);
+        const bool turnedBetter =
+            Better(turned, upright) || (!Better(upright, turned) && turned.Strength > upright.Strength);
+        TStripAnswer& answer = turnedBetter ? turned : upright;
+        if (Better(answer, best))
+            best = std::move(answer), bestTurned = turnedBetter;
+    }
+    std::vector<TFilmFrame> frames;
+    if (best.Frames.size() < fewest)
+        return frames;
+    for (const TStripFrame& f : best.Frames) {
+        TFilmFrame frame;
+        frame.Found = true;
+        frame.Left = bestTurned ? f.Along.Begin : f.Across.Begin;
+        frame.Top = bestTurned ? f.Across.Begin : f.Along.Begin;
+        frame.Width = bestTurned ? f.Along.Length() : f.Across.Length();
+        frame.Height = bestTurned ? f.Across.Length() : f.Along.Length();
+        frames.push_back(frame);
+    }
+    return frames;
+}
