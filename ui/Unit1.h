@@ -309,6 +309,7 @@ public:
     QLabel* Label3 = nullptr;
     QCheckBox* chkNoTags = nullptr;
     QCheckBox* chkFindFrame = nullptr;  // "Ставить рамку на кадр плёнки"
+    QCheckBox* chkLoupe = nullptr;      // "Лупа при сдвиге рамки"
     QGroupBox* GroupBox2 = nullptr;
     QLabel* Label5 = nullptr;
     TColorBox* ColorBox1 = nullptr;
