@@ -22,6 +22,7 @@
 #include "KeyCommands.h"
 #include "KeyRegime.h"
 #include "LoadWork.h"
+#include "Loupe.h"
 #include "Point.h"
 #include "RatioLock.h"
 #include "RenderWorker.h"
@@ -157,6 +158,13 @@ public:
     // Focuses the image as a left click on the view does, without starting a drag.
     void FocusImageView();
 
+    // ---- The loupe over the view while the frame moves (Form1Loupe.cpp)
+    void ShowLoupe(TFrameCorner corner, TLoupeHold hold);
+    // Zooms up (positive steps) or down and shows the loupe at its corner.
+    void ZoomLoupe(int steps);
+    // A wheel turn without modifiers over the shown loupe zooms it; true when taken.
+    bool LoupeWheel(QWheelEvent& event);
+
     // ---- Modifier keys and key forwarding (Form1Keys.cpp)
     std::int32_t ArrowStep() const;
     void ForwardKeyToActiveControl(int key);
@@ -266,6 +274,7 @@ public:
     QTreeWidget* ListView1 = nullptr;
     QWidget* ViewArea = nullptr;
     TImageBox* ImageViewer = nullptr;
+    TLoupe* Loupe = nullptr;
     THelpViewer* WebBrowser1 = nullptr;
 
     // ---- Page "Обрезка"

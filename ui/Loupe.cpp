@@ -1,0 +1,111 @@
+#include "Loupe.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <exception>
+
+#include "DisplayRender.h"
+
+namespace {
+
+constexpr int kBorder = 1;
+constexpr int kGapToCorner = 12;  // view pixels between the corner and the loupe
+const QColor kBorderColour(24, 24, 24);
+const QColor kOutsideImage(128, 128, 128);  // the view's own grey
+const QColor kCaptionText(230, 230, 230);
+
+}  // namespace
+
+TLoupe::TLoupe(QWidget* view) : QWidget(view)
+{
+    setObjectName(QStringLiteral("Loupe"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    hide();
+    FHideTimer.setSingleShot(true);
+    FHideTimer.setInterval(kHideDelay);
+    connect(&FHideTimer, &QTimer::timeout, this, &TLoupe::Dismiss);
+}
+
+void TLoupe::Follow(TLoupeScene scene, TFrameCorner corner, TPoint cornerInView, TLoupeHold hold)
+{
+    FScene = std::move(scene);
+    FCorner = corner;
+    FPicture = LoupePicture(FScene.FramePos, FScene.FrameSize, {FScene.Width, FScene.Height}, FCorner, FZoom, kSide);
+    RenderPixels();
+
+    const TPoint box{kSide + 2 * kBorder, kSide + 2 * kBorder + CaptionHeight()};
+    const QWidget* view = parentWidget();
+    const TViewRect place = PlaceLoupe({view->width(), view->height()}, cornerInView, FCorner, box, kGapToCorner);
+    setGeometry(place.Left, place.Top, place.Width, place.Height);
+
+    if (hold == TLoupeHold::WhileDragging) {
+        FState = TLoupeState::HeldByDrag;
+        FHideTimer.stop();
+    } else {
+        FState = TLoupeState::Lingering;
+        FHideTimer.start();
+    }
+    show();
+    raise();
+    update();
+}
+
+void TLoupe::EndDrag()
+{
+    if (FState != TLoupeState::HeldByDrag)
+        return;
+    FState = TLoupeState::Lingering;
+    FHideTimer.start();
+}
+
+void TLoupe::ZoomBy(int steps) { FZoom = LoupeZoomAfter(FZoom, steps); }
+
+void TLoupe::Dismiss()
+{
+    FHideTimer.stop();
+    FState = TLoupeState::Hidden;
+    hide();
+    FScene = {};
+    FPixels = {};
+}
+
+void TLoupe::RenderPixels()
+{
+    const TImageRect& shown = FPicture.Shown;
+    if (shown.Width <= 0 || shown.Height <= 0 || !FScene.Words) {
+        FPixels = {};
+        return;
+    }
+    if (FPixels.size() != QSize(shown.Width, shown.Height))
+        FPixels = QImage(shown.Width, shown.Height, QImage::Format_BGR888);
+    try {
+        const TAdjustments& a = FScene.Adjustments;
+        RenderWindowInto(FScene.Words->span(), FScene.Width, FScene.Height, FScene.Samples, FScene.Photometric,
+                         {shown.Left, shown.Top, shown.Width, shown.Height}, a.Brightness, a.SContrast, a.Gamma,
+                         FPixels.bits(), std::size_t(FPixels.bytesPerLine()));
+    } catch (const std::exception&) {
+        FPixels = {};  // a colour model the view cannot show either: grey
+    }
+}
+
+QString TLoupe::Caption() const { return QStringLiteral("%1 %   + −, колесо").arg(FZoom * 100); }
+
+int TLoupe::CaptionHeight() const { return fontMetrics().height() + 4; }
+
+void TLoupe::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kBorderColour);
+    const QRect picture(kBorder, kBorder, kSide, kSide);
+    painter.fillRect(picture, kOutsideImage);
+    const auto onWidget = [&](const TViewRect& r) {
+        return QRect(picture.left() + r.Left, picture.top() + r.Top, r.Width, r.Height);
+    };
+    if (!FPixels.isNull())
+        painter.drawImage(onWidget(FPicture.ShownOnLoupe), FPixels);  // unsmoothed: each pixel a square
+    for (const TViewRect& line : FPicture.FrameLine)
+        painter.fillRect(onWidget(line), FScene.LineColour);
+    painter.setPen(kCaptionText);
+    painter.drawText(QRect(kBorder, picture.bottom() + 1, kSide, CaptionHeight()), Qt::AlignCenter, Caption());
+}
