@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kBorder = 1;
 constexpr int kGapToCorner = 12;  // view pixels between the corner and the loupe
-const QColor kBorderColour(24, 24, 24);
+// Light on the dark theme and on dense negatives alike, where a dark edge would vanish.
+const QColor kBorderColour(200, 200, 200);
+const QColor kCaptionBand(40, 40, 40);
 const QColor kOutsideImage(128, 128, 128);  // the view's own grey
 const QColor kCaptionText(230, 230, 230);
 
@@ -106,6 +108,8 @@ void TLoupe::paintEvent(QPaintEvent*)
         painter.drawImage(onWidget(FPicture.ShownOnLoupe), FPixels);  // unsmoothed: each pixel a square
     for (const TViewRect& line : FPicture.FrameLine)
         painter.fillRect(onWidget(line), FScene.LineColour);
+    const QRect caption(kBorder, picture.bottom() + 1, kSide, CaptionHeight());
+    painter.fillRect(caption, kCaptionBand);
     painter.setPen(kCaptionText);
-    painter.drawText(QRect(kBorder, picture.bottom() + 1, kSide, CaptionHeight()), Qt::AlignCenter, Caption());
+    painter.drawText(caption, Qt::AlignCenter, Caption());
 }
