@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "DisplayRender.h"
@@ -49,7 +51,6 @@ void TLoupe::Follow(TLoupeScene scene, TFrameCorner corner, TPoint cornerInView,
         FHideTimer.start();
     }
     show();
-    raise();
     update();
 }
 
@@ -79,15 +80,28 @@ void TLoupe::RenderPixels()
         FPixels = {};
         return;
     }
-    if (FPixels.size() != QSize(shown.Width, shown.Height))
-        FPixels = QImage(shown.Width, shown.Height, QImage::Format_BGR888);
+    const std::size_t stride = std::size_t(shown.Width) * 3;
+    FRendered.resize(stride * std::size_t(shown.Height));
     try {
         const TAdjustments& a = FScene.Adjustments;
         RenderWindowInto(FScene.Words->span(), FScene.Width, FScene.Height, FScene.Samples, FScene.Photometric,
                          {shown.Left, shown.Top, shown.Width, shown.Height}, a.Brightness, a.SContrast, a.Gamma,
-                         FPixels.bits(), std::size_t(FPixels.bytesPerLine()));
+                         FRendered.data(), stride);
     } catch (const std::exception&) {
         FPixels = {};  // a colour model the view cannot show either: grey
+        return;
+    }
+    // Enlarged here, each pixel a square, so that the paint is a plain copy like the view's.
+    const QSize size(shown.Width * FZoom, shown.Height * FZoom);
+    if (FPixels.size() != size)
+        FPixels = QImage(size, QImage::Format_RGB32);
+    for (int y = 0; y < shown.Height; ++y) {
+        const std::uint8_t* from = FRendered.data() + std::size_t(y) * stride;
+        auto* to = reinterpret_cast<QRgb*>(FPixels.scanLine(y * FZoom));
+        for (int x = 0; x < shown.Width; ++x, from += 3)
+            std::fill_n(to + x * FZoom, FZoom, qRgb(from[2], from[1], from[0]));
+        for (int copy = 1; copy < FZoom; ++copy)
+            std::memcpy(FPixels.scanLine(y * FZoom + copy), to, std::size_t(size.width()) * sizeof(QRgb));
     }
 }
 
@@ -105,7 +119,7 @@ void TLoupe::paintEvent(QPaintEvent*)
         return QRect(picture.left() + r.Left, picture.top() + r.Top, r.Width, r.Height);
     };
     if (!FPixels.isNull())
-        painter.drawImage(onWidget(FPicture.ShownOnLoupe), FPixels);  // unsmoothed: each pixel a square
+        painter.drawImage(onWidget(FPicture.ShownOnLoupe).topLeft(), FPixels);
     for (const TViewRect& line : FPicture.FrameLine)
         painter.fillRect(onWidget(line), FScene.LineColour);
     const QRect caption(kBorder, picture.bottom() + 1, kSide, CaptionHeight());

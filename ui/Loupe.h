@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <vector>
 
 #include "Adjustments.h"
 #include "LoupeGeometry.h"
@@ -71,7 +72,8 @@ private:
     TFrameCorner FCorner;
     std::int32_t FZoom = kLoupeZooms.front();
     TLoupePicture FPicture;
-    QImage FPixels;  // Picture().Shown rendered, one pixel per image pixel
+    std::vector<std::uint8_t> FRendered;  // Picture().Shown rendered, blue, green, red
+    QImage FPixels;                       // the same enlarged by the zoom
     TLoupeState FState = TLoupeState::Hidden;
     QTimer FHideTimer;
 };
