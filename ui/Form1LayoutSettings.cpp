@@ -78,7 +78,7 @@ void TForm1::BuildSettingsPage()
     chkLoupe = PlaceCheckBox(
         page, 4, 118, "Лупа при сдвиге рамки", true,
         "Пока рамка сдвигается, рядом с углом видны\r\nнастоящие пиксели снимка (100 %, 200 %, 400 %):\r\n"
-        "клавиши + и − или колесо мыши над лупой.");
+        "клавиши + и − или колёсико мыши над лупой.");
 
     GroupBox2 = PlaceGroup(page, 140, 79, "Тип фокусной рамки:");
     // The number labels end at the group's right edge; the controls of the row line up before them.

@@ -105,7 +105,7 @@ void TLoupe::RenderPixels()
     }
 }
 
-QString TLoupe::Caption() const { return QStringLiteral("%1 %   + −, колесо").arg(FZoom * 100); }
+QString TLoupe::Caption() const { return QStringLiteral("%1 %   + −, колёсико").arg(FZoom * 100); }
 
 int TLoupe::CaptionHeight() const { return fontMetrics().height() + 4; }
 
