@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -24,7 +25,7 @@ TLoupe::TLoupe(QWidget* view) : QWidget(view)
 {
     setObjectName(QStringLiteral("Loupe"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    // Not opaque: the view then paints its whole rectangle at once, a plain copy, instead of around the loupe.
     hide();
     FHideTimer.setSingleShot(true);
     FHideTimer.setInterval(kHideDelay);
@@ -125,5 +126,14 @@ void TLoupe::paintEvent(QPaintEvent*)
     const QRect caption(kBorder, picture.bottom() + 1, kSide, CaptionHeight());
     painter.fillRect(caption, kCaptionBand);
     painter.setPen(kCaptionText);
-    painter.drawText(caption, Qt::AlignCenter, Caption());
+    // Laid out once per zoom: shaping the text again on every move would cost more than the pixels.
+    const QString text = Caption();
+    if (FCaption.text() != text) {
+        FCaption.setText(text);
+        FCaption.prepare(QTransform(), font());
+    }
+    const QSizeF textSize = FCaption.size();
+    painter.drawStaticText(QPointF(caption.left() + (caption.width() - textSize.width()) / 2,
+                                   caption.top() + (caption.height() - textSize.height()) / 2),
+                           FCaption);
 }

@@ -5,6 +5,7 @@
 // adjustments, and changes no sample. Its geometry is ui/logic/LoupeGeometry.h.
 #include <QColor>
 #include <QImage>
+#include <QStaticText>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -74,6 +75,7 @@ private:
     TLoupePicture FPicture;
     std::vector<std::uint8_t> FRendered;  // Picture().Shown rendered, blue, green, red
     QImage FPixels;                       // the same enlarged by the zoom
+    QStaticText FCaption;
     TLoupeState FState = TLoupeState::Hidden;
     QTimer FHideTimer;
 };
