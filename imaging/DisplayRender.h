@@ -3,6 +3,7 @@
 // (brightness, S-curve contrast, gamma). The adjustments reach the bitmap
 // only, never the samples.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -30,3 +31,21 @@ TLevelTable BuildLevelTable(std::int32_t Brightness, double SContrast, double Ga
 std::unique_ptr<TDisplayBitmap> RenderToBitmap(std::span<const std::uint16_t> Words, std::int32_t Width,
                                                std::int32_t Height, std::int32_t Samples, std::uint16_t Photometric,
                                                std::int32_t Brightness, double SContrast, double Gamma);
+
+// Columns Left..Left+Width-1 and rows Top..Top+Height-1 of an image.
+struct TRenderWindow {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// Renders only Window of the image, each pixel exactly as RenderToBitmap
+// renders it, into Target: Window.Height rows of Window.Width pixels (blue,
+// green, red), TargetStride bytes apart; padding is left as it is. Costs the
+// window's pixels, not the image's. Throws as RenderToBitmap does, and when
+// Window does not lie wholly inside the image.
+void RenderWindowInto(std::span<const std::uint16_t> Words, std::int32_t Width, std::int32_t Height,
+                      std::int32_t Samples, std::uint16_t Photometric, const TRenderWindow& Window,
+                      std::int32_t Brightness, double SContrast, double Gamma, std::uint8_t* Target,
+                      std::size_t TargetStride);

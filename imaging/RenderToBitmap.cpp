@@ -87,6 +87,38 @@ TLevelTable ReversedInput(const TLevelTable& table)
     return reversed;
 }
 
+// How each row of an image turns into bitmap bytes under one set of adjustments.
+struct TRowRenderer {
+    TLevelTable Table;
+    TRowFn Row;
+    std::size_t Samples;
+    std::size_t RowWords;
+
+    // Pixels Left..Left+Count-1 of image row Y.
+    void Render(const std::uint16_t* words, std::size_t y, std::size_t left, std::size_t count, std::uint8_t* to) const
+    {
+        Row(words + y * RowWords + left * Samples, to, count, Table);
+    }
+};
+
+TRowRenderer PrepareRows(std::int32_t width, std::int32_t samples, std::uint16_t photometric, std::int32_t brightness,
+                         double sContrast, double gamma)
+{
+    const bool neutral = AdjustmentsAreNeutral(brightness, sContrast, gamma);
+    TLevelTable table = BuildLevelTable(brightness, sContrast, gamma);
+    const bool whiteIsZero = samples <= 2 && photometric == kWhiteIsZero;
+    if (whiteIsZero)
+        table = ReversedInput(table);
+    return {table, ChooseRow(samples, !neutral || whiteIsZero), std::size_t(samples),
+            std::size_t(width) * std::size_t(samples)};
+}
+
+bool WindowInsideImage(const TRenderWindow& window, std::int32_t width, std::int32_t height)
+{
+    return window.Left >= 0 && window.Top >= 0 && window.Width >= 0 && window.Height >= 0 &&
+           std::int64_t(window.Left) + window.Width <= width && std::int64_t(window.Top) + window.Height <= height;
+}
+
 }  // namespace
 
 std::unique_ptr<TDisplayBitmap> RenderToBitmap(std::span<const std::uint16_t> Words, std::int32_t Width,
@@ -99,24 +131,32 @@ std::unique_ptr<TDisplayBitmap> RenderToBitmap(std::span<const std::uint16_t> Wo
     if (Width == 0 || Height == 0)
         return bitmap;  // no rows to write, and no memory behind them
 
-    const bool neutral = AdjustmentsAreNeutral(Brightness, SContrast, Gamma);
-    TLevelTable table = BuildLevelTable(Brightness, SContrast, Gamma);
-    const bool whiteIsZero = Samples <= 2 && Photometric == kWhiteIsZero;
-    if (whiteIsZero)
-        table = ReversedInput(table);
-    const TRowFn row = ChooseRow(Samples, !neutral || whiteIsZero);
-
+    const TRowRenderer rows = PrepareRows(Width, Samples, Photometric, Brightness, SContrast, Gamma);
     const std::size_t width = std::size_t(Width);
-    const std::size_t rowWords = width * std::size_t(Samples);
     const std::size_t padStart = width * 3;
     TDisplayBitmap& target = *bitmap;
-    ParallelRows(std::size_t(Height), rowWords * sizeof(std::uint16_t) + target.Stride(),
+    ParallelRows(std::size_t(Height), rows.RowWords * sizeof(std::uint16_t) + target.Stride(),
                  [&](std::size_t firstRow, std::size_t endRow) {
                      for (std::size_t y = firstRow; y < endRow; ++y) {
                          std::uint8_t* line = target.ScanLine(int(y));
-                         row(Words.data() + y * rowWords, line, width, table);
+                         rows.Render(Words.data(), y, 0, width, line);
                          std::memset(line + padStart, 0, target.Stride() - padStart);  // defined padding
                      }
                  });
     return bitmap;
+}
+
+void RenderWindowInto(std::span<const std::uint16_t> Words, std::int32_t Width, std::int32_t Height,
+                      std::int32_t Samples, std::uint16_t Photometric, const TRenderWindow& Window,
+                      std::int32_t Brightness, double SContrast, double Gamma, std::uint8_t* Target,
+                      std::size_t TargetStride)
+{
+    CheckColourModel(Samples, Photometric);
+    CheckArrayCoversImage(Words, Width, Height, Samples);
+    if (!WindowInsideImage(Window, Width, Height))
+        throw Exception("Окно показа выходит за пределы изображения");
+    const TRowRenderer rows = PrepareRows(Width, Samples, Photometric, Brightness, SContrast, Gamma);
+    for (std::int32_t y = 0; y < Window.Height; ++y)
+        rows.Render(Words.data(), std::size_t(Window.Top + y), std::size_t(Window.Left), std::size_t(Window.Width),
+                    Target + std::size_t(y) * TargetStride);
 }

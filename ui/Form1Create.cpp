@@ -62,6 +62,7 @@ void TForm1::FormCreate()
     BuildLayout();
     FViewPicture = new TViewPicture(this);
     connect(FViewPicture, &TViewPicture::Ready, ImageViewer, qOverload<>(&QWidget::update));
+    Loupe = new TLoupe(ImageViewer);
     ImageViewer->OnPaintContent = [this](QPainter& canvas) { ImageViewerPaintContent(canvas); };
     ImageViewer->OnMouseDown = [this](QMouseEvent& event) {
         const QPoint at = event.position().toPoint();
@@ -69,8 +70,8 @@ void TForm1::FormCreate()
     };
     ImageViewer->OnMouseMove = [this](QMouseEvent& event) {
         // A release the view never saw (another window took the mouse) ends the drag too.
-        if (!(event.buttons() & Qt::LeftButton))
-            FDragging = false;
+        if (FDragging && !(event.buttons() & Qt::LeftButton))
+            ImageViewerMouseUp(Qt::LeftButton);
         const QPoint at = event.position().toPoint();
         ImageViewerMouseMove(at.x(), at.y());
     };

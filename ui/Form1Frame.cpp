@@ -33,6 +33,9 @@ void TForm1::ArrowExecute(QAction* action)
     const std::int64_t wanted = std::int64_t(FFramePosInPixels.*arrow->Axis) + arrow->Direction * ArrowStep();
     FFramePosInPixels.*arrow->Axis = ArrowFramePosition(wanted, upperLimit.*arrow->Axis);
     ImageViewer->update();
+    const bool horizontal = arrow->Axis == &TPoint::X;
+    ShowLoupe(CornerAfterArrow(Loupe->Corner(), horizontal ? arrow->Direction : 0, horizontal ? 0 : arrow->Direction),
+              TLoupeHold::UntilDelay);
 }
 
 void TForm1::FocusImageView()
@@ -69,8 +72,10 @@ void TForm1::ImageViewerMouseMove(int X, int Y)
 
 void TForm1::ImageViewerMouseUp(Qt::MouseButton button)
 {
-    if (button == Qt::LeftButton)
-        FDragging = false;
+    if (button != Qt::LeftButton)
+        return;
+    FDragging = false;
+    Loupe->EndDrag();
 }
 
 void TForm1::DragFrameTo(int X, int Y)
@@ -84,4 +89,5 @@ void TForm1::DragFrameTo(int X, int Y)
     FFramePosInPixels.Y = DraggedFramePosition(Y, layout.Picture.Top, FCurrentScale, FDragOffset.Y,
                                                FOriginalHeight - FFrameSizeInPixels.Y);
     ImageViewer->update();
+    ShowLoupe(CornerNearestGrip(FDragOffset, FFrameSizeInPixels), TLoupeHold::WhileDragging);
 }

@@ -7,6 +7,7 @@
 
 void TForm1::ReleaseImage(bool releaseTags)
 {
+    Loupe->Dismiss();
     FCachedBitmap.reset();
     FOriginalWords.reset();
     FFilmFrameNote.clear();

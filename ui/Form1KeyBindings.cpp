@@ -95,12 +95,20 @@ void TForm1::ApplyPlainKey(TPlainKeyEffect effect)
     case TPlainKeyEffect::ClickFindFrame:
         ClickIfEnabled(BtnFindFrame);
         break;
+    case TPlainKeyEffect::LoupeZoomIn:
+        ZoomLoupe(+1);
+        break;
+    case TPlainKeyEffect::LoupeZoomOut:
+        ZoomLoupe(-1);
+        break;
     }
 }
 
 bool TForm1::HandleWheel(QWheelEvent& event)
 {
     // Some platforms turn a wheel held with Alt sideways.
+    if (LoupeWheel(event))
+        return true;
     const QPoint angle = event.angleDelta();
     const int delta = angle.y() != 0 ? angle.y() : angle.x();
     const TWheelSteps steps =

@@ -125,6 +125,7 @@ bool TForm1::FormKeyDown(QKeyEvent& event)
     context.NoModif = Chk_NoModif->isChecked();
     context.CtrlEnter = Chk_CtrlEnter->isChecked();
     context.CanReload = !FFileList.isEmpty() && FCurrentIndex >= 0;
+    context.Loupe = chkLoupe->isChecked();
     const TPlainKeyEffect effect = PlainKeyEffect(VirtualKeyOf(event), context);
     if (effect == TPlainKeyEffect::None)
         return false;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kBlockLeft = 2;
 constexpr int kBlockWidth = 168;
-constexpr int kInfoPanelHeight = 167;
+constexpr int kInfoPanelHeight = 147;
 
 QGroupBox* PlaceGroup(QWidget* parent, int top, int height, const char* caption)
 {
@@ -75,7 +75,12 @@ void TForm1::BuildSettingsPage()
                       "При загрузке снимка из списка рамка ставится\r\nна найденный кадр плёнки, а не в центр;\r\n"
                       "её размер не меняется.\r\nЕсли край кадра не выделяется, рамка остаётся в центре.");
 
-    GroupBox2 = PlaceGroup(page, 120, 79, "Тип фокусной рамки:");
+    chkLoupe = PlaceCheckBox(
+        page, 4, 118, "Лупа при сдвиге рамки", true,
+        "Пока рамка сдвигается, рядом с углом видны\r\nнастоящие пиксели снимка (100 %, 200 %, 400 %):\r\n"
+        "клавиши + и − или колёсико мыши над лупой.");
+
+    GroupBox2 = PlaceGroup(page, 140, 79, "Тип фокусной рамки:");
     // The number labels end at the group's right edge; the controls of the row line up before them.
     const int numberWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("100")) + 1;
     const int numberLeft = kBlockWidth - 4 - numberWidth;
@@ -106,7 +111,7 @@ void TForm1::BuildSettingsPage()
     std::tie(UpDnBlank, lblUpDnBlank) =
         placeNumber(50, 0, 100, 18, "Расстояние между штрихами\r\nфокусной обрезной рамки");
 
-    GroupBox3 = PlaceGroup(page, 202, 336, "Горячие клавиши:");
+    GroupBox3 = PlaceGroup(page, 222, 316, "Горячие клавиши:");
     Label7 = PlaceLabel(GroupBox3, 6, 18, QStringLiteral("Обрезка:"));
     Chk_CtrlEnter = PlaceCheckBox(GroupBox3, 4, 33, "Ctrl+Enter", true, "Действует всегда");
     Chk_Space = PlaceCheckBox(GroupBox3, 94, 33, "Пробел", true, "Действует при фокусе на изображении");
@@ -124,7 +129,7 @@ void TForm1::BuildSettingsPage()
 
     InfoPanel = new QFrame(GroupBox3);
     InfoPanel->setFrameShape(QFrame::StyledPanel);
-    InfoPanel->setGeometry(2, 336 - kInfoPanelHeight - 1, kBlockWidth - 4, kInfoPanelHeight);
+    InfoPanel->setGeometry(2, GroupBox3->height() - kInfoPanelHeight - 1, kBlockWidth - 4, kInfoPanelHeight);
     auto* info = new QVBoxLayout(InfoPanel);
     info->setContentsMargins(4, 3, 2, 3);
     info->setSpacing(1);
@@ -146,7 +151,7 @@ void TForm1::BuildSettingsPage()
     const std::pair<QWidget*, const char*> names[] = {
         {GroupBox1, "GroupBox1"},   {EdPrefix, "EdPrefix"},       {Label2, "Label2"},
         {EdPostfix, "EdPostfix"},   {Label3, "Label3"},           {chkNoTags, "chkNoTags"},
-        {chkFindFrame, "chkFindFrame"},
+        {chkFindFrame, "chkFindFrame"}, {chkLoupe, "chkLoupe"},
         {GroupBox2, "GroupBox2"},   {Label5, "Label5"},           {ColorBox1, "ColorBox1"},
         {ColorBox2, "ColorBox2"},   {lblUpDnDash, "lblUpDnDash"}, {UpDnDash, "UpDnDash"},
         {Label6, "Label6"},         {lblUpDnBlank, "lblUpDnBlank"}, {UpDnBlank, "UpDnBlank"},

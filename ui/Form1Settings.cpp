@@ -42,6 +42,7 @@ struct TCheckBoxSetting {
 constexpr TCheckBoxSetting kCheckBoxSettings[] = {
     {&TSettings::NoTags, &TForm1::chkNoTags},
     {&TSettings::FindFilmFrame, &TForm1::chkFindFrame},
+    {&TSettings::LoupeOnMove, &TForm1::chkLoupe},
     {&TSettings::TrimSpace, &TForm1::Chk_Space},
     {&TSettings::TrimCtrlEnter, &TForm1::Chk_CtrlEnter},
     {&TSettings::TrimAltC, &TForm1::Chk_AltC},

@@ -22,6 +22,7 @@
 #include "KeyCommands.h"
 #include "KeyRegime.h"
 #include "LoadWork.h"
+#include "Loupe.h"
 #include "Point.h"
 #include "RatioLock.h"
 #include "RenderWorker.h"
@@ -158,6 +159,13 @@ public:
     // Focuses the image as a left click on the view does, without starting a drag.
     void FocusImageView();
 
+    // ---- The loupe over the view while the frame moves (Form1Loupe.cpp)
+    void ShowLoupe(TFrameCorner corner, TLoupeHold hold);
+    // Zooms up (positive steps) or down and shows the loupe at its corner.
+    void ZoomLoupe(int steps);
+    // A wheel turn without modifiers over the shown loupe zooms it; true when taken.
+    bool LoupeWheel(QWheelEvent& event);
+
     // ---- Modifier keys and key forwarding (Form1Keys.cpp)
     std::int32_t ArrowStep() const;
     void ForwardKeyToActiveControl(int key);
@@ -274,6 +282,7 @@ public:
     QTreeWidget* ListView1 = nullptr;
     QWidget* ViewArea = nullptr;
     TImageBox* ImageViewer = nullptr;
+    TLoupe* Loupe = nullptr;
     THelpViewer* WebBrowser1 = nullptr;
 
     // ---- Page "Обрезка"
@@ -317,6 +326,7 @@ public:
     QLabel* Label3 = nullptr;
     QCheckBox* chkNoTags = nullptr;
     QCheckBox* chkFindFrame = nullptr;  // "Ставить рамку на кадр плёнки"
+    QCheckBox* chkLoupe = nullptr;      // "Лупа при сдвиге рамки"
     QGroupBox* GroupBox2 = nullptr;
     QLabel* Label5 = nullptr;
     TColorBox* ColorBox1 = nullptr;

@@ -1,6 +1,9 @@
 // Dragging the frame repaints the view on every mouse move: a 9000 x 6000
-// scan in a 1600 x 1000 view, painted offscreen.
+// scan in a 1600 x 1000 view, painted offscreen. The loupe beside the moving
+// corner is drawn on each of those moves and must cost no more than the
+// view's own frame.
 #include <QApplication>
+#include <QCheckBox>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -24,6 +27,19 @@ TSharedBitmap MakeScan(int width, int height)
             row[x] = std::uint8_t((x / 3 + y) & 0xFF);
     }
     return bitmap;
+}
+
+// Samples whose every pixel differs from its neighbours, so that no zoom
+// renders a flat run.
+TSharedSamples MakeSamples(int width, int height)
+{
+    auto words = std::make_shared<TSampleArray>(std::size_t(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        std::uint16_t* row = words->data() + std::size_t(y) * width * 3;
+        for (int i = 0; i < width * 3; ++i)
+            row[i] = std::uint16_t((i * 97 + y * 131) * 61);
+    }
+    return words;
 }
 
 class TSilentDialogs : public TDialogs {
@@ -55,6 +71,7 @@ struct TScene {
         image.Samples = 3;
         image.Photometric = 2;
         image.Bitmap = Bitmap;
+        image.Words = MakeSamples(9000, 6000);
         Form->InstallLoadedImage(std::move(image), QStringLiteral("scan.tif"));
     }
 };
@@ -65,10 +82,14 @@ TScene& Scene()
     return scene;
 }
 
+// The view's own frame (loupe off) against the same frame with the loupe.
 void BM_DragRepaint(benchmark::State& state)
 {
     TScene& scene = Scene();
     TForm1& form = *scene.Form;
+    const bool loupe = state.range(0) != 0;
+    form.chkLoupe->setChecked(loupe);
+    form.Loupe->Dismiss();
     form.ImageViewer->repaint();
     // The reduced copy is made on a pool thread once per bitmap and view size.
     const TViewPicture* picture = form.findChild<TViewPicture*>();
@@ -83,8 +104,57 @@ void BM_DragRepaint(benchmark::State& state)
         form.ImageViewer->repaint();
     }
     form.FDragging = false;
+    if (loupe && !form.Loupe->isVisible())
+        state.SkipWithError("the loupe did not show");
+    form.Loupe->Dismiss();
+    state.SetLabel(loupe ? "view and loupe" : "the view alone");
 }
-BENCHMARK(BM_DragRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The loupe alone, per move: its window rendered from the samples and painted.
+void BM_LoupeFollowAndPaint(benchmark::State& state)
+{
+    TForm1& form = *Scene().Form;
+    form.chkLoupe->setChecked(true);
+    form.ImageViewer->repaint();  // the corner's place comes from the last paint's scale
+    const int zoom = int(state.range(0));
+    while (form.Loupe->Zoom() != zoom)
+        form.Loupe->ZoomBy(zoom > form.Loupe->Zoom() ? +1 : -1);
+    form.FFramePosInPixels = {900, 600};
+    const TFrameCorner corner{TFrameSideX::Right, TFrameSideY::Bottom};
+    for (auto _ : state) {
+        form.FFramePosInPixels.X = form.FFramePosInPixels.X >= 2000 ? 900 : form.FFramePosInPixels.X + 1;
+        form.ShowLoupe(corner, TLoupeHold::UntilDelay);
+        form.Loupe->repaint();
+    }
+    if (!form.Loupe->isVisible())
+        state.SkipWithError("the loupe did not show");
+    form.Loupe->Dismiss();
+    state.SetLabel(std::to_string(zoom * 100) + " %");
+}
+BENCHMARK(BM_LoupeFollowAndPaint)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+// A held arrow key: each repeat moves the frame one pixel and repaints the
+// view with the loupe; the X server repeats 25 to 30 times a second, so a
+// repeat must cost well under 33 ms.
+void BM_HeldArrowRepaint(benchmark::State& state)
+{
+    TForm1& form = *Scene().Form;
+    form.chkLoupe->setChecked(true);
+    form.FocusImageView();
+    form.ImageViewer->repaint();
+    form.FFramePosInPixels = {900, 600};
+    for (auto _ : state) {
+        if (form.FFramePosInPixels.X >= 2000)
+            form.FFramePosInPixels.X = 900;
+        form.ArrowExecute(form.Right);
+        form.ImageViewer->repaint();
+    }
+    if (!form.Loupe->isVisible())
+        state.SkipWithError("the loupe did not show");
+    form.Loupe->Dismiss();
+}
+BENCHMARK(BM_HeldArrowRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_ReduceForView(benchmark::State& state)
 {

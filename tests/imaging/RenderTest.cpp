@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -188,6 +189,55 @@ TEST(RenderToBitmap, SameBitmapOnAnyNumberOfThreads)
         EXPECT_EQ(rendered(2), single) << c.Samples << " samples";
         EXPECT_EQ(rendered(5), single) << c.Samples << " samples";
     }
+}
+
+// The loupe renders a window of the image; each of its pixels must be the
+// whole bitmap's pixel, under every colour model and adjustment.
+TEST(RenderWindowInto, EqualsTheSamePixelsOfTheWholeBitmap)
+{
+    std::mt19937 rng(5);
+    const int w = 37, h = 23;
+    struct TCase {
+        int Samples, Photometric, Brightness;
+        double Contrast, Gamma;
+        TRenderWindow Window;
+    };
+    // clang-format off
+    const TCase cases[] = {
+        {1, 0, 0, 0, 1, {0, 0, w, h}},          // the whole image, WhiteIsZero
+        {2, 1, 20, 1.5, 0.4, {5, 7, 9, 4}},
+        {3, 2, 0, 0, 1, {w - 1, h - 1, 1, 1}},  // the last pixel
+        {4, 2, -30, -2, 3, {30, 0, 7, h}},      // against the right edge
+        {3, 2, 10, 0, 1, {3, 3, 0, 0}},         // nothing
+    };
+    // clang-format on
+    for (const TCase& c : cases) {
+        const TWords words = RandomWords(std::size_t(w) * h * c.Samples, rng);
+        const auto whole = Render(words, w, h, c.Samples, c.Photometric, c.Brightness, c.Contrast, c.Gamma);
+        const std::size_t stride = std::size_t(c.Window.Width) * 3 + 5;  // a stride of the caller's own
+        std::vector<std::uint8_t> target(stride * std::size_t(c.Window.Height) + 1, 0xEE);
+        RenderWindowInto(words, w, h, c.Samples, std::uint16_t(c.Photometric), c.Window, c.Brightness, c.Contrast,
+                         c.Gamma, target.data(), stride);
+        for (int y = 0; y < c.Window.Height; ++y) {
+            const std::uint8_t* expected = whole->ScanLine(c.Window.Top + y) + 3 * c.Window.Left;
+            const std::uint8_t* row = target.data() + std::size_t(y) * stride;
+            EXPECT_TRUE(std::equal(row, row + 3 * c.Window.Width, expected)) << c.Samples << " samples, row " << y;
+            EXPECT_EQ(row[3 * c.Window.Width], 0xEE) << "beyond the window";
+        }
+    }
+}
+
+TEST(RenderWindowInto, RefusesAWindowNotWhollyInsideTheImage)
+{
+    const TWords words(4 * 3, 0);
+    std::vector<std::uint8_t> target(64);
+    for (const TRenderWindow window : {TRenderWindow{-1, 0, 2, 2}, TRenderWindow{0, 0, 5, 1}, TRenderWindow{2, 1, 2, 3},
+                                       TRenderWindow{0, 0, -1, 1}}) {
+        EXPECT_THROW(RenderWindowInto(words, 4, 3, 1, 1, window, 0, 0, 1, target.data(), 16), Exception)
+            << window.Left << "," << window.Top << " " << window.Width << "x" << window.Height;
+    }
+    EXPECT_THROW(RenderWindowInto(words, 4, 3, 3, 1, {0, 0, 1, 1}, 0, 0, 1, target.data(), 16), Exception)
+        << "colour model";
 }
 
 }  // namespace

@@ -44,6 +44,33 @@ TEST(PlainKeys, LettersActOnlyWithTheSwitchAndTheImageFocused)
     }
 }
 
+TEST(PlainKeys, PlusAndMinusZoomTheLoupeWithOrWithoutShift)
+{
+    struct Case {
+        TShiftState Shift;
+        bool Loupe, Focused;
+        TPlainKeyEffect Plus, Minus;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0, true, true, TPlainKeyEffect::LoupeZoomIn, TPlainKeyEffect::LoupeZoomOut},
+        {ssShift, true, true, TPlainKeyEffect::LoupeZoomIn, TPlainKeyEffect::LoupeZoomOut},  // "+" is Shift and "="
+        {ssCtrl, true, true, TPlainKeyEffect::None, TPlainKeyEffect::None},
+        {ssAlt, true, true, TPlainKeyEffect::None, TPlainKeyEffect::None},
+        {0, false, true, TPlainKeyEffect::None, TPlainKeyEffect::None},  // the loupe switched off
+        {0, true, false, TPlainKeyEffect::None, TPlainKeyEffect::None},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        TPlainKeyContext context = Focused(false);
+        context.Shift = c.Shift;
+        context.Loupe = c.Loupe;
+        context.ImageHasFocus = c.Focused;
+        EXPECT_EQ(PlainKeyEffect(vkOemPlus, context), c.Plus) << c.Shift << c.Loupe << c.Focused;
+        EXPECT_EQ(PlainKeyEffect(vkOemMinus, context), c.Minus) << c.Shift << c.Loupe << c.Focused;
+    }
+}
+
 TEST(PlainKeys, SpaceBackspaceAndEnterFollowTheirOwnConditions)
 {
     TPlainKeyContext context = Focused(false);

@@ -2,7 +2,16 @@
 
 TPlainKeyEffect PlainKeyEffect(TVirtualKey key, const TPlainKeyContext& context)
 {
-    if (!context.ImageHasFocus || (context.Shift & (ssShift | ssAlt | ssCtrl)) != 0)
+    if (!context.ImageHasFocus)
+        return TPlainKeyEffect::None;
+    // "+" is Shift with "=" on most keyboards, so Shift does not matter to the loupe's keys.
+    if (context.Loupe && (context.Shift & (ssAlt | ssCtrl)) == 0) {
+        if (key == vkOemPlus)
+            return TPlainKeyEffect::LoupeZoomIn;
+        if (key == vkOemMinus)
+            return TPlainKeyEffect::LoupeZoomOut;
+    }
+    if ((context.Shift & (ssShift | ssAlt | ssCtrl)) != 0)
         return TPlainKeyEffect::None;
     if (key == vkSpace && context.Space)
         return TPlainKeyEffect::ClickSave;

@@ -21,6 +21,8 @@ enum class TPlainKeyEffect {
     ClickFlip,
     ClickInvert,
     ClickFindFrame,
+    LoupeZoomIn,
+    LoupeZoomOut,
 };
 
 struct TPlainKeyContext {
@@ -30,6 +32,7 @@ struct TPlainKeyContext {
     bool NoModif = false;    // Chk_NoModif
     bool CtrlEnter = true;   // Chk_CtrlEnter
     bool CanReload = false;  // the batch is not empty and has a current file
+    bool Loupe = true;       // chkLoupe
 };
 
 // None leaves the key to the focused control; anything else consumes it.

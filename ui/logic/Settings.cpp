@@ -54,6 +54,7 @@ constexpr TSettingKey kSettingKeys[] = {
     {"UI", "FrameDash", &TSettings::FrameDash, 1, 100},
     {"UI", "FrameBlank", &TSettings::FrameBlank, 0, 100},
     {"UI", "FindFilmFrame", &TSettings::FindFilmFrame},
+    {"UI", "Loupe", &TSettings::LoupeOnMove},
     {"HotKey", "Trim_Space", &TSettings::TrimSpace},
     {"HotKey", "Trim_CtrlEnter", &TSettings::TrimCtrlEnter},
     {"HotKey", "Trim_AltC", &TSettings::TrimAltC},

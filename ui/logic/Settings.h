@@ -27,6 +27,7 @@ struct TSettings {
     std::int32_t FrameHeight = 1100;            // SpEdHeight
     bool NoTags = false;                        // chkNoTags
     bool FindFilmFrame = false;                 // chkFindFrame: a scan from the batch gets the frame on its film frame
+    bool LoupeOnMove = true;                    // chkLoupe: the loupe shows the true pixels while the frame moves
     TColour FrameColor1 = MakeColour(255, 255, 0);
     TColour FrameColor2 = MakeColour(0, 0, 0);
     std::int32_t FrameDash = 36;   // UpDnDash
