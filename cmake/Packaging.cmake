@@ -39,9 +39,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The libraries come from what the program links. Named here: the toolkit's
 # Russian texts, which are data, and the SVG library, whose plugin draws the
-# buttons' icons although the program calls none of its functions.
+# buttons' icons although the program calls none of its functions. The
+# Deflate library is linked; named too, as the reader cannot do without it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6svg6 (>= 6.4)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6svg6 (>= 6.4), libdeflate0")
 # The window's font; without it the texts fall back to a wider one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-dejavu-extra")
 include(CPack)
