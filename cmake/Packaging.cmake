@@ -30,8 +30,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Vellora <vellora@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "trim the margins of 16-bit TIFF film scans bit for bit")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Vellora (Веллора) trims the margins of film scans stored as uncompressed
-16-bit TIFF files without changing a sample: a crop frame of a fixed size in
+    "Vellora (Веллора) trims the margins of film scans stored as 16-bit TIFF
+files (uncompressed, LZW, Deflate or PackBits; strips or tiles; BigTIFF too)
+without changing a sample: a crop frame of a fixed size in
 image pixels, lossless rotation, mirroring and inversion, and a batch walked
 through by keyboard. vellora-trim does the same trim from the command line,
 for whole folders and rolls. The program speaks Russian.")

@@ -18,6 +18,7 @@ constexpr std::uint16_t kLZWFirstFree = 258;
 constexpr int kLZWMinWidth = 9;
 constexpr int kLZWMaxWidth = 12;
 constexpr std::size_t kLZWTableSize = std::size_t(1) << kLZWMaxWidth;
+constexpr std::size_t kShortString = 16;
 
 // A 9-bit code gives at most a string of the table's size.
 constexpr std::uint64_t kLZWMaxExpansion = kLZWTableSize * 8 / kLZWMinWidth + 1;
@@ -38,6 +39,13 @@ public:
     // False when the input holds no whole code any more.
     bool Read(int width, std::uint32_t& code)
     {
+        if (FBits < width && FEnd - FNext >= 4) {  // four bytes at once while they last
+            std::uint32_t next;
+            std::memcpy(&next, FNext, 4);
+            FWindow = (FWindow << 32) | __builtin_bswap32(next);
+            FNext += 4;
+            FBits += 32;
+        }
         while (FBits < width && FNext < FEnd) {
             FWindow = (FWindow << 8) | *FNext++;
             FBits += 8;
@@ -102,7 +110,13 @@ void DecodeLZW(std::span<const std::uint8_t> input, std::span<std::uint8_t> outp
             }
             const std::uint32_t from = start[code];
             const std::size_t n = std::min<std::size_t>(length[code], size - position);
-            if (from + n <= position) {
+            if (n <= kShortString && from + n <= position && size - position >= kShortString) {
+                // Most strings are short: one fixed copy, loaded before it is
+                // stored; the bytes past the string are written over next.
+                std::uint8_t block[kShortString];
+                std::memcpy(block, out + from, kShortString);
+                std::memcpy(out + position, block, kShortString);
+            } else if (from + n <= position) {
                 std::memcpy(out + position, out + from, n);
             } else {
                 for (std::size_t i = 0; i < n; ++i)  // overlaps its own end

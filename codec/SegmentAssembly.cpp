@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "Decompress.h"
@@ -14,6 +16,8 @@ namespace {
 // A tile may be larger than a small image (a 256 × 256 tile around a
 // 100 × 100 scan), but never beyond this and the image's own size.
 constexpr std::uint64_t kMaxTileBytes = std::uint64_t(64) << 20;
+// Fewer strips than this are decoded before a thread would be started.
+constexpr std::uint64_t kStripsWorthASecondThread = 8;
 
 // Where one segment goes: its plane and the rectangle it covers, and the
 // rows and columns its decoded data holds (a tile's are whole at the edges).
@@ -108,16 +112,48 @@ private:
     std::vector<std::uint8_t> FInput;
 };
 
-// Whole-width strips of all channels: decoded straight into their rows.
-void AssembleInPlace(TSegmentReader& reader, const TFileStructure& s, const TSegmentGrid& g, std::uint16_t* samples)
+// Whole-width strips of all channels: decoded straight into their rows,
+// every `step`-th strip from `first` on.
+void AssembleInPlace(TSegmentReader& reader, const TFileStructure& s, const TSegmentGrid& g, std::uint16_t* samples,
+                     std::uint64_t first, std::uint64_t step)
 {
     const std::uint64_t rowSamples = std::uint64_t(s.Width) * g.Channels;
-    for (std::uint64_t i = 0; i < g.Count(); ++i) {
+    for (std::uint64_t i = first; i < g.Count(); i += step) {
         const TSegmentPlace p = PlaceOf(s, g, i);
         std::uint16_t* target = samples + p.Row * rowSamples;
         reader.Decode(i, {reinterpret_cast<std::uint8_t*>(target), p.Rows * rowSamples * 2});
         FinishRows(target, p.Rows, rowSamples, g.Channels, s);
     }
+}
+
+// Strips are independent, so two threads decode every other one each: a
+// compressed scan decodes in about half the time on two cores.
+void AssembleInPlaceOnTwoThreads(int fileHandle, const TFileStructure& s, const TSegmentGrid& g, std::uint16_t* samples)
+{
+    if (g.Count() < kStripsWorthASecondThread) {
+        TSegmentReader reader(fileHandle, s);
+        AssembleInPlace(reader, s, g, samples, 0, 1);
+        return;
+    }
+    std::exception_ptr secondFailure;
+    std::thread second([&] {
+        try {
+            TSegmentReader reader(fileHandle, s);
+            AssembleInPlace(reader, s, g, samples, 1, 2);
+        } catch (...) {
+            secondFailure = std::current_exception();
+        }
+    });
+    try {
+        TSegmentReader reader(fileHandle, s);
+        AssembleInPlace(reader, s, g, samples, 0, 2);
+    } catch (...) {
+        second.join();
+        throw;
+    }
+    second.join();
+    if (secondFailure)
+        std::rethrow_exception(secondFailure);
 }
 
 // Tiles and planes: decoded into a buffer, then copied row by row into
@@ -174,9 +210,10 @@ void CheckSegmentLayout(const TFileStructure& s, std::uint64_t fileSize)
 void AssembleSegments(int fileHandle, const TFileStructure& s, TSampleArray& samples)
 {
     const TSegmentGrid g = GridOf(s);
-    TSegmentReader reader(fileHandle, s);
-    if (!s.IsTiled && g.Planes == 1)
-        AssembleInPlace(reader, s, g, samples.data());
-    else
+    if (!s.IsTiled && g.Planes == 1) {
+        AssembleInPlaceOnTwoThreads(fileHandle, s, g, samples.data());
+    } else {
+        TSegmentReader reader(fileHandle, s);
         AssembleThroughBuffer(reader, s, g, samples.data());
+    }
 }

@@ -104,7 +104,8 @@ namespace {
 
 // Every way libtiff packs a file that the reader decodes, crossed with the
 // byte orders, channel counts and planar layouts. The image is odd-sized
-// so the last strip is short and the edge tiles are padded.
+// so the last strip is short and the edge tiles are padded; strips of one
+// row are enough for two threads to share them.
 struct TPacking {
     const char* Name;
     std::uint16_t Compression;
@@ -143,7 +144,7 @@ TEST(LoaderOracle, EveryPackingLoadsToLibTiffsSamples)
                     request.SamplesPerPixel = spp;
                     request.Planar = planar;
                     request.BigEndian = bigEndian;
-                    request.RowsPerStrip = 8;
+                    request.RowsPerStrip = bigEndian ? 1 : 8;  // many strips, or a few
                     request.Compression = packing.Compression;
                     request.Predictor = packing.Predictor;
                     request.TileWidth = request.TileLength = packing.Tiled ? 16 : 0;

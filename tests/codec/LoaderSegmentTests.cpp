@@ -63,6 +63,27 @@ TEST(LoaderSegments, DamagedSegmentsAreRefused)
     }
 }
 
+// Strips are decoded on two threads; a damaged one on either is refused.
+TEST(LoaderSegments, ADamagedStripAmongManyIsRefused)
+{
+    for (const std::size_t damaged : {4, 9}) {
+        SCOPED_TRACE(damaged);
+        TTiffBytes b(false);
+        std::vector<std::uint32_t> offsets, counts;
+        for (std::size_t i = 0; i < 16; ++i) {
+            const Bytes strip = i == damaged ? Bytes{0x05, 1} : Bytes{0x03, 1, 2, 3, 4};
+            offsets.push_back(b.Append(strip));
+            counts.push_back(std::uint32_t(strip.size()));
+        }
+        auto entries = readerfixtures::GreyImageEntries(b, 2, 16);
+        entries = readerfixtures::With(entries, b.Short(259, {32773}));
+        entries = readerfixtures::With(entries, b.Short(278, {1}));
+        entries = readerfixtures::With(entries, b.Long(273, offsets));
+        entries = readerfixtures::With(entries, b.Long(279, counts));
+        EXPECT_EQ(LoadBytes(b.Finish(entries)).Refusal, "Сжатые данные закончились раньше изображения");
+    }
+}
+
 // PackBits runs, literals and the no-op byte, cut off where the image ends.
 TEST(LoaderSegments, PackBitsFillsExactlyItsPlace)
 {
