@@ -170,7 +170,8 @@ std::uint32_t GetDataTypeSize(std::uint8_t DataType);
 
 // A file opened for cutting without decoding it: mapped read-only, its tags
 // read, its samples left where they lie. Refuses what LoadTIFFAsWords
-// refuses, with the same messages, before any sample is read.
+// refuses, with the same messages, before any sample is read; only damage
+// inside compressed strips or tiles waits for LoadWords, which decodes them.
 class TMappedTIFF {
 public:
     explicit TMappedTIFF(const std::string& FileName);

@@ -16,6 +16,7 @@ namespace {
 // A tile may be larger than a small image (a 256 × 256 tile around a
 // 100 × 100 scan), but never beyond this and the image's own size.
 constexpr std::uint64_t kMaxTileBytes = std::uint64_t(64) << 20;
+constexpr std::uint64_t kMaxTileSide = 65536;
 // Fewer strips than this are decoded before a thread would be started.
 constexpr std::uint64_t kStripsWorthASecondThread = 8;
 
@@ -186,13 +187,16 @@ void CheckSegmentLayout(const TFileStructure& s, std::uint64_t fileSize)
 {
     if (s.PlanarConfiguration != 1 && s.PlanarConfiguration != 2)
         Refuse("Неподдерживаемая PlanarConfiguration");
+    if (s.SamplesPerPixel == 0)
+        Refuse("Недопустимое значение SamplesPerPixel: 0");
     const TSegmentGrid g = GridOf(s);
     if (s.StripOffsets.size() != g.Count())
         Refuse(FormatText(s.IsTiled ? "Несоответствие количества тайлов: ожидалось %llu, получено %zu"
                                     : "Несоответствие количества стрипов: ожидалось %llu, получено %zu",
                           static_cast<unsigned long long>(g.Count()), s.StripOffsets.size()));
     const std::uint64_t imageBytes = std::uint64_t(s.Width) * s.Height * s.SamplesPerPixel * 2;
-    if (s.IsTiled && g.Width * g.Length * g.Channels * 2 > std::max(imageBytes, kMaxTileBytes))
+    if (s.IsTiled && (g.Width > kMaxTileSide || g.Length > kMaxTileSide ||
+                      g.Width * g.Length * g.Channels * 2 > std::max(imageBytes, kMaxTileBytes)))
         Refuse("Тайл больше изображения");
     const std::uint64_t expansion = MaxExpansion(s.Compression);
     for (std::size_t i = 0; i < s.StripOffsets.size(); ++i) {

@@ -96,15 +96,17 @@ TDirectoryStart FindImageDirectory(const TByteReader& file)
 {
     const TDirectoryStart first = ReadDirectoryStart(file, file.Offset(file.IsBigTIFF() ? 8 : 4));
     TDirectoryStart page = first;
-    for (int walked = 1; IsReducedResolution(file, page); ++walked) {
-        const std::uint64_t next = NextDirectoryOffset(file, page);
-        if (walked == kMaxPagesWalked || next == 0 || next == page.Offset)
-            return first;  // only previews: the first of them is the image
-        try {
+    // Any damage past the first page ends the walk: the first page is read
+    // then, and refused by the parse if it cannot be read either.
+    try {
+        for (int walked = 1; IsReducedResolution(file, page); ++walked) {
+            const std::uint64_t next = NextDirectoryOffset(file, page);
+            if (walked == kMaxPagesWalked || next == 0 || next == page.Offset)
+                return first;  // only previews: the first of them is the image
             page = ReadDirectoryStart(file, next);
-        } catch (const ETIFFError&) {
-            return first;
         }
+    } catch (const ETIFFError&) {
+        return first;
     }
     return page;
 }

@@ -138,6 +138,18 @@ void SetRationals(TIFF* tif, ttag_t tag, const std::vector<double>& values)
     }
 }
 
+// A half-size reduced-resolution image of the same kind, as a directory.
+bool WriteReducedImage(TIFF* tif, const TLibTiffFile& f)
+{
+    TLibTiffFile small = f;
+    small.Width = (f.Width + 1) / 2;
+    small.Height = (f.Height + 1) / 2;
+    small.Metadata = false;
+    SetImageFields(tif, small);
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+    return WritePixels(tif, small) && TIFFWriteDirectory(tif);
+}
+
 bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
 {
     const std::string path = gFolder + "/" + name;
@@ -145,17 +157,9 @@ bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
     TIFF* tif = TIFFOpen(path.c_str(), mode.c_str());
     if (!tif)
         return false;
-    if (f.PreviewFirst) {
-        TLibTiffFile preview = f;
-        preview.Width = (f.Width + 1) / 2;
-        preview.Height = (f.Height + 1) / 2;
-        preview.Metadata = false;
-        SetImageFields(tif, preview);
-        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
-        if (!WritePixels(tif, preview) || !TIFFWriteDirectory(tif)) {
-            TIFFClose(tif);
-            return false;
-        }
+    if (f.PreviewFirst && !WriteReducedImage(tif, f)) {
+        TIFFClose(tif);
+        return false;
     }
     SetImageFields(tif, f);
     std::vector<std::uint64_t> subifd(1, 0);
@@ -167,16 +171,8 @@ bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
     if (f.Gps)
         TIFFSetField(tif, TIFFTAG_GPSIFD, gpsOffset);
     bool ok = WritePixels(tif, f) && TIFFWriteDirectory(tif);
-    if (ok && f.SubIFD) {
-        // The SubIFD: a half-size image of the same kind.
-        TLibTiffFile small = f;
-        small.Width = (f.Width + 1) / 2;
-        small.Height = (f.Height + 1) / 2;
-        small.Metadata = false;
-        SetImageFields(tif, small);
-        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
-        ok = WritePixels(tif, small) && TIFFWriteDirectory(tif);
-    }
+    if (ok && f.SubIFD)
+        ok = WriteReducedImage(tif, f);  // the SubIFD
     if (ok && f.SecondPage) {
         TLibTiffFile page = f;
         page.Width = 3;

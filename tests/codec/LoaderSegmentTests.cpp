@@ -11,7 +11,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A 2 x 2 grey image whose one strip (or tile) holds `data`.
 std::vector<std::uint8_t> PackedGrey(std::uint16_t compression, const Bytes& data, bool tiled = false,
-                                     std::uint32_t segments = 1)
+                                     std::uint32_t segments = 1, std::uint32_t tileSide = 16)
 {
     TTiffBytes b(false);
     const std::uint32_t at = b.Append(data);
@@ -20,8 +20,8 @@ std::vector<std::uint8_t> PackedGrey(std::uint16_t compression, const Bytes& dat
     const std::vector<std::uint32_t> offsets(segments, at), counts(segments, std::uint32_t(data.size()));
     if (tiled) {
         entries = readerfixtures::Without(readerfixtures::Without(entries, 273), 279);
-        entries = readerfixtures::With(entries, b.Short(322, {16}));
-        entries = readerfixtures::With(entries, b.Short(323, {16}));
+        entries = readerfixtures::With(entries, b.Long(322, {tileSide}));
+        entries = readerfixtures::With(entries, b.Long(323, {tileSide}));
         entries = readerfixtures::With(entries, b.Long(324, offsets));
         entries = readerfixtures::With(entries, b.Long(325, counts));
     } else {
@@ -54,6 +54,8 @@ TEST(LoaderSegments, DamagedSegmentsAreRefused)
          "Тайл 0 слишком мал для своей части изображения (100 байт)"},
         {"a tile too many", PackedGrey(1, Bytes(512), true, 2),
          "Несоответствие количества тайлов: ожидалось 1, получено 2"},
+        {"a tile of 4 GiB", PackedGrey(8, zlibOf100Zeros, true, 1, 0xFFFFFFF0), "Тайл больше изображения"},
+        {"a tile of 8 GiB in all", PackedGrey(8, zlibOf100Zeros, true, 1, 65536), "Тайл больше изображения"},
         {"a compressed strip too many", PackedGrey(8, zlibOf100Zeros, false, 2),
          "Несоответствие количества стрипов: ожидалось 1, получено 2"},
     };
