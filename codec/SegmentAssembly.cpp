@@ -76,6 +76,20 @@ std::uint64_t DecodedBytes(const TSegmentPlace& p, const TSegmentGrid& g)
     return p.DecodedRows * p.DecodedColumns * g.Channels * 2;
 }
 
+// RGB rows, the common case: the three running sums stay in registers
+// instead of being read back from the row just written.
+void SumDifferencesOfThree(std::uint16_t* row, std::uint64_t rowSamples)
+{
+    if (rowSamples < 3)
+        return;
+    std::uint16_t r = row[0], g = row[1], b = row[2];
+    for (std::uint64_t i = 3; i + 3 <= rowSamples; i += 3) {
+        row[i] = r = std::uint16_t(r + row[i]);
+        row[i + 1] = g = std::uint16_t(g + row[i + 1]);
+        row[i + 2] = b = std::uint16_t(b + row[i + 2]);
+    }
+}
+
 // Big-endian samples to machine order, then the horizontal differences
 // summed up along each row, channel by channel.
 void FinishRows(std::uint16_t* samples, std::uint64_t rows, std::uint64_t rowSamples, std::uint64_t channels,
@@ -89,8 +103,11 @@ void FinishRows(std::uint16_t* samples, std::uint64_t rows, std::uint64_t rowSam
         return;
     for (std::uint64_t r = 0; r < rows; ++r) {
         std::uint16_t* row = samples + r * rowSamples;
-        for (std::uint64_t i = channels; i < rowSamples; ++i)
-            row[i] = std::uint16_t(row[i] + row[i - channels]);
+        if (channels == 3)
+            SumDifferencesOfThree(row, rowSamples);
+        else
+            for (std::uint64_t i = channels; i < rowSamples; ++i)
+                row[i] = std::uint16_t(row[i] + row[i - channels]);
     }
 }
 
