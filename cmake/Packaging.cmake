@@ -30,8 +30,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Vellora <vellora@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "trim the margins of 16-bit TIFF film scans bit for bit")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Vellora (Веллора) trims the margins of film scans stored as uncompressed
-16-bit TIFF files without changing a sample: a crop frame of a fixed size in
+    "Vellora (Веллора) trims the margins of film scans stored as 16-bit TIFF
+files (uncompressed, LZW, Deflate or PackBits; strips or tiles; BigTIFF too)
+without changing a sample: a crop frame of a fixed size in
 image pixels, lossless rotation, mirroring and inversion, and a batch walked
 through by keyboard. vellora-trim does the same trim from the command line,
 for whole folders and rolls. The program speaks Russian.")
@@ -39,9 +40,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # The libraries come from what the program links. Named here: the toolkit's
 # Russian texts, which are data, and the SVG library, whose plugin draws the
-# buttons' icons although the program calls none of its functions.
+# buttons' icons although the program calls none of its functions. The
+# Deflate library is linked; named too, as the reader cannot do without it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6svg6 (>= 6.4)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, libqt6svg6 (>= 6.4), libdeflate0")
 # The window's font; without it the texts fall back to a wider one.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-dejavu-extra")
 include(CPack)

@@ -1,6 +1,7 @@
 #pragma once
 // The map of the code: docs/ARCHITECTURE.md.
-// The TIFF codec: reads an uncompressed 16-bit TIFF into a flat tag list and
+// The TIFF codec: reads a 16-bit TIFF (uncompressed, LZW, Deflate or PackBits,
+// strips or tiles, classic or BigTIFF) into a flat tag list and
 // an array of samples, and writes samples with a chosen tag set as a new file.
 // Behind each group below, the file under codec/ that holds it.
 #include <cstdint>
@@ -169,7 +170,8 @@ std::uint32_t GetDataTypeSize(std::uint8_t DataType);
 
 // A file opened for cutting without decoding it: mapped read-only, its tags
 // read, its samples left where they lie. Refuses what LoadTIFFAsWords
-// refuses, with the same messages, before any sample is read.
+// refuses, with the same messages, before any sample is read; only damage
+// inside compressed strips or tiles waits for LoadWords, which decodes them.
 class TMappedTIFF {
 public:
     explicit TMappedTIFF(const std::string& FileName);

@@ -14,9 +14,10 @@ namespace {
 
 // Where each row starts in the file, when every row lies whole in one strip
 // of the sample stream; empty otherwise. A single plane is such a stream too.
+// Compressed or tiled rows never lie in place.
 std::vector<std::uint64_t> FindRowsInPlace(const TFileStructure& s)
 {
-    if (s.PlanarConfiguration != 1 && s.SamplesPerPixel != 1)
+    if (!s.HasPlainStrips() || (s.PlanarConfiguration != 1 && s.SamplesPerPixel != 1))
         return {};
     const std::uint64_t rowWords = std::uint64_t(s.Width) * s.SamplesPerPixel;
     if (rowWords == 0)

@@ -195,6 +195,11 @@ void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int 
         tags.push_back(w.TagID == kTagBitsPerSample ? MakeBitsPerSampleEntry(samplesPerPixel, isBigEndian)
                                                     : MakeInlineEntry(w.TagID, kTypeShort, w.Value));
     }
+    // Rows written uncompressed carry no differences, whatever the source's
+    // predictor; an uncompressed source keeps its entry as it was.
+    const TTIFFTag* compression = FindInImageDirectory(source, kTagCompression);
+    if (compression != nullptr && !EveryValueIs(*compression, 1, isBigEndian))
+        std::erase_if(tags, [](const TTIFFTag& tag) { return tag.TagID == kTagPredictor && IsInImageDirectory(tag); });
 }
 
 std::vector<TIFDBlock> TCropTIFF::ExtractAllIFDBlocks(const TTIFFTagList& AllTags, TTIFFTagList& MainIFDTags)

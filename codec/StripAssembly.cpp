@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Refuse.h"
+#include "SegmentAssembly.h"
 #include "TIFFDisplayText.h"
 
 namespace {
@@ -246,7 +247,9 @@ void AssemblePlanar(int fileHandle, const TFileStructure& s, std::uint16_t* samp
 
 void CheckStripLayout(const TFileStructure& structure, std::uint64_t sampleCount, std::uint64_t fileSize)
 {
-    if (structure.PlanarConfiguration == 1)
+    if (!structure.HasPlainStrips())
+        CheckSegmentLayout(structure, fileSize);
+    else if (structure.PlanarConfiguration == 1)
         CheckChunkyStrips(structure, sampleCount, fileSize);
     else if (structure.PlanarConfiguration == 2)
         CheckPlanarStrips(structure, fileSize);
@@ -256,7 +259,9 @@ void CheckStripLayout(const TFileStructure& structure, std::uint64_t sampleCount
 
 void AssembleStrips(int fileHandle, const TFileStructure& structure, TSampleArray& samples)
 {
-    if (structure.PlanarConfiguration == 1)
+    if (!structure.HasPlainStrips())
+        AssembleSegments(fileHandle, structure, samples);
+    else if (structure.PlanarConfiguration == 1)
         AssembleChunky(fileHandle, structure, samples.data());
     else
         AssemblePlanar(fileHandle, structure, samples.data());

@@ -1,6 +1,7 @@
 // One directory entry: the record with its inline value, raw bytes and
 // texts, and the scalar and array reads the image parameters come from.
 #include <algorithm>
+#include <cstring>
 
 #include "Refuse.h"
 #include "TIFFDisplayText.h"
@@ -31,12 +32,55 @@ std::uint32_t ReadStoredScalar(std::uint16_t type, std::uint64_t offset, const T
         return file.Byte(offset);
     case kTypeShort:
         return file.Word(offset);
+    case kTypeLong8:
+    case kTypeIFD8: {
+        // Offsets and sizes of a file under 4 GiB; a larger one is damage.
+        const std::uint64_t value = file.Quad(offset);
+        if (value > UINT32_MAX)
+            Refuse("Значение LONG8 больше 4 ГиБ не поддерживается");
+        return std::uint32_t(value);
+    }
     default:
         return file.Cardinal(offset);
     }
 }
 
-bool IsArrayType(std::uint16_t type) { return type == kTypeByte || type == kTypeShort || type == kTypeLong; }
+bool IsArrayType(std::uint16_t type)
+{
+    return type == kTypeByte || type == kTypeShort || type == kTypeLong || type == kTypeLong8 || type == kTypeIFD8;
+}
+
+void StoreCardinal(std::uint8_t* p, std::uint32_t value, bool bigEndian)
+{
+    const std::uint32_t v = bigEndian ? SwapCardinal(value) : value;
+    std::memcpy(p, &v, sizeof v);
+}
+
+// A BigTIFF entry: 8-byte count and value field, turned into a classic one.
+TRawEntry ReadBigTIFFEntry(const TByteReader& file, std::uint64_t entryOffset)
+{
+    TRawEntry entry;
+    entry.Tag = file.Word(entryOffset);
+    entry.Type = file.Word(entryOffset + 2);
+    const std::uint64_t count = file.Quad(entryOffset + 4);
+    if (count > UINT32_MAX)
+        Refuse(FormatText("Тег %d: подозрительно большой Count = %llu", entry.Tag,
+                          static_cast<unsigned long long>(count)));
+    entry.Count = std::uint32_t(count);
+    entry.IsInline = IsInlineValue(std::uint8_t(entry.Type), entry.Count);
+    const std::uint64_t fieldOffset = entryOffset + 12;
+    if (entry.IsInline) {
+        const std::uint8_t* field = file.Bytes(fieldOffset, 4);
+        std::copy(field, field + 4, entry.Field.begin());
+        return entry;
+    }
+    const std::uint64_t bytes = count * GetDataTypeSize(std::uint8_t(entry.Type));
+    const std::uint64_t valueOffset = bytes <= 8 ? fieldOffset : file.Quad(fieldOffset);
+    // The file is under 4 GiB, so a larger offset lies outside it anyway.
+    StoreCardinal(entry.Field.data(), std::uint32_t(std::min<std::uint64_t>(valueOffset, UINT32_MAX)),
+                  file.IsBigEndian());
+    return entry;
+}
 
 }  // namespace
 
@@ -53,6 +97,8 @@ bool IsInlineValue(std::uint8_t dataType, std::uint32_t count)
 
 TRawEntry ReadRawEntry(const TByteReader& file, std::uint64_t entryOffset)
 {
+    if (file.IsBigTIFF())
+        return ReadBigTIFFEntry(file, entryOffset);
     TRawEntry entry;
     entry.Tag = file.Word(entryOffset);
     entry.Type = file.Word(entryOffset + 2);
@@ -91,6 +137,8 @@ std::uint32_t ReadScalarValue(const TRawEntry& entry, const TByteReader& file)
     case kTypeLong:
     case kTypeSShort:
     case kTypeIFD:
+    case kTypeLong8:
+    case kTypeIFD8:
         break;
     default:
         Refuse(FormatText("Тег %d: неподдерживаемый DataType %d", entry.Tag, entry.Type));
@@ -109,6 +157,8 @@ std::uint32_t ReadScalarValue(const TRawEntry& entry, const TByteReader& file)
         Refuse(FormatText("Тег %d: недостаточно данных для SHORT", entry.Tag));
     if ((entry.Type == kTypeLong || entry.Type == kTypeIFD) && !file.Contains(offset, 4))
         Refuse(FormatText("Тег %d: недостаточно данных для LONG", entry.Tag));
+    if ((entry.Type == kTypeLong8 || entry.Type == kTypeIFD8) && !file.Contains(offset, 8))
+        Refuse(FormatText("Тег %d: недостаточно данных для LONG8", entry.Tag));
     return ReadStoredScalar(entry.Type, offset, file);
 }
 
@@ -120,10 +170,13 @@ std::vector<std::uint32_t> ReadCardinalArray(const TRawEntry& entry, const TByte
         Refuse(FormatText("Тег %d: неподдерживаемый DataType %d", entry.Tag, entry.Type));
     if (entry.Count == 0)
         return {};
-    if (entry.IsInline) {
-        if (entry.Count > 1)
-            Refuse(FormatText("Тег %d: Inline-массив должен иметь Count=1, получено %u", entry.Tag, entry.Count));
-        return {InlineScalar(entry, file.IsBigEndian())};
+    if (entry.IsInline) {  // two SHORTs or four BYTEs fit the field too
+        const TByteReader field(entry.Field, file.IsBigEndian());
+        const std::uint32_t valueSize = GetDataTypeSize(std::uint8_t(entry.Type));
+        std::vector<std::uint32_t> values(entry.Count);
+        for (std::uint32_t i = 0; i < entry.Count; ++i)
+            values[i] = ReadStoredScalar(entry.Type, std::uint64_t(i) * valueSize, field);
+        return values;
     }
 
     const std::uint64_t offset = LoadCardinal(entry.Field.data(), file.IsBigEndian());

@@ -1,7 +1,8 @@
-// The file's structure: header, the first directory, the sub-directories it
-// points to, and the checks that the image is one the loader can read.
+// The file's structure: the image directory (TIFFHeader.cpp finds it), the
+// sub-directories it points to, and the checks that the image is one the loader can read.
 #include "TIFFReader.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "Refuse.h"
@@ -11,8 +12,6 @@
 #include "TIFFTagUtils.h"
 
 namespace {
-
-constexpr std::uint64_t kEntrySize = 12;
 
 struct TNestedPointer {
     bool Found = false;
@@ -26,43 +25,14 @@ struct TParseState {
     bool HasCompression = false;
     bool HasStripOffsets = false;
     bool HasStripByteCounts = false;
+    bool HasTileOffsets = false;
+    bool HasTileByteCounts = false;
+    std::vector<std::uint32_t> TileOffsets, TileByteCounts;
     bool HasSamplesPerPixel = false;
     TNestedPointer Exif, Gps, Interop;
     std::vector<std::uint32_t> SubIFDOffsets;
     std::size_t SubIFDEntryIndex = 0;
 };
-
-struct TDirectoryStart {
-    std::uint64_t Offset = 0;
-    std::uint16_t EntryCount = 0;
-};
-
-bool ReadByteOrder(std::span<const std::uint8_t> file)
-{
-    if (file.size() < 8)
-        Refuse("Файл слишком мал для TIFF");
-    if (file[0] == 'M' && file[1] == 'M')
-        return true;
-    if (file[0] == 'I' && file[1] == 'I')
-        return false;
-    Refuse("Неверная сигнатура TIFF-файла: ожидалось \"II\" или \"MM\"");
-}
-
-// The version number in bytes 2-3 is not examined.
-TDirectoryStart ReadFirstDirectoryStart(const TByteReader& file)
-{
-    const std::uint64_t offset = file.Cardinal(4);
-    if (offset >= file.Size())
-        Refuse("Смещение IFD за пределами файла");
-    if (!file.Contains(offset, 2))
-        Refuse("Недостаточно данных для чтения количества записей IFD");
-    const std::uint16_t count = file.Word(offset);
-    if (count == 0 || count > kMaxDirectoryEntries)
-        Refuse(FormatText("Недопустимое количество записей IFD (%d)", count));
-    if (!file.Contains(offset + 2, kEntrySize * count))
-        Refuse("Недостаточно данных для чтения всех записей IFD");
-    return {offset, count};
-}
 
 void TakeBitsPerSample(const TRawEntry& entry, const TByteReader& file, TParseState& state)
 {
@@ -81,9 +51,17 @@ void TakeBitsPerSample(const TRawEntry& entry, const TByteReader& file, TParseSt
 void TakeCompression(const TRawEntry& entry, const TByteReader& file, TParseState& state)
 {
     const auto compression = std::uint16_t(ReadScalarValue(entry, file));
-    if (compression != 1)
-        Refuse(FormatText("Поддерживается только сжатие = 1 (без сжатия), получено %d (", compression) +
-               DecodeCompression(compression) + ")");
+    switch (compression) {
+    case kCompressionNone:
+    case kCompressionLZW:
+    case kCompressionDeflate:
+    case kCompressionOldDeflate:
+    case kCompressionPackBits:
+        break;
+    default:
+        Refuse(FormatText("Неподдерживаемое сжатие %d (", compression) + DecodeCompression(compression) +
+               "). Поддерживаются: без сжатия, LZW, Deflate, PackBits");
+    }
     state.Result.Compression = compression;
     state.HasCompression = true;
 }
@@ -117,6 +95,25 @@ bool TakeRequiredParameter(const TRawEntry& entry, const TByteReader& file, TPar
         r.StripByteCounts = ReadCardinalArray(entry, file);
         state.HasStripByteCounts = true;
         return true;
+    case kTagPredictor:
+        r.Predictor = std::uint16_t(ReadScalarValue(entry, file));
+        return true;
+    case kTagTileWidth:
+        r.TileWidth = ReadScalarValue(entry, file);
+        r.IsTiled = true;
+        return true;
+    case kTagTileLength:
+        r.TileLength = ReadScalarValue(entry, file);
+        r.IsTiled = true;
+        return true;
+    case kTagTileOffsets:
+        state.TileOffsets = ReadCardinalArray(entry, file);
+        state.HasTileOffsets = r.IsTiled = true;
+        return true;
+    case kTagTileByteCounts:
+        state.TileByteCounts = ReadCardinalArray(entry, file);
+        state.HasTileByteCounts = r.IsTiled = true;
+        return true;
     default:
         return false;
     }
@@ -139,7 +136,8 @@ void TakeOptionalParameter(const TRawEntry& entry, const TByteReader& file, std:
             r.PhotometricInterpretation = std::uint16_t(ReadScalarValue(entry, file));
             break;
         case kTagRowsPerStrip:
-            r.RowsPerStrip = std::uint16_t(ReadScalarValue(entry, file));
+            // Beyond any height the loader reads: as good as the whole image.
+            r.RowsPerStrip = std::uint16_t(std::min<std::uint32_t>(ReadScalarValue(entry, file), 0xFFFF));
             originalHadRowsPerStrip = true;
             break;
         case kTagPlanarConfiguration:
@@ -328,17 +326,46 @@ TTIFFTagList ReadExifInterop(const TTIFFTagList& tags, const TByteReader& file, 
     }
 }
 
-void CheckRequiredParameters(const TParseState& state)
+bool UsesPredictor(std::uint16_t compression)
 {
-    const TFileStructure& r = state.Result;
+    return compression == kCompressionLZW || compression == kCompressionDeflate ||
+           compression == kCompressionOldDeflate;
+}
+
+// A tiled image's tiles take the strips' place in the structure.
+void TakeTiles(TParseState& state)
+{
+    TFileStructure& r = state.Result;
+    if (!state.HasTileOffsets)
+        Refuse("Тег TileOffsets (324) не найден");
+    if (!state.HasTileByteCounts)
+        Refuse("Тег TileByteCounts (325) не найден");
+    if (r.TileWidth == 0 || r.TileLength == 0)
+        Refuse("Теги TileWidth (322) и TileLength (323) не найдены или равны нулю");
+    r.StripOffsets = std::move(state.TileOffsets);
+    r.StripByteCounts = std::move(state.TileByteCounts);
+    state.HasStripOffsets = state.HasStripByteCounts = true;
+}
+
+void CheckRequiredParameters(TParseState& state)
+{
+    TFileStructure& r = state.Result;
     if (!state.HasBitsPerSample)
         Refuse("Тег BitsPerSample (258) не найден");
     if (!state.HasCompression)
         Refuse("Тег Compression (259) не найден");
+    if (r.IsTiled)
+        TakeTiles(state);
     if (!state.HasStripOffsets)
         Refuse("Тег StripOffsets (273) не найден");
     if (!state.HasStripByteCounts)
         Refuse("Тег StripByteCounts (279) не найден");
+    // Only the codes that difference their rows use it, as everywhere else.
+    if (!UsesPredictor(r.Compression))
+        r.Predictor = 1;
+    else if (r.Predictor != 1 && r.Predictor != 2)
+        Refuse(FormatText("Неподдерживаемый Predictor %d: поддерживаются 1 (нет) и 2 (горизонтальные разности)",
+                          r.Predictor));
     if (!state.HasSamplesPerPixel)
         Refuse("Тег SamplesPerPixel (277) не найден");
     if (r.Width == 0)
@@ -356,18 +383,19 @@ void CheckRequiredParameters(const TParseState& state)
 
 TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool& originalHadRowsPerStrip)
 {
-    const TByteReader file(fileBytes, ReadByteOrder(fileBytes));
-    const TDirectoryStart directory = ReadFirstDirectoryStart(file);
+    const TByteReader file = OpenTIFFHeader(fileBytes);
+    const TDirectoryStart directory = FindImageDirectory(file);
 
     TParseState state;
     state.Result.IsBigEndian = file.IsBigEndian();
+    state.Result.IsBigTIFF = file.IsBigTIFF();
     originalHadRowsPerStrip = false;
     std::uint64_t rawDataBudget = file.Size();
     TTIFFTagList tags;
     tags.reserve(directory.EntryCount);
 
     for (std::size_t i = 0; i < directory.EntryCount; ++i) {
-        const TRawEntry entry = ReadRawEntry(file, directory.Offset + 2 + kEntrySize * i);
+        const TRawEntry entry = ReadRawEntry(file, EntryOffset(file, directory, i));
         tags.push_back(ReadDirectoryEntry(entry, file, rawDataBudget));
         if (!TakeRequiredParameter(entry, file, state))
             TakeOptionalParameter(entry, file, i, state, originalHadRowsPerStrip);
@@ -392,19 +420,20 @@ TTIFFTagList ReadNestedDirectory(const TByteReader& file, std::uint64_t offset, 
 {
     if (offset >= file.Size())
         Refuse("Смещение IFD за пределами файла");
-    if (!file.Contains(offset, 2))
+    if (!file.Contains(offset, file.EntryCountSize()))
         Refuse("Недостаточно данных для чтения количества записей IFD");
-    const std::uint16_t count = file.Word(offset);
+    const std::uint64_t count = file.EntryCount(offset);
     if (count > kMaxDirectoryEntries)
-        Refuse(FormatText("Слишком много записей IFD (%d)", count));
+        Refuse(FormatText("Слишком много записей IFD (%llu)", static_cast<unsigned long long>(count)));
     // Here the next-directory link must be present too.
-    if (!file.Contains(offset + 2, kEntrySize * count + 4))
+    const TDirectoryStart start{offset, std::uint16_t(count)};
+    if (!file.Contains(offset, EntryOffset(file, start, count) - offset + file.OffsetSize()))
         Refuse("Недостаточно данных для чтения IFD");
     TTIFFTagList tags;
     tags.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         tags.push_back(
-            ReadDirectoryEntry(ReadRawEntry(file, offset + 2 + kEntrySize * i), file, rawDataBudget, directory));
+            ReadDirectoryEntry(ReadRawEntry(file, EntryOffset(file, start, i)), file, rawDataBudget, directory));
     return tags;
 }
 

@@ -18,6 +18,7 @@
 #include "SampleArray.h"
 #include "TIFFDirectories.h"
 #include "TIFFNumbers.h"
+#include "TIFFReader.h"
 
 namespace {
 
@@ -338,27 +339,21 @@ bool HasUnbackedPhotometric(const TTIFFTagList& tags)
     });
 }
 
-// True when the input's first directory has a PhotometricInterpretation
+// True when the input's image directory has a PhotometricInterpretation
 // entry whose 16-bit type code has a high byte. The reader then refuses its
 // value (keeping 1), while the record keeps the low byte as its type and so
 // is saved as a plain SHORT that the saved file's reader does take.
 bool HasWidePhotometricType(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 8 || (data[0] != 'I' && data[0] != 'M'))
-        return false;
-    const bool be = data[0] == 'M';
-    auto word = [&](std::uint64_t at) {
-        return std::uint16_t(be ? data[at] << 8 | data[at + 1] : data[at + 1] << 8 | data[at]);
-    };
-    const std::uint64_t ifd = be ? std::uint64_t(data[4]) << 24 | data[5] << 16 | data[6] << 8 | data[7]
-                                 : std::uint64_t(data[7]) << 24 | data[6] << 16 | data[5] << 8 | data[4];
-    if (ifd + 2 > size)
-        return false;
-    const std::uint64_t count = word(ifd);
-    for (std::uint64_t i = 0; i < count && ifd + 2 + 12 * i + 12 <= size; ++i) {
-        const std::uint64_t entry = ifd + 2 + 12 * i;
-        if (word(entry) == kTagPhotometricInterpretation && (word(entry + 2) >> 8) != 0)
-            return true;
+    try {
+        const TByteReader file = OpenTIFFHeader({data, size});
+        const TDirectoryStart directory = FindImageDirectory(file);
+        for (std::uint64_t i = 0; i < directory.EntryCount; ++i) {
+            const TRawEntry entry = ReadRawEntry(file, EntryOffset(file, directory, i));
+            if (entry.Tag == kTagPhotometricInterpretation && (entry.Type >> 8) != 0)
+                return true;
+        }
+    } catch (const ETIFFError&) {
     }
     return false;
 }
@@ -448,11 +443,14 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
                   "the saved file has an unexpected sub-directory entry: " + Describe(tag));
 }
 
-// What a file answers to TMappedTIFF: its refusal message, "" when it opens.
+// What a file answers to TMappedTIFF: its refusal message, "" when it opens
+// and, where its rows do not lie in place, decodes as the command line does.
 std::string MappedRefusal(const std::string& path)
 {
     try {
         TMappedTIFF mapped(path);
+        if (!mapped.RowsLieInPlace())
+            mapped.LoadWords();
     } catch (const ETIFFError& e) {
         return e.what();
     }

@@ -36,6 +36,17 @@ std::vector<std::uint8_t> HugeImageShortStrip()
     return t.Finish(ImageEntries(t, 65535, 16383, 1, t.Long(273, strip), t.Long(279, 2)));
 }
 
+// The same image from one Deflate strip of 1 kB: no stream of that length
+// expands to 2 GiB, so it is refused before the samples are allocated.
+std::vector<std::uint8_t> DeflateBomb()
+{
+    TTiffBytes t(false);
+    const std::uint32_t strip = t.AppendZeros(1024);
+    TEntries e = ImageEntries(t, 65535, 16383, 1, t.Long(273, strip), t.Long(279, 1024));
+    e[3] = t.Short(259, 8);
+    return t.Finish(e);
+}
+
 std::vector<std::uint8_t> OverLimit(std::uint16_t width, std::uint16_t height, std::uint16_t samples)
 {
     TTiffBytes t(true);
@@ -271,6 +282,8 @@ const std::vector<THostileCase>& HostileCases()
     static const std::vector<THostileCase> cases = {
         {"huge-image-short-strip", "65535x16383 samples from a 2-byte strip", HugeImageShortStrip,
          "Недостаточно данных в стрипах"},
+        {"deflate-bomb", "65535x16383 samples from a 1 kB Deflate strip", DeflateBomb,
+         "Стрип 0 слишком мал для своей части изображения"},
         {"over-sample-limit", "65535x16385, one sample over 2^30-1", [] { return OverLimit(65535, 16385, 1); },
          "Изображение слишком большое"},
         {"largest-claim", "65535x65535 pixels of 65535 samples", [] { return OverLimit(65535, 65535, 65535); },

@@ -1,6 +1,8 @@
 // Writes the seed corpus of the fuzz targets into a folder: small files
 // written by libtiff (both byte orders, planar 1 and 2, EXIF and GPS,
-// profiles, several pages, SubIFDs, and the kinds the reader refuses) and
+// profiles, several pages, SubIFDs, LZW, Deflate and PackBits with and
+// without the predictor, tiles, BigTIFF, a preview page ahead of the image,
+// and the kinds the reader refuses) and
 // hand-built files that reach what no writer produces.
 //
 //   make_fuzz_corpus FOLDER
@@ -46,6 +48,9 @@ struct TLibTiffFile {
     bool Gps = false;
     bool SecondPage = false;
     bool SubIFD = false;
+    std::uint16_t Predictor = PREDICTOR_NONE;
+    bool BigTIFF = false;
+    bool PreviewFirst = false;  // a reduced-resolution page before the image
 };
 
 std::vector<std::uint8_t> RowBytes(const TLibTiffFile& f, std::uint32_t row, int sample)
@@ -66,6 +71,8 @@ void SetImageFields(TIFF* tif, const TLibTiffFile& f)
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, f.Samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, f.Planar);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, f.Compression);
+    if (f.Predictor != PREDICTOR_NONE)
+        TIFFSetField(tif, TIFFTAG_PREDICTOR, f.Predictor);
     if (f.Samples == 2 || f.Samples == 4) {
         const std::uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
@@ -131,12 +138,29 @@ void SetRationals(TIFF* tif, ttag_t tag, const std::vector<double>& values)
     }
 }
 
+// A half-size reduced-resolution image of the same kind, as a directory.
+bool WriteReducedImage(TIFF* tif, const TLibTiffFile& f)
+{
+    TLibTiffFile small = f;
+    small.Width = (f.Width + 1) / 2;
+    small.Height = (f.Height + 1) / 2;
+    small.Metadata = false;
+    SetImageFields(tif, small);
+    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
+    return WritePixels(tif, small) && TIFFWriteDirectory(tif);
+}
+
 bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
 {
     const std::string path = gFolder + "/" + name;
-    TIFF* tif = TIFFOpen(path.c_str(), f.BigEndian ? "wb" : "wl");
+    const std::string mode = std::string(f.BigEndian ? "wb" : "wl") + (f.BigTIFF ? "8" : "");
+    TIFF* tif = TIFFOpen(path.c_str(), mode.c_str());
     if (!tif)
         return false;
+    if (f.PreviewFirst && !WriteReducedImage(tif, f)) {
+        TIFFClose(tif);
+        return false;
+    }
     SetImageFields(tif, f);
     std::vector<std::uint64_t> subifd(1, 0);
     if (f.SubIFD)
@@ -147,16 +171,8 @@ bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
     if (f.Gps)
         TIFFSetField(tif, TIFFTAG_GPSIFD, gpsOffset);
     bool ok = WritePixels(tif, f) && TIFFWriteDirectory(tif);
-    if (ok && f.SubIFD) {
-        // The SubIFD: a half-size image of the same kind.
-        TLibTiffFile small = f;
-        small.Width = (f.Width + 1) / 2;
-        small.Height = (f.Height + 1) / 2;
-        small.Metadata = false;
-        SetImageFields(tif, small);
-        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE);
-        ok = WritePixels(tif, small) && TIFFWriteDirectory(tif);
-    }
+    if (ok && f.SubIFD)
+        ok = WriteReducedImage(tif, f);  // the SubIFD
     if (ok && f.SecondPage) {
         TLibTiffFile page = f;
         page.Width = 3;
@@ -228,10 +244,28 @@ void LibTiffSeeds()
         write("two-pages", {.SecondPage = true});
         write("subifd", {.Samples = 3, .RowsPerStrip = 1, .SubIFD = true});
 
+        // Compressed, tiled, BigTIFF and a preview page ahead of the image.
+        const std::uint16_t lzw = COMPRESSION_LZW, zip = COMPRESSION_ADOBE_DEFLATE, packbits = COMPRESSION_PACKBITS;
+        const std::uint16_t horizontal = PREDICTOR_HORIZONTAL;
+        write("gray-lzw", {.Compression = lzw});
+        write("rgb-lzw-p2-strips",
+              {.Width = 9, .Samples = 3, .RowsPerStrip = 2, .Compression = lzw, .Predictor = horizontal});
+        write("rgb-zip-p2", {.Samples = 3, .Compression = zip, .Metadata = true, .Predictor = horizontal});
+        write("rgba-zip-planar-strips", {.Samples = 4, .Planar = separate, .RowsPerStrip = 2, .Compression = zip});
+        write("gray-old-deflate", {.Compression = COMPRESSION_DEFLATE, .Predictor = horizontal});
+        write("rgb-packbits", {.Samples = 3, .RowsPerStrip = 2, .Compression = packbits});
+        write("gray-tiled", {.Width = 20, .Tiled = true});
+        write("rgb-tiled-lzw-p2",
+              {.Width = 20, .Samples = 3, .Compression = lzw, .Tiled = true, .Predictor = horizontal});
+        write("rgb-planar-tiled-zip",
+              {.Width = 18, .Height = 17, .Samples = 3, .Planar = separate, .Compression = zip, .Tiled = true});
+        write("rgb-bigtiff", {.Samples = 3, .RowsPerStrip = 1, .Metadata = true, .Exif = true, .BigTIFF = true});
+        write("gray-bigtiff-zip-tiled", {.Width = 20, .Compression = zip, .Tiled = true, .BigTIFF = true});
+        write("rgb-preview-first", {.Samples = 3, .Compression = lzw, .PreviewFirst = true});
+        write("gray-bigtiff-preview-first", {.Compression = packbits, .BigTIFF = true, .PreviewFirst = true});
+
         // What the reader refuses.
         write("rgb-8bit", {.Samples = 3, .RowsPerStrip = 1, .Bits = 8});
-        write("gray-lzw", {.Compression = COMPRESSION_LZW});
-        write("gray-tiled", {.Width = 20, .Tiled = true});
     }
 }
 

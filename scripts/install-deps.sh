@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libtiff-dev libimage-exiftool-perl
+  libtiff-dev libtiff-tools libimage-exiftool-perl libdeflate-dev
   clang libclang-rt-14-dev clang-format-14
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils
   desktop-file-utils appstream

@@ -8,6 +8,7 @@
 
 // Tag IDs.
 inline constexpr std::uint16_t kTagProcessingSoftware = 11;
+inline constexpr std::uint16_t kTagNewSubfileType = 254;
 inline constexpr std::uint16_t kTagImageWidth = 256;
 inline constexpr std::uint16_t kTagImageLength = 257;
 inline constexpr std::uint16_t kTagBitsPerSample = 258;
@@ -21,6 +22,7 @@ inline constexpr std::uint16_t kTagStripByteCounts = 279;
 inline constexpr std::uint16_t kTagPlanarConfiguration = 284;
 inline constexpr std::uint16_t kTagXPosition = 286;
 inline constexpr std::uint16_t kTagYPosition = 287;
+inline constexpr std::uint16_t kTagPredictor = 317;
 inline constexpr std::uint16_t kTagTileWidth = 322;
 inline constexpr std::uint16_t kTagTileLength = 323;
 inline constexpr std::uint16_t kTagTileOffsets = 324;
@@ -51,6 +53,8 @@ inline constexpr std::uint8_t kTypeSRational = 10;
 inline constexpr std::uint8_t kTypeFloat = 11;
 inline constexpr std::uint8_t kTypeDouble = 12;
 inline constexpr std::uint8_t kTypeIFD = 13;
+inline constexpr std::uint8_t kTypeLong8 = 16;  // BigTIFF
+inline constexpr std::uint8_t kTypeIFD8 = 18;
 
 // The entries of the image directory whose value is the offset of another
 // directory (SubIFDs: of several).

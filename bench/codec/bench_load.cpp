@@ -4,6 +4,8 @@
 //
 // Goals: little-endian load <= 1.2 F and <= 0.6 libtiff; big-endian <= 1.5 F;
 // planar <= 2 F; peak resident memory of a load <= the array + 16 MiB.
+// The same scan compressed by libtiff (Deflate with the horizontal
+// predictor, and LZW, strips of 16 rows): load <= libtiff's strip loop.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
@@ -125,8 +127,15 @@ BENCHMARK_CAPTURE(LibTiffStrips, little_endian, "scan-le.tif", false)->Unit(benc
 BENCHMARK_CAPTURE(LibTiffStrips, little_endian_malloc, "scan-le.tif", true)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(Load, deflate_predictor, "scan-deflate-p2.tif")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LibTiffStrips, deflate_predictor, "scan-deflate-p2.tif", false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Load, lzw, "scan-lzw.tif")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(LibTiffStrips, lzw, "scan-lzw.tif", false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(PeakMemory, little_endian, "scan-le.tif")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PeakMemory, big_endian, "scan-be.tif")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(PeakMemory, planar, "scan-planar.tif")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PeakMemory, deflate_predictor, "scan-deflate-p2.tif")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -38,13 +38,20 @@ inline std::uint64_t LoadQuad(const std::uint8_t* p, bool bigEndian)
 
 class TByteReader {
 public:
-    TByteReader(std::span<const std::uint8_t> file, bool bigEndian)
-        : FData(file.data()), FSize(file.size()), FBigEndian(bigEndian)
+    TByteReader(std::span<const std::uint8_t> file, bool bigEndian, bool bigTIFF = false)
+        : FData(file.data()), FSize(file.size()), FBigEndian(bigEndian), FBigTIFF(bigTIFF)
     {
     }
 
     std::uint64_t Size() const { return FSize; }
     bool IsBigEndian() const { return FBigEndian; }
+    // BigTIFF: 8-byte entry counts, counts, value fields and offsets.
+    bool IsBigTIFF() const { return FBigTIFF; }
+    std::uint64_t EntrySize() const { return FBigTIFF ? 20 : 12; }
+    std::uint64_t EntryCountSize() const { return FBigTIFF ? 8 : 2; }
+    std::uint64_t OffsetSize() const { return FBigTIFF ? 8 : 4; }
+    std::uint64_t EntryCount(std::uint64_t offset) const { return FBigTIFF ? Quad(offset) : Word(offset); }
+    std::uint64_t Offset(std::uint64_t offset) const { return FBigTIFF ? Quad(offset) : Cardinal(offset); }
 
     // True when the `length` bytes at `offset` lie wholly inside the file.
     bool Contains(std::uint64_t offset, std::uint64_t length) const
@@ -69,4 +76,5 @@ private:
     const std::uint8_t* FData;
     std::uint64_t FSize;
     bool FBigEndian;
+    bool FBigTIFF;
 };

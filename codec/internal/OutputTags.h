@@ -35,7 +35,7 @@ TTIFFTagList PrepareTagsForSavingAt(const TTIFFTagList& originalTags, int newHei
 // took another one) and replaced by the writer's own; otherwise the saved
 // file could not be read back. Where `source` has no such entry in its
 // image directory, none is added: a missing one means its default, which
-// is what is written.
+// is what is written. A compressed source's Predictor entry is dropped.
 void DescribeWrittenSamples(TTIFFTagList& tags, const TTIFFTagList& source, int samplesPerPixel, bool isBigEndian);
 
 // Sets an EXIF PixelXDimension or PixelYDimension entry to a new size.

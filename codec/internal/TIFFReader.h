@@ -23,22 +23,44 @@ struct TRawEntry {
     bool IsInline = false;
 };
 
+// The compression codes the reader decodes.
+constexpr std::uint16_t kCompressionNone = 1;
+constexpr std::uint16_t kCompressionLZW = 5;
+constexpr std::uint16_t kCompressionDeflate = 8;
+constexpr std::uint16_t kCompressionPackBits = 32773;
+constexpr std::uint16_t kCompressionOldDeflate = 32946;
+
 struct TFileStructure {
     std::uint16_t Width = 0;
     std::uint16_t Height = 0;
     std::uint16_t BitsPerSample = 0;
-    std::uint16_t Compression = 1;
+    std::uint16_t Compression = kCompressionNone;
+    std::uint16_t Predictor = 1;
     std::uint16_t PhotometricInterpretation = 1;
     std::uint16_t SamplesPerPixel = 1;
     std::uint16_t RowsPerStrip = 0;
     std::uint16_t PlanarConfiguration = 1;
+    // Tiles instead of strips: TileWidth and TileLength, and the tiles'
+    // offsets and byte counts in StripOffsets and StripByteCounts.
+    bool IsTiled = false;
+    std::uint32_t TileWidth = 0;
+    std::uint32_t TileLength = 0;
     std::vector<std::uint32_t> StripOffsets;
     std::vector<std::uint32_t> StripByteCounts;
     bool IsBigEndian = false;
+    bool IsBigTIFF = false;
     TTIFFTagList Tags;  // the flat tag list
     // The Interoperability directory that the EXIF directory points to:
     // not in the flat list, which holds what the image directory points to.
     TTIFFTagList ExifInteropTags;
+
+    // Uncompressed strips: the samples lie in the file as they are.
+    bool HasPlainStrips() const { return Compression == kCompressionNone && !IsTiled; }
+};
+
+struct TDirectoryStart {
+    std::uint64_t Offset = 0;
+    std::uint16_t EntryCount = 0;
 };
 
 // Caps against damaged or hostile files.
@@ -48,11 +70,24 @@ constexpr std::uint32_t kMaxArrayValues = 1000000;
 // table of a million SubIFD offsets cannot multiply one directory.
 constexpr std::size_t kMaxFlatListEntries = 10000;
 
+// The byte order and the kind (classic or BigTIFF) from the header.
+TByteReader OpenTIFFHeader(std::span<const std::uint8_t> file);
+// The directory of the image: the first page that is not marked as a
+// reduced-resolution copy (NewSubfileType bit 0), or the first page when
+// all are. Its entries lie inside the file.
+TDirectoryStart FindImageDirectory(const TByteReader& file);
+// Where entry `index` of the directory starts; `index` = the count gives
+// the link to the next directory.
+std::uint64_t EntryOffset(const TByteReader& file, const TDirectoryStart& directory, std::uint64_t index);
+
 // Raises ETIFFError on every refusal. `originalHadRowsPerStrip` is reset at
 // the start and set when a RowsPerStrip value could be read.
 TFileStructure ParseFileStructure(std::span<const std::uint8_t> file, bool& originalHadRowsPerStrip);
 
-// The 12 bytes at `entryOffset` (checked by the caller) in machine order.
+// The entry at `entryOffset` (checked by the caller) in machine order. A
+// BigTIFF entry becomes a classic one: a value of up to 4 bytes inline,
+// any other by the offset of its bytes in the file (for 5 to 8 bytes, the
+// entry's own value field).
 TRawEntry ReadRawEntry(const TByteReader& file, std::uint64_t entryOffset);
 
 // One entry as a record with its display texts, named and explained by the

@@ -10,8 +10,6 @@ namespace {
 using namespace loaderfixtures;
 using oracle::TOracleImageRequest;
 
-// Two-sample files are left out: libtiff stores their two bit depths inline,
-// which the reader refuses.
 TEST(LoaderOracle, SamplesMatchLibTiffInEveryLayout)
 {
     struct TCase {
@@ -101,3 +99,88 @@ TEST(LoaderOracle, TextResolutionAndExifTagsAreListed)
 }
 
 }  // namespace
+
+namespace {
+
+// Every way libtiff packs a file that the reader decodes, crossed with the
+// byte orders, channel counts and planar layouts. The image is odd-sized
+// so the last strip is short and the edge tiles are padded; strips of one
+// row are enough for two threads to share them.
+struct TPacking {
+    const char* Name;
+    std::uint16_t Compression;
+    std::uint16_t Predictor;
+    bool Tiled;
+    bool BigTIFF;
+};
+
+constexpr TPacking kPackings[] = {
+    {"uncompressed tiles", 1, 1, true, false},
+    {"uncompressed strips, BigTIFF", 1, 1, false, true},
+    {"LZW strips", 5, 1, false, false},
+    {"LZW with predictor, tiles, BigTIFF", 5, 2, true, true},
+    {"Deflate with predictor, strips", 8, 2, false, false},
+    {"Deflate with predictor, tiles", 8, 2, true, false},
+    {"old Deflate code, strips, BigTIFF", 32946, 1, false, true},
+    {"PackBits tiles", 32773, 1, true, false},
+    {"PackBits strips, BigTIFF", 32773, 1, false, true},
+};
+
+}  // namespace
+
+TEST(LoaderOracle, EveryPackingLoadsToLibTiffsSamples)
+{
+    for (const TPacking& packing : kPackings)
+        for (const bool bigEndian : {false, true})
+            for (const std::uint16_t spp : {1, 2, 3, 4})
+                for (const std::uint16_t planar : {1, 2}) {
+                    if (spp == 1 && planar == 2)
+                        continue;
+                    SCOPED_TRACE(std::string(packing.Name) + (bigEndian ? ", MM" : ", II") + ", " +
+                                 std::to_string(spp) + " samples, planar " + std::to_string(planar));
+                    TOracleImageRequest request;
+                    request.Width = 37;
+                    request.Height = 29;
+                    request.SamplesPerPixel = spp;
+                    request.Planar = planar;
+                    request.BigEndian = bigEndian;
+                    request.RowsPerStrip = bigEndian ? 1 : 8;  // many strips, or a few
+                    request.Compression = packing.Compression;
+                    request.Predictor = packing.Predictor;
+                    request.TileWidth = request.TileLength = packing.Tiled ? 16 : 0;
+                    request.BigTIFF = packing.BigTIFF;
+                    const TTempFile file("packed.tif");
+                    oracle::WriteWithLibTiff(file.Path(), request);
+                    const oracle::TOracleImage expected = oracle::ReadWithLibTiff(file.Path());
+                    ASSERT_EQ(expected.Compression, packing.Compression);
+                    TCropTIFF reader;
+                    const TLoadResult r = Load(reader, file.Path());
+                    ASSERT_EQ(r.Refusal, "");
+                    EXPECT_EQ(r.Width, 37);
+                    EXPECT_EQ(r.BigEndian, bigEndian);
+                    EXPECT_EQ(r.Samples, expected.Samples);
+                    EXPECT_EQ(r.Samples, oracle::PatternSamples(r.Samples.size()));
+                }
+}
+
+// Scanner software may put a reduced preview before the image.
+TEST(LoaderOracle, APreviewPageBeforeTheImageIsPassedOver)
+{
+    for (const bool bigTIFF : {false, true}) {
+        SCOPED_TRACE(bigTIFF);
+        TOracleImageRequest request;
+        request.SamplesPerPixel = 3;
+        request.BigTIFF = bigTIFF;
+        request.Compression = 8;
+        request.PreviewFirst = true;
+        request.Description = "the image";
+        const TTempFile file("preview.tif");
+        oracle::WriteWithLibTiff(file.Path(), request);
+        TCropTIFF reader;
+        const TLoadResult r = Load(reader, file.Path());
+        ASSERT_EQ(r.Refusal, "");
+        EXPECT_EQ(r.Width, int(request.Width));
+        EXPECT_EQ(r.Samples, oracle::ReadWithLibTiff(file.Path(), 1).Samples);
+        EXPECT_EQ(readerfixtures::FindTag(reader.GetAllTags(), 270)->DisplayValueDecoded, "the image");
+    }
+}

@@ -153,21 +153,20 @@ TEST(Loader, PlanarStripsMustMatchTheRows)
               "Несоответствие размера стрипа: ожидалось 8 слов, получено 7");
 }
 
-TEST(Loader, RowsPerStripIsTakenAsItsLowSixteenBits)
+TEST(Loader, RowsPerStripBeyondTheHeightMeansOneStripPerChannel)
 {
-    // 4294967295 reads as 65535: one strip per channel.
     EXPECT_EQ(LoadBytes(BuildStripImage({false, 2, 3, 2, 2, 4294967295u, {Count(6), Count(6, 7)}})).Samples,
               (Samples{1, 7, 2, 8, 3, 9, 4, 10, 5, 11, 6, 12}));
-    // 70000 reads as 4464, so a height of 5000 needs two strips per channel.
+    // Not its low sixteen bits (4464), which would ask for two strips per channel.
     TTiffBytes b(false);
-    const std::uint32_t strip = b.AppendSamples({1});
+    const std::uint32_t strip = b.AppendSamples(Count(5000));
     auto entries = readerfixtures::GreyImageEntries(b, 1, 5000);
     entries = readerfixtures::With(entries, b.Short(277, {3}));
     entries = readerfixtures::With(entries, b.Short(284, {2}));
     entries = readerfixtures::With(entries, b.Long(278, {70000}));
     entries = readerfixtures::With(entries, b.Long(273, {strip, strip, strip}));
     entries = readerfixtures::With(entries, b.Long(279, {10000, 10000, 10000}));
-    EXPECT_EQ(LoadBytes(b.Finish(entries)).Refusal, "Несоответствие количества стрипов: ожидалось 6, получено 3");
+    EXPECT_EQ(LoadBytes(b.Finish(entries)).Refusal, "");
 }
 
 TEST(Loader, OtherPlanarConfigurationsAreRefused)
@@ -192,33 +191,50 @@ TEST(Loader, HugeImagesAreRefusedBeforeAnyAllocation)
 #endif
 #endif
 
-// A tiny file that claims 30000 x 30000 samples (1.8 GB) is refused by its
-// strips before the array exists: run with far less address space than that.
+// A tiny file that claims 30000 x 30000 samples (1.8 GB), or a 1 KB
+// Deflate strip that claims 32767 x 32767 (2 GiB), is refused by its strips
+// before the array exists: run with far less address space than that.
 TEST(Loader, ATinyFileClaimingAHugeImageCostsNoHugeAllocation)
 {
 #ifdef VELLORA_NO_ADDRESS_LIMIT
     GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
 #else
-    const TTempFile file("claims-huge.tif", BuildStripImage({false, 30000, 30000, 1, 1, 0, {Count(4)}}));
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{};
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = rlim_t(1) << 30;  // 1 GiB, well below the claimed array
-        setrlimit(RLIMIT_AS, &limit);
-        TCropTIFF reader;
-        try {
-            Load(reader, file.Path());
-        } catch (const std::bad_alloc&) {
-            _exit(2);
+    TTiffBytes bomb(false);
+    const std::uint32_t strip = bomb.Append(std::vector<std::uint8_t>(1024, 0));
+    const std::vector<TEntry> entries = {
+        bomb.Short(256, {32767}), bomb.Short(257, {32767}), bomb.Short(258, {16}), bomb.Short(259, {8}),
+        bomb.Short(262, {1}),     bomb.Long(273, {strip}),  bomb.Short(277, {1}),  bomb.Long(279, {1024}),
+    };
+    const struct {
+        std::vector<std::uint8_t> File;
+        std::string Refusal;
+    } cases[] = {
+        {BuildStripImage({false, 30000, 30000, 1, 1, 0, {Count(4)}}), "Недостаточно данных в стрипах"},
+        {bomb.Finish(entries), "Стрип 0 слишком мал для своей части изображения (1024 байт)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Refusal);
+        const TTempFile file("claims-huge.tif", c.File);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = rlim_t(1) << 30;  // 1 GiB, well below the claimed array
+            setrlimit(RLIMIT_AS, &limit);
+            TCropTIFF reader;
+            try {
+                Load(reader, file.Path());
+            } catch (const std::bad_alloc&) {
+                _exit(2);
+            }
+            _exit(Load(reader, file.Path()).Refusal == c.Refusal ? 0 : 1);
         }
-        _exit(Load(reader, file.Path()).Refusal == "Недостаточно данных в стрипах" ? 0 : 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another refusal, 2: the array was allocated first";
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another refusal, 2: the array was allocated first";
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "CropTIFFUnit.h"
+#include "LibTiffOracle.h"
 #include "TempFolder.h"
 #include "TiffBytes.h"
 
@@ -212,5 +213,63 @@ TEST(MappedTIFF, RefusesWhatTheLoadRefusesWithTheSameMessage)
         }
         EXPECT_FALSE(loadRefusal.empty());
         EXPECT_EQ(mappedRefusal, loadRefusal);
+    }
+}
+
+// Compressed or tiled rows never lie in place, even where the byte counts
+// would make up whole rows; their samples are decoded, and the save writes
+// them uncompressed in one strip, in the source's byte order, without the
+// source's predictor.
+TEST(MappedTIFF, PackedFilesAreDecodedAndSavedUncompressed)
+{
+    struct TCase {
+        const char* Name;
+        std::uint16_t Compression, Predictor;
+        std::uint32_t Tile;
+        bool BigEndian;
+    };
+    const TCase cases[] = {
+        {"Deflate with predictor", 8, 2, 0, true},
+        {"LZW", 5, 1, 0, false},
+        {"uncompressed tiles of one row's bytes", 1, 1, 16, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        oracle::TOracleImageRequest request;
+        request.Width = 16;
+        request.Height = 32;
+        request.SamplesPerPixel = 1;
+        request.RowsPerStrip = 1;
+        request.Compression = c.Compression;
+        request.Predictor = c.Predictor;
+        request.TileWidth = request.TileLength = c.Tile;
+        request.BigEndian = c.BigEndian;
+        const TTempFolder folder;
+        const std::string source = folder / "packed.tif";
+        oracle::WriteWithLibTiff(source, request);
+        const std::vector<std::uint16_t> samples = oracle::PatternSamples(16 * 32);
+
+        const TMappedTIFF mapped(source);
+        EXPECT_FALSE(mapped.RowsLieInPlace());
+        EXPECT_TRUE(mapped.SamplesInPlace().empty());
+        const TSampleArray words = mapped.LoadWords();
+        ASSERT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()), samples);
+        EXPECT_THROW(mapped.SaveRectAsTIFF(folder / "cut.tif", 0, 0, 1, 1, {}, {}), std::logic_error);
+
+        const TOutputTagSet tags = BuildOutputTagSet(
+            mapped.GetAllTags(), mapped.GetExifInteropTags(),
+            {.FrameWidth = 5, .FrameHeight = 3, .Samples = 1, .IsBigEndian = c.BigEndian, .RemainingPercent = 50.0});
+        EXPECT_TRUE(std::none_of(tags.ExtraTags.begin(), tags.ExtraTags.end(),
+                                 [](const TTIFFTag& tag) { return tag.TagID == 317; }));
+        const TSampleRect rect{words.span(), 16, 32, 2, 4, 5, 3};
+        TCropTIFF().SaveRectAsTIFF(folder / "saved.tif", rect, 1, c.BigEndian, tags.ExtraTags, tags.NestedIFDs);
+        const oracle::TOracleImage saved = oracle::ReadWithLibTiff(folder / "saved.tif");
+        EXPECT_EQ(saved.Compression, 1);
+        EXPECT_EQ(saved.StripCount, 1u);
+        EXPECT_EQ(saved.BigEndian, c.BigEndian);
+        std::vector<std::uint16_t> expected;
+        for (int y = 4; y < 7; ++y)
+            expected.insert(expected.end(), samples.begin() + y * 16 + 2, samples.begin() + y * 16 + 7);
+        EXPECT_EQ(saved.Samples, expected);
     }
 }

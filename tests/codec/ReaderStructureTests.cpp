@@ -62,12 +62,16 @@ TEST(ReaderStructure, RefusesEveryDamagedFileWithItsMessage)
          "Поддерживается только 16-битный TIFF. Получено 8 бит на сэмпл"},
         {"empty BitsPerSample", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Short(258, {})); }); },
          "Тег 258: пустой массив BitsPerSample"},
-        {"two inline bit depths", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Short(258, {16, 16})); }); },
-         "Тег 258: Inline-массив должен иметь Count=1, получено 2"},
-        {"LZW", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Short(259, {5})); }); },
-         "Поддерживается только сжатие = 1 (без сжатия), получено 5 (LZW)"},
+        {"two inline bit depths", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Short(258, {16, 8})); }); },
+         "Тег 258: неравномерная битность каналов: 16 != 8"},
+        {"JPEG", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Short(259, {7})); }); },
+         "Неподдерживаемое сжатие 7 (JPEG). Поддерживаются: без сжатия, LZW, Deflate, PackBits"},
         {"unknown compression", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Short(259, {999})); }); },
-         "Поддерживается только сжатие = 1 (без сжатия), получено 999 (Неизвестный)"},
+         "Неподдерживаемое сжатие 999 (Неизвестный). Поддерживаются: без сжатия, LZW, Deflate, PackBits"},
+        {"floating-point predictor", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(With(e, b.Short(259, {8})), b.Short(317, {3})); }); },
+         "Неподдерживаемый Predictor 3: поддерживаются 1 (нет) и 2 (горизонтальные разности)"},
+        {"tiles without offsets", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(With(e, b.Short(322, {16})), b.Short(323, {16})); }); },
+         "Тег TileOffsets (324) не найден"},
         {"1000001 strip offsets", [](bool be) { return GreyImage(be, [](TTiffBytes&, Entries e) { return With(e, TTiffBytes::Raw(273, kLong, 1000001, 8)); }); },
          "Тег 273: подозрительно большой Count = 1000001"},
         {"rational strip offsets", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Rational(273, {{8, 1}})); }); },
@@ -141,8 +145,8 @@ TEST(ReaderStructure, GathersTheImageParameters)
 
 TEST(ReaderStructure, AcceptsWhatTheFormatAllows)
 {
-    {  // any version number, 43 included
-        TTiffBytes b(false, 43);
+    {  // any version number but BigTIFF's
+        TTiffBytes b(false, 99);
         EXPECT_EQ(ParseRefusal(b.Finish(GreyImageEntries(b))), "");
     }
     {  // exactly 1000 entries

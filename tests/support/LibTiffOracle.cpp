@@ -59,6 +59,49 @@ void AddExifDirectory(const std::string& path)
     Check(TIFFRewriteDirectory(tif), "rewrite the image directory");
 }
 
+// One tile of one plane (all channels for chunky files), padded with zeros.
+std::vector<std::uint16_t> TileOf(const TOracleImageRequest& request, const std::vector<std::uint16_t>& samples,
+                                  std::uint32_t x0, std::uint32_t y0, std::uint16_t plane)
+{
+    const std::size_t spp = request.SamplesPerPixel;
+    const std::size_t channels = request.Planar == PLANARCONFIG_CONTIG ? spp : 1;
+    std::vector<std::uint16_t> tile(std::size_t(request.TileWidth) * request.TileLength * channels, 0);
+    for (std::uint32_t y = 0; y < request.TileLength && y0 + y < request.Height; ++y)
+        for (std::uint32_t x = 0; x < request.TileWidth && x0 + x < request.Width; ++x)
+            for (std::size_t c = 0; c < channels; ++c)
+                tile[(std::size_t(y) * request.TileWidth + x) * channels + c] =
+                    samples[(std::size_t(y0 + y) * request.Width + x0 + x) * spp + c + plane];
+    return tile;
+}
+
+void WriteTiles(TIFF* tif, const TOracleImageRequest& request, const std::vector<std::uint16_t>& samples)
+{
+    const std::uint16_t planes = request.Planar == PLANARCONFIG_CONTIG ? 1 : request.SamplesPerPixel;
+    for (std::uint16_t plane = 0; plane < planes; ++plane)
+        for (std::uint32_t y = 0; y < request.Height; y += request.TileLength)
+            for (std::uint32_t x = 0; x < request.Width; x += request.TileWidth) {
+                std::vector<std::uint16_t> tile = TileOf(request, samples, x, y, plane);
+                Check(TIFFWriteTile(tif, tile.data(), x, y, 0, plane) >= 0, "tile");
+            }
+}
+
+// A small reduced-resolution page, as scanner software puts before the image.
+void WritePreviewPage(TIFF* t)
+{
+    const std::uint32_t width = 3, height = 2;
+    Check(TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE), "NewSubfileType");
+    Check(TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width), "ImageWidth");
+    Check(TIFFSetField(t, TIFFTAG_IMAGELENGTH, height), "ImageLength");
+    Check(TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8), "BitsPerSample");
+    Check(TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1), "SamplesPerPixel");
+    Check(TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK), "Photometric");
+    Check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, height), "RowsPerStrip");
+    std::uint8_t row[width] = {1, 2, 3};
+    for (std::uint32_t y = 0; y < height; ++y)
+        Check(TIFFWriteScanline(t, row, y, 0) == 1, "preview scanline");
+    Check(TIFFWriteDirectory(t), "write the preview directory");
+}
+
 void WriteRows(TIFF* tif, const TOracleImageRequest& request, const std::vector<std::uint16_t>& samples)
 {
     const std::size_t spp = request.SamplesPerPixel;
@@ -190,17 +233,27 @@ void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& reques
                                           ? request.Photometric
                                           : (request.SamplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
 
-    TTiffHandle tif = Open(path, request.BigEndian ? "wb" : "wl");
+    const std::string mode = std::string(request.BigEndian ? "wb" : "wl") + (request.BigTIFF ? "8" : "");
+    TTiffHandle tif = Open(path, mode.c_str());
     TIFF* t = tif.get();
+    if (request.PreviewFirst)
+        WritePreviewPage(t);
     Check(TIFFSetField(t, TIFFTAG_IMAGEWIDTH, request.Width), "ImageWidth");
     Check(TIFFSetField(t, TIFFTAG_IMAGELENGTH, request.Height), "ImageLength");
     Check(TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16), "BitsPerSample");
     Check(TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, request.SamplesPerPixel), "SamplesPerPixel");
-    Check(TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE), "Compression");
+    Check(TIFFSetField(t, TIFFTAG_COMPRESSION, request.Compression), "Compression");
+    if (request.Predictor != 1)
+        Check(TIFFSetField(t, TIFFTAG_PREDICTOR, request.Predictor), "Predictor");
     Check(TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric), "Photometric");
     Check(TIFFSetField(t, TIFFTAG_PLANARCONFIG, request.Planar), "PlanarConfiguration");
-    Check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, request.RowsPerStrip ? request.RowsPerStrip : request.Height),
-          "RowsPerStrip");
+    if (request.TileWidth != 0) {
+        Check(TIFFSetField(t, TIFFTAG_TILEWIDTH, request.TileWidth), "TileWidth");
+        Check(TIFFSetField(t, TIFFTAG_TILELENGTH, request.TileLength), "TileLength");
+    } else {
+        Check(TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, request.RowsPerStrip ? request.RowsPerStrip : request.Height),
+              "RowsPerStrip");
+    }
     if (request.SamplesPerPixel == 2 || request.SamplesPerPixel == 4) {
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         Check(TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra), "ExtraSamples");
@@ -214,17 +267,46 @@ void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& reques
         Check(TIFFSetField(t, TIFFTAG_YRESOLUTION, request.YResolution), "YResolution");
         Check(TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH), "ResolutionUnit");
     }
-    WriteRows(t, request, samples);
+    if (request.TileWidth != 0)
+        WriteTiles(t, request, samples);
+    else
+        WriteRows(t, request, samples);
     Check(TIFFWriteDirectory(t), "write the image directory");
     tif.reset();
     if (request.WithExif)
         AddExifDirectory(path);
 }
 
-TOracleImage ReadWithLibTiff(const std::string& path)
+namespace {
+
+void ReadTiles(TIFF* t, TOracleImage& image)
+{
+    std::uint32_t tileWidth = 0, tileLength = 0;
+    TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength);
+    const std::size_t spp = image.SamplesPerPixel;
+    const bool planar = image.Planar == PLANARCONFIG_SEPARATE;
+    const std::size_t channels = planar ? 1 : spp;
+    std::vector<std::uint16_t> tile(TIFFTileSize64(t) / 2);
+    for (std::uint16_t plane = 0; plane < (planar ? spp : 1); ++plane)
+        for (std::uint32_t y0 = 0; y0 < image.Height; y0 += tileLength)
+            for (std::uint32_t x0 = 0; x0 < image.Width; x0 += tileWidth) {
+                Check(TIFFReadTile(t, tile.data(), x0, y0, 0, plane) >= 0, "read tile");
+                for (std::uint32_t y = y0; y < std::min(y0 + tileLength, image.Height); ++y)
+                    for (std::uint32_t x = x0; x < std::min(x0 + tileWidth, image.Width); ++x)
+                        for (std::size_t c = 0; c < channels; ++c)
+                            image.Samples[(std::size_t(y) * image.Width + x) * spp + c + plane] =
+                                tile[(std::size_t(y - y0) * tileWidth + (x - x0)) * channels + c];
+            }
+}
+
+}  // namespace
+
+TOracleImage ReadWithLibTiff(const std::string& path, int page)
 {
     TTiffHandle tif = Open(path, "r");
     TIFF* t = tif.get();
+    Check(TIFFSetDirectory(t, tdir_t(page)), "page");
     TOracleImage image;
     TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &image.Width);
     TIFFGetField(t, TIFFTAG_IMAGELENGTH, &image.Height);
@@ -240,6 +322,10 @@ TOracleImage ReadWithLibTiff(const std::string& path)
 
     const std::size_t spp = image.SamplesPerPixel;
     image.Samples.resize(std::size_t(image.Width) * image.Height * spp);
+    if (TIFFIsTiled(t)) {
+        ReadTiles(t, image);
+        return image;
+    }
     std::vector<std::uint16_t> row(TIFFScanlineSize64(t) / 2);
     for (std::uint16_t plane = 0; plane < (image.Planar == PLANARCONFIG_SEPARATE ? spp : 1); ++plane)
         for (std::uint32_t y = 0; y < image.Height; ++y) {

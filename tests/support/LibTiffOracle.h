@@ -21,7 +21,13 @@ struct TOracleImageRequest {
     std::string Software;
     float XResolution = 0;  // written when not 0, with ResolutionUnit inch
     float YResolution = 0;
-    bool WithExif = false;  // an EXIF directory with a few entries
+    bool WithExif = false;          // an EXIF directory with a few entries
+    std::uint16_t Compression = 1;  // libtiff's COMPRESSION_* code
+    std::uint16_t Predictor = 1;    // 2: horizontal differencing
+    std::uint32_t TileWidth = 0;    // not 0: tiles of TileWidth × TileLength
+    std::uint32_t TileLength = 0;
+    bool BigTIFF = false;
+    bool PreviewFirst = false;  // a reduced-resolution page comes before the image
 };
 
 // A deterministic pattern that uses both bytes of every sample.
@@ -43,8 +49,9 @@ struct TOracleImage {
     std::vector<std::uint16_t> Samples;  // interleaved, machine order
 };
 
-// Reads the first image of a 16-bit file; throws std::runtime_error.
-TOracleImage ReadWithLibTiff(const std::string& path);
+// Reads directory `page` of a 16-bit file, strips or tiles; throws
+// std::runtime_error.
+TOracleImage ReadWithLibTiff(const std::string& path, int page = 0);
 
 enum class TOracleDirectory { Image, Exif, Gps, ExifInterop };
 
