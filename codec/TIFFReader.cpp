@@ -66,16 +66,26 @@ void TakeCompression(const TRawEntry& entry, const TByteReader& file, TParseStat
     state.HasCompression = true;
 }
 
+// Width and height are held, shown and written as SHORT; a larger LONG value
+// would otherwise wrap to a smaller image and read the rows skewed.
+std::uint16_t ReadDimension(const TRawEntry& entry, const TByteReader& file, const char* side)
+{
+    const std::uint32_t value = ReadScalarValue(entry, file);
+    if (value > 0xFFFF)
+        Refuse(FormatText("Тег %u: %s %u больше 65 535 пикселей", unsigned(entry.Tag), side, value));
+    return std::uint16_t(value);
+}
+
 // The entries whose every error stops the read. Returns false for other tags.
 bool TakeRequiredParameter(const TRawEntry& entry, const TByteReader& file, TParseState& state)
 {
     TFileStructure& r = state.Result;
     switch (entry.Tag) {
     case kTagImageWidth:
-        r.Width = std::uint16_t(ReadScalarValue(entry, file));
+        r.Width = ReadDimension(entry, file, "ширина");
         return true;
     case kTagImageLength:
-        r.Height = std::uint16_t(ReadScalarValue(entry, file));
+        r.Height = ReadDimension(entry, file, "высота");
         return true;
     case kTagBitsPerSample:
         TakeBitsPerSample(entry, file, state);

@@ -100,6 +100,10 @@ TEST(ReaderStructure, RefusesEveryDamagedFileWithItsMessage)
          "Тег SamplesPerPixel (277) не найден"},
         {"no width", [](bool be) { return GreyImage(be, [](TTiffBytes&, Entries e) { return Without(e, 256); }); },
          "Тег ImageWidth (256) не найден или равен нулю"},
+        {"width 65538", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Long(256, {65538})); }); },
+         "Тег 256: ширина 65538 больше 65 535 пикселей"},
+        {"height 70000", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Long(257, {70000})); }); },
+         "Тег 257: высота 70000 больше 65 535 пикселей"},
         {"height 0", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Short(257, {0})); }); },
          "Тег ImageHeight (257) не найден или равен нулю"},
         {"empty StripOffsets", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Long(273, {})); }); },
@@ -188,13 +192,10 @@ TEST(ReaderStructure, MissingOrUnreadableOptionalEntriesKeepTheirDefaults)
     EXPECT_NE(FindTag(s.Tags, 278), nullptr);
 }
 
-TEST(ReaderStructure, NumbersKeepTheirLowSixteenBits)
+TEST(ReaderStructure, RowsPerStripBeyondSixteenBitsIsHeldAtTheLargestRowCount)
 {
     TTiffBytes b(true);
-    auto entries = With(GreyImageEntries(b), b.Long(256, {70000}));
-    entries = With(entries, b.Long(278, {4294967295u}));
-    const TFileStructure s = Parse(b.Finish(entries));
-    EXPECT_EQ(s.Width, 4464);
+    const TFileStructure s = Parse(b.Finish(With(GreyImageEntries(b), b.Long(278, {4294967295u}))));
     EXPECT_EQ(s.RowsPerStrip, 65535);
 }
 
