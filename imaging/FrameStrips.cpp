@@ -8,6 +8,7 @@
 
 #include "FrameStatistics.h"
 #include "FrameTuning.h"
+#include "ParallelRows.h"
 
 namespace {
 
@@ -124,6 +125,17 @@ struct TPictureCells {
     float PixelContrast = 0;                   // the threshold above the base, per pixel, linear
 };
 
+// Adds a row of picture cells to the columns' counts and returns the row's.
+std::int32_t CountRow(const std::uint8_t* __restrict row, std::int32_t* __restrict perCol, std::int32_t cols)
+{
+    std::int32_t inRow = 0;
+    for (std::int32_t c = 0; c < cols; ++c) {
+        inRow += row[c];
+        perCol[c] += row[c];
+    }
+    return inRow;
+}
+
 // Polarity -1 reads the levels upside down: the picture darker than the base.
 void ClassifyCells(const TCellLevels& levels, const TCoarseGrid& g, std::int32_t polarity, double baseQuantile,
                    float contrastShare, TPictureCells& cells)
@@ -136,17 +148,17 @@ void ClassifyCells(const TCellLevels& levels, const TCoarseGrid& g, std::int32_t
     const float base = at(baseQuantile), bright = at(kStrips.PictureQuantile);
     const float contrast = std::max(kStrips.NoiseTimes * levels.Noise, contrastShare * (bright - base));
     const float sign = float(polarity), threshold = base + contrast;
-    cells.Picture.resize(levels.Values.size());
+    // Classified first and counted after, so each loop runs over plain arrays the compiler can widen.
+    const std::size_t count = levels.Values.size();
+    cells.Picture.resize(count);
+    const float* values = levels.Values.data();
+    std::uint8_t* picture = cells.Picture.data();
+    for (std::size_t i = 0; i < count; ++i)
+        picture[i] = sign * values[i] > threshold;
     cells.PerRow.assign(std::size_t(g.Rows), 0);
     cells.PerCol.assign(std::size_t(g.Cols), 0);
     for (std::int32_t r = 0; r < g.Rows; ++r)
-        for (std::int32_t c = 0; c < g.Cols; ++c) {
-            const std::size_t i = std::size_t(r) * g.Cols + c;
-            const bool picture = sign * levels.Values[i] > threshold;
-            cells.Picture[i] = picture;
-            cells.PerRow[std::size_t(r)] += picture;
-            cells.PerCol[std::size_t(c)] += picture;
-        }
+        cells.PerRow[std::size_t(r)] = CountRow(picture + std::size_t(r) * g.Cols, cells.PerCol.data(), g.Cols);
     const double linear = levels.InLog ? std::abs(std::exp(sign * threshold) - std::exp(sign * base)) : contrast;
     cells.PixelContrast = float(linear / 9);
 }
@@ -467,57 +479,87 @@ bool Better(const TStripAnswer& a, const TStripAnswer& b)
     return a.Bands < b.Bands;
 }
 
+// Linear levels first: a dark rebate stays base beside a black gap. Then logs, for dark
+// pictures. Holes, an open gate or a black holder may lie beyond the base either way: its
+// level is tried at several shares of the scan. An earlier reading keeps a tie.
+struct TReading {
+    std::int32_t Polarity = 1;
+    TCellStrips Upright, Turned;
+    std::size_t Count() const { return std::max(Upright.Count(), Turned.Count()); }
+};
+
 }  // namespace
 
-std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize,
-                                        std::size_t fewest)
+struct TStripSearch::TState {
+    TState(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize)
+        : Scan(scan), Grid(grid), TurnedGrid(Transposed(grid)), FrameSize(frameSize),
+          Colours(BrightnessSamples(scan.SamplesPerPixel))
+    {
+    }
+
+    TScanSamples Scan;
+    const TCoarseGrid& Grid;
+    TCoarseGrid TurnedGrid;
+    TPoint FrameSize;
+    std::int32_t Colours = 1;
+    std::vector<TReading> Readings;  // the most frames first
+    std::size_t Placed = 0;          // readings already placed on the samples
+    TStripAnswer Best;
+    bool BestTurned = false;
+};
+
+TStripSearch::TStripSearch(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize)
+    : State(std::make_unique<TState>(scan, grid, frameSize))
 {
-    TStripAnswer best;
-    bool bestTurned = false;
-    const std::int32_t colours = BrightnessSamples(scan.SamplesPerPixel);
-    const TCoarseGrid turnedGrid = Transposed(grid);
-    // Linear levels first: a dark rebate stays base beside a black gap. Then logs, for dark
-    // pictures. Holes, an open gate or a black holder may lie beyond the base either way: its
-    // level is tried at several shares of the scan. An earlier reading keeps a tie.
-    struct TReading {
-        std::int32_t Polarity;
-        TCellStrips Upright, Turned;
-        std::size_t Count() const { return std::max(Upright.Count(), Turned.Count()); }
-    };
-    std::vector<TReading> readings;
-    const std::array<TCellLevels, 2> levels = CellLevels(grid, colours);
-    TPictureCells cells;
-    for (const TStripReading& reading : kStrips.Readings)
-        for (const std::int32_t polarity : {1, -1})
-            for (const double quantile : kStrips.BaseQuantiles) {
-                ClassifyCells(levels[reading.InLog], grid, polarity, quantile, reading.ContrastShare, cells);
-                readings.push_back({polarity, ReadCells({scan, grid, false, polarity, colours}, cells),
-                                    ReadCells({scan, turnedGrid, true, polarity, colours}, cells)});
-            }
-    // The samples are looked at only for the readings that promise the most frames.
-    std::stable_sort(readings.begin(), readings.end(),
+    TState& s = *State;
+    const std::array<TCellLevels, 2> levels = CellLevels(grid, s.Colours);
+    // Every reading on its own, so the cores share them and the order stays the table's.
+    const std::size_t quantiles = kStrips.BaseQuantiles.size(), count = kStrips.Readings.size() * 2 * quantiles;
+    s.Readings.resize(count);
+    ParallelRows(count, grid.Values.size() * sizeof(float), [&](std::size_t first, std::size_t end) {
+        TPictureCells cells;
+        for (std::size_t i = first; i < end; ++i) {
+            const TStripReading& reading = kStrips.Readings[i / (2 * quantiles)];
+            const std::int32_t polarity = (i / quantiles) % 2 == 0 ? 1 : -1;
+            ClassifyCells(levels[reading.InLog], grid, polarity, kStrips.BaseQuantiles[i % quantiles],
+                          reading.ContrastShare, cells);
+            s.Readings[i] = {polarity, ReadCells({scan, grid, false, polarity, s.Colours}, cells),
+                             ReadCells({scan, s.TurnedGrid, true, polarity, s.Colours}, cells)};
+        }
+    });
+    std::stable_sort(s.Readings.begin(), s.Readings.end(),
                      [](const TReading& a, const TReading& b) { return a.Count() > b.Count(); });
-    for (const TReading& r : readings) {
-        if (r.Count() < fewest || r.Count() <= best.Frames.size())
+}
+
+TStripSearch::~TStripSearch() = default;
+
+std::vector<TFilmFrame> TStripSearch::Frames(std::size_t fewest)
+{
+    TState& s = *State;
+    // The samples are looked at only for the readings that promise the most frames; a later
+    // call asking for fewer goes on where an earlier one stopped.
+    for (; s.Placed < s.Readings.size(); ++s.Placed) {
+        const TReading& r = s.Readings[s.Placed];
+        if (r.Count() < fewest || r.Count() <= s.Best.Frames.size())
             break;
-        TStripAnswer upright = PlaceStrips({scan, grid, false, r.Polarity, colours}, r.Upright, frameSize);
-        TStripAnswer turned = PlaceStrips({scan, turnedGrid, true, r.Polarity, colours}, r.Turned, frameSize);
+        TStripAnswer upright = PlaceStrips({s.Scan, s.Grid, false, r.Polarity, s.Colours}, r.Upright, s.FrameSize);
+        TStripAnswer turned = PlaceStrips({s.Scan, s.TurnedGrid, true, r.Polarity, s.Colours}, r.Turned, s.FrameSize);
         const bool turnedBetter =
             Better(turned, upright) || (!Better(upright, turned) && turned.Strength > upright.Strength);
         TStripAnswer& answer = turnedBetter ? turned : upright;
-        if (Better(answer, best))
-            best = std::move(answer), bestTurned = turnedBetter;
+        if (Better(answer, s.Best))
+            s.Best = std::move(answer), s.BestTurned = turnedBetter;
     }
     std::vector<TFilmFrame> frames;
-    if (best.Frames.size() < fewest)
+    if (s.Best.Frames.size() < fewest)
         return frames;
-    for (const TStripFrame& f : best.Frames) {
+    for (const TStripFrame& f : s.Best.Frames) {
         TFilmFrame frame;
         frame.Found = true;
-        frame.Left = bestTurned ? f.Along.Begin : f.Across.Begin;
-        frame.Top = bestTurned ? f.Across.Begin : f.Along.Begin;
-        frame.Width = bestTurned ? f.Along.Length() : f.Across.Length();
-        frame.Height = bestTurned ? f.Across.Length() : f.Along.Length();
+        frame.Left = s.BestTurned ? f.Along.Begin : f.Across.Begin;
+        frame.Top = s.BestTurned ? f.Across.Begin : f.Along.Begin;
+        frame.Width = s.BestTurned ? f.Along.Length() : f.Across.Length();
+        frame.Height = s.BestTurned ? f.Across.Length() : f.Along.Length();
         frames.push_back(frame);
     }
     return frames;
