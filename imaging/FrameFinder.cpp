@@ -90,7 +90,8 @@ TFilmFrames FindFilmFramesOrDecline(std::span<const std::uint16_t> samples, std:
     const TCoarseGrid grid = BuildCoarseGrid(samples, width, height, samplesPerPixel, step);
     const TScanSamples scan{samples, width, height, samplesPerPixel};
     // Several frames in strips; one frame enclosing the middle; else one frame of a strip.
-    found.Frames = FindStripFrames(scan, grid, frameSize, kStrips.MinFrames);
+    TStripSearch strips(scan, grid, frameSize);
+    found.Frames = strips.Frames(kStrips.MinFrames);
     if (!found.Frames.empty())
         return found;
     const TFilmFrame frame = FindSingleFrame(scan, grid, frameSize);
@@ -98,7 +99,7 @@ TFilmFrames FindFilmFramesOrDecline(std::span<const std::uint16_t> samples, std:
         found.Frames.push_back(frame);
         return found;
     }
-    found.Frames = FindStripFrames(scan, grid, frameSize, 1);
+    found.Frames = strips.Frames(1);
     if (found.Frames.empty())
         found.Decline = frame.Reason;
     return found;

@@ -1,5 +1,7 @@
 #include "FrameGrid.h"
 
+#include "ParallelRows.h"
+
 std::vector<std::int32_t> SymmetricPositions(std::int32_t length, std::int32_t step)
 {
     if (length < 3 || step < 1)
@@ -28,20 +30,23 @@ TCoarseGrid BuildCoarseGrid(std::span<const std::uint16_t> samples, std::int32_t
     grid.Values.assign(std::size_t(grid.Rows) * grid.Cols, 0.0f);
     const std::int32_t colours = BrightnessSamples(samplesPerPixel);
     const std::size_t rowWords = std::size_t(width) * samplesPerPixel;
-    for (std::int32_t r = 0; r < grid.Rows; ++r) {
-        float* out = &grid.Values[std::size_t(r) * grid.Cols];
-        for (std::int32_t dy = -1; dy <= 1; ++dy) {
-            const std::uint16_t* row = samples.data() + std::size_t(grid.RowPixel[std::size_t(r)] + dy) * rowWords;
-            for (std::int32_t c = 0; c < grid.Cols; ++c) {
-                const std::uint16_t* p = row + std::size_t(grid.ColPixel[std::size_t(c)] - 1) * samplesPerPixel;
-                std::int32_t sum = 0;
-                for (std::int32_t dx = 0; dx < 3; ++dx, p += samplesPerPixel)
-                    for (std::int32_t s = 0; s < colours; ++s)
-                        sum += p[s];
-                out[c] += float(sum);  // exact: at most 27 x 65535
+    // Each grid row reads three image rows of its own, so the cores share the rows.
+    ParallelRows(std::size_t(grid.Rows), 3 * rowWords * sizeof(std::uint16_t), [&](std::size_t first, std::size_t end) {
+        for (std::size_t r = first; r < end; ++r) {
+            float* out = &grid.Values[r * std::size_t(grid.Cols)];
+            for (std::int32_t dy = -1; dy <= 1; ++dy) {
+                const std::uint16_t* row = samples.data() + std::size_t(grid.RowPixel[r] + dy) * rowWords;
+                for (std::int32_t c = 0; c < grid.Cols; ++c) {
+                    const std::uint16_t* p = row + std::size_t(grid.ColPixel[std::size_t(c)] - 1) * samplesPerPixel;
+                    std::int32_t sum = 0;
+                    for (std::int32_t dx = 0; dx < 3; ++dx, p += samplesPerPixel)
+                        for (std::int32_t s = 0; s < colours; ++s)
+                            sum += p[s];
+                    out[c] += float(sum);  // exact: at most 27 x 65535
+                }
             }
         }
-    }
+    });
     return grid;
 }
 

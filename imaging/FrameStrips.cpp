@@ -8,6 +8,7 @@
 
 #include "FrameStatistics.h"
 #include "FrameTuning.h"
+#include "ParallelRows.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ struct TStripView {
 
     std::int32_t AlongPixels() const { return Turned ? Scan.Width : Scan.Height; }
     std::int32_t AcrossPixels() const { return Turned ? Scan.Height : Scan.Width; }
-    std::int64_t Level(std::int32_t along, std::int32_t across) const
-    {
-        const std::int32_t x = Turned ? along : across, y = Turned ? across : along;
-        const std::uint16_t* p = Scan.Samples.data() + (std::size_t(y) * Scan.Width + x) * Scan.SamplesPerPixel;
-        std::int64_t sum = 0;
-        for (std::int32_t s = 0; s < Colours; ++s)
-            sum += p[s];
-        return Polarity > 0 ? sum : std::int64_t(Colours) * 65535 - sum;
-    }
 };
 
 template <typename T>
@@ -60,7 +52,7 @@ T QuantileOf(std::vector<T> values, double share)
 // off a black rebate as clearly as a bright one.
 struct TCellLevels {
     std::vector<float> Values;  // the grid's layout
-    std::vector<float> Sorted;  // for quantiles
+    std::vector<float> Sorted;  // in order at every index QuantileIndex gives, for quantiles
     float Noise = 0;            // neighbouring cells' difference
     bool InLog = false;
 };
@@ -92,6 +84,37 @@ float NoiseOf(const std::vector<float>& values, const TCoarseGrid& g, const TCel
     return QuantileOf(std::move(steps), kStrips.NoiseQuantile);
 }
 
+// Puts the values at the given indices where a full sort would, the middle
+// index first and each half of the rest within its own part: far less than a sort.
+void PlaceInOrder(std::vector<float>& values, std::vector<std::size_t> indices)
+{
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    std::erase_if(indices, [&](std::size_t i) { return i >= values.size(); });
+    struct TPart {
+        std::size_t Begin, End, FirstIndex, EndIndex;  // values [Begin, End), indices [FirstIndex, EndIndex)
+    };
+    std::vector<TPart> parts{{0, values.size(), 0, indices.size()}};
+    while (!parts.empty()) {
+        const TPart part = parts.back();
+        parts.pop_back();
+        if (part.FirstIndex >= part.EndIndex)
+            continue;
+        const std::size_t middle = (part.FirstIndex + part.EndIndex) / 2, at = indices[middle];
+        std::nth_element(values.begin() + std::ptrdiff_t(part.Begin), values.begin() + std::ptrdiff_t(at),
+                         values.begin() + std::ptrdiff_t(part.End));
+        parts.push_back({part.Begin, at, part.FirstIndex, middle});
+        parts.push_back({at + 1, part.End, middle + 1, part.EndIndex});
+    }
+}
+
+// Where a share's quantile lies among `count` levels in order; polarity -1 counts from the top.
+std::size_t QuantileIndex(double share, std::int32_t polarity, std::size_t count)
+{
+    const double last = double(count - 1);
+    return std::size_t((polarity > 0 ? share : 1 - share) * last);
+}
+
 // The levels and their logs; the logs' order is the levels' order, so one sort serves both.
 std::array<TCellLevels, 2> CellLevels(const TCoarseGrid& g, std::int32_t colours)
 {
@@ -100,20 +123,34 @@ std::array<TCellLevels, 2> CellLevels(const TCoarseGrid& g, std::int32_t colours
     logs.InLog = true;
     const float floor = float(9 * colours) * 65535.0f * kStrips.LogFloor;
     auto log = [floor](float v) { return std::log(v + floor); };
-    linear.Values = g.Values;
-    logs.Values.reserve(g.Values.size());
-    for (const float v : g.Values)
-        logs.Values.push_back(log(v));
     const TCellSample sample = SampleCells(g);
     for (const std::int32_t r : sample.Rows)
         for (const std::int32_t c : sample.Cols)
             linear.Sorted.push_back(g.At(r, c));
-    std::sort(linear.Sorted.begin(), linear.Sorted.end());
-    logs.Sorted.reserve(linear.Sorted.size());
-    for (const float v : linear.Sorted)
-        logs.Sorted.push_back(log(v));
-    linear.Noise = NoiseOf(linear.Values, g, sample);
-    logs.Noise = NoiseOf(logs.Values, g, sample);
+    std::vector<std::size_t> read;
+    for (const double share : kStrips.BaseQuantiles)
+        for (const std::int32_t polarity : {1, -1})
+            read.push_back(QuantileIndex(share, polarity, linear.Sorted.size()));
+    for (const std::int32_t polarity : {1, -1})
+        read.push_back(QuantileIndex(kStrips.PictureQuantile, polarity, linear.Sorted.size()));
+    PlaceInOrder(linear.Sorted, read);
+    // The linear levels on one core, the logs on another.
+    ParallelRows(2, g.Values.size() * sizeof(float), [&](std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            if (i == 0) {
+                linear.Values = g.Values;
+                linear.Noise = NoiseOf(linear.Values, g, sample);
+                continue;
+            }
+            logs.Values.reserve(g.Values.size());
+            for (const float v : g.Values)
+                logs.Values.push_back(log(v));
+            logs.Sorted.reserve(linear.Sorted.size());
+            for (const float v : linear.Sorted)
+                logs.Sorted.push_back(log(v));
+            logs.Noise = NoiseOf(logs.Values, g, sample);
+        }
+    });
     return levels;
 }
 
@@ -124,29 +161,39 @@ struct TPictureCells {
     float PixelContrast = 0;                   // the threshold above the base, per pixel, linear
 };
 
+// Adds a row of picture cells to the columns' counts and returns the row's.
+std::int32_t CountRow(const std::uint8_t* __restrict row, std::int32_t* __restrict perCol, std::int32_t cols)
+{
+    std::int32_t inRow = 0;
+    for (std::int32_t c = 0; c < cols; ++c) {
+        inRow += row[c];
+        perCol[c] += row[c];
+    }
+    return inRow;
+}
+
 // Polarity -1 reads the levels upside down: the picture darker than the base.
 void ClassifyCells(const TCellLevels& levels, const TCoarseGrid& g, std::int32_t polarity, double baseQuantile,
                    float contrastShare, TPictureCells& cells)
 {
-    const double last = double(levels.Sorted.size() - 1);
     auto at = [&](double share) {
-        return polarity > 0 ? levels.Sorted[std::size_t(share * last)]
-                            : -levels.Sorted[std::size_t((1 - share) * last)];
+        const float level = levels.Sorted[QuantileIndex(share, polarity, levels.Sorted.size())];
+        return polarity > 0 ? level : -level;
     };
     const float base = at(baseQuantile), bright = at(kStrips.PictureQuantile);
     const float contrast = std::max(kStrips.NoiseTimes * levels.Noise, contrastShare * (bright - base));
     const float sign = float(polarity), threshold = base + contrast;
-    cells.Picture.resize(levels.Values.size());
+    // Classified first and counted after, so each loop runs over plain arrays the compiler can widen.
+    const std::size_t count = levels.Values.size();
+    cells.Picture.resize(count);
+    const float* values = levels.Values.data();
+    std::uint8_t* picture = cells.Picture.data();
+    for (std::size_t i = 0; i < count; ++i)
+        picture[i] = sign * values[i] > threshold;
     cells.PerRow.assign(std::size_t(g.Rows), 0);
     cells.PerCol.assign(std::size_t(g.Cols), 0);
     for (std::int32_t r = 0; r < g.Rows; ++r)
-        for (std::int32_t c = 0; c < g.Cols; ++c) {
-            const std::size_t i = std::size_t(r) * g.Cols + c;
-            const bool picture = sign * levels.Values[i] > threshold;
-            cells.Picture[i] = picture;
-            cells.PerRow[std::size_t(r)] += picture;
-            cells.PerCol[std::size_t(c)] += picture;
-        }
+        cells.PerRow[std::size_t(r)] = CountRow(picture + std::size_t(r) * g.Cols, cells.PerCol.data(), g.Cols);
     const double linear = levels.InLog ? std::abs(std::exp(sign * threshold) - std::exp(sign * base)) : contrast;
     cells.PixelContrast = float(linear / 9);
 }
@@ -269,14 +316,14 @@ TStep LocateStep(const std::vector<std::int64_t>& outsideIn, std::int64_t sample
 }
 
 // Places one side on the samples. `low` says the inside lies toward larger
-// positions; the window covers [from, to] on the side's axis; `level` sums
-// the scan across the side at a position.
-template <typename TLevelAt>
-TStep PlaceSide(std::int32_t from, std::int32_t to, bool low, std::int64_t samples, TLevelAt level)
+// positions; `levels` holds the scan summed across the side at each position of [from, to].
+TStep PlaceSide(std::int32_t from, std::int32_t to, bool low, std::int64_t samples,
+                const std::vector<std::int64_t>& levels)
 {
     std::vector<std::int64_t> outsideIn;
+    outsideIn.reserve(std::size_t(to - from + 1));
     for (std::int32_t i = 0; i <= to - from; ++i)
-        outsideIn.push_back(level(low ? from + i : to - i));
+        outsideIn.push_back(levels[std::size_t(low ? i : to - from - i)]);
     TStep step = LocateStep(outsideIn, samples);
     if (step.At >= 0)
         step.At = low ? from + step.At : to - step.At + 1;  // the high side's boundary excludes its last pixel
@@ -319,24 +366,52 @@ struct TStripAnswer {
     double Strength = 0;  // of the bands' sides, to choose between equally good readings
 };
 
+// The scan summed over the `sampled` positions at each position of a side's
+// window; the inner loop walks along an image row whichever way the side runs.
+std::vector<std::int64_t> SideLevels(const TStripView& view, const std::vector<std::int32_t>& sampled, bool alongSides,
+                                     std::array<std::int32_t, 2> window)
+{
+    std::vector<std::int64_t> levels(std::size_t(std::max(0, window[1] - window[0] + 1)), 0);
+    // Raw brightness summed first and turned for the polarity once at the end: the same integers.
+    const TScanSamples& scan = view.Scan;
+    const std::int32_t colours = view.Colours, spp = scan.SamplesPerPixel;
+    auto raw = [&](std::int32_t at, std::int32_t p) {
+        const std::int32_t along = alongSides ? p : at, across = alongSides ? at : p;
+        const std::int32_t x = view.Turned ? along : across, y = view.Turned ? across : along;
+        const std::uint16_t* px = scan.Samples.data() + (std::size_t(y) * scan.Width + x) * spp;
+        std::int64_t sum = 0;
+        for (std::int32_t s = 0; s < colours; ++s)
+            sum += px[s];
+        return sum;
+    };
+    if (alongSides != view.Turned) {  // the window runs along image rows
+        for (const std::int32_t p : sampled)
+            for (std::int32_t at = window[0]; at <= window[1]; ++at)
+                levels[std::size_t(at - window[0])] += raw(at, p);
+    } else {
+        for (std::int32_t at = window[0]; at <= window[1]; ++at)
+            for (const std::int32_t p : sampled)
+                levels[std::size_t(at - window[0])] += raw(at, p);
+    }
+    if (view.Polarity < 0)
+        for (std::int64_t& level : levels)
+            level = std::int64_t(sampled.size()) * colours * 65535 - level;
+    return levels;
+}
+
 // The two sides of a run of cells, placed on the samples: `sampled` are the
 // positions along the sides, `alongSides` says they run along the film.
 std::array<TStep, 2> PlaceSides(const TStripView& view, const TRun& run, const std::vector<std::int32_t>& sampled,
                                 bool alongSides)
 {
     const TCoarseGrid& g = view.Grid;
-    auto sum = [&](std::int32_t at) {
-        std::int64_t total = 0;
-        for (const std::int32_t p : sampled)
-            total += alongSides ? view.Level(p, at) : view.Level(at, p);
-        return total;
-    };
     const std::vector<std::int32_t>& pixel = alongSides ? g.ColPixel : g.RowPixel;
     const std::int32_t length = alongSides ? view.AcrossPixels() : view.AlongPixels();
     const auto low = SideWindow(pixel, run.First - 1, run.First, g.Step, length);
     const auto high = SideWindow(pixel, run.Last + 1, run.Last, g.Step, length);
     const auto samples = std::int64_t(sampled.size());
-    return {PlaceSide(low[0], low[1], true, samples, sum), PlaceSide(high[0], high[1], false, samples, sum)};
+    return {PlaceSide(low[0], low[1], true, samples, SideLevels(view, sampled, alongSides, low)),
+            PlaceSide(high[0], high[1], false, samples, SideLevels(view, sampled, alongSides, high))};
 }
 
 // The two sides of a band, placed on the rows of all its frames.
@@ -467,57 +542,94 @@ bool Better(const TStripAnswer& a, const TStripAnswer& b)
     return a.Bands < b.Bands;
 }
 
+// Linear levels first: a dark rebate stays base beside a black gap. Then logs, for dark
+// pictures. Holes, an open gate or a black holder may lie beyond the base either way: its
+// level is tried at several shares of the scan. An earlier reading keeps a tie.
+struct TReading {
+    std::int32_t Polarity = 1;
+    TCellStrips Upright, Turned;
+    std::size_t Count() const { return std::max(Upright.Count(), Turned.Count()); }
+};
+
 }  // namespace
 
-std::vector<TFilmFrame> FindStripFrames(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize,
-                                        std::size_t fewest)
+struct TStripSearch::TState {
+    TState(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize)
+        : Scan(scan), Grid(grid), TurnedGrid(Transposed(grid)), FrameSize(frameSize),
+          Colours(BrightnessSamples(scan.SamplesPerPixel))
+    {
+    }
+
+    TScanSamples Scan;
+    const TCoarseGrid& Grid;
+    TCoarseGrid TurnedGrid;
+    TPoint FrameSize;
+    std::int32_t Colours = 1;
+    std::vector<TReading> Readings;  // the most frames first
+    std::size_t Placed = 0;          // readings already placed on the samples
+    TStripAnswer Best;
+    bool BestTurned = false;
+};
+
+TStripSearch::TStripSearch(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize)
+    : State(std::make_unique<TState>(scan, grid, frameSize))
 {
-    TStripAnswer best;
-    bool bestTurned = false;
-    const std::int32_t colours = BrightnessSamples(scan.SamplesPerPixel);
-    const TCoarseGrid turnedGrid = Transposed(grid);
-    // Linear levels first: a dark rebate stays base beside a black gap. Then logs, for dark
-    // pictures. Holes, an open gate or a black holder may lie beyond the base either way: its
-    // level is tried at several shares of the scan. An earlier reading keeps a tie.
-    struct TReading {
-        std::int32_t Polarity;
-        TCellStrips Upright, Turned;
-        std::size_t Count() const { return std::max(Upright.Count(), Turned.Count()); }
-    };
-    std::vector<TReading> readings;
-    const std::array<TCellLevels, 2> levels = CellLevels(grid, colours);
-    TPictureCells cells;
-    for (const TStripReading& reading : kStrips.Readings)
-        for (const std::int32_t polarity : {1, -1})
-            for (const double quantile : kStrips.BaseQuantiles) {
-                ClassifyCells(levels[reading.InLog], grid, polarity, quantile, reading.ContrastShare, cells);
-                readings.push_back({polarity, ReadCells({scan, grid, false, polarity, colours}, cells),
-                                    ReadCells({scan, turnedGrid, true, polarity, colours}, cells)});
-            }
-    // The samples are looked at only for the readings that promise the most frames.
-    std::stable_sort(readings.begin(), readings.end(),
+    TState& s = *State;
+    const std::array<TCellLevels, 2> levels = CellLevels(grid, s.Colours);
+    // Every reading on its own, so the cores share them and the order stays the table's.
+    const std::size_t quantiles = kStrips.BaseQuantiles.size(), count = kStrips.Readings.size() * 2 * quantiles;
+    s.Readings.resize(count);
+    ParallelRows(count, grid.Values.size() * sizeof(float), [&](std::size_t first, std::size_t end) {
+        TPictureCells cells;
+        for (std::size_t i = first; i < end; ++i) {
+            const TStripReading& reading = kStrips.Readings[i / (2 * quantiles)];
+            const std::int32_t polarity = (i / quantiles) % 2 == 0 ? 1 : -1;
+            ClassifyCells(levels[reading.InLog], grid, polarity, kStrips.BaseQuantiles[i % quantiles],
+                          reading.ContrastShare, cells);
+            s.Readings[i] = {polarity, ReadCells({scan, grid, false, polarity, s.Colours}, cells),
+                             ReadCells({scan, s.TurnedGrid, true, polarity, s.Colours}, cells)};
+        }
+    });
+    std::stable_sort(s.Readings.begin(), s.Readings.end(),
                      [](const TReading& a, const TReading& b) { return a.Count() > b.Count(); });
-    for (const TReading& r : readings) {
-        if (r.Count() < fewest || r.Count() <= best.Frames.size())
+}
+
+TStripSearch::~TStripSearch() = default;
+
+std::vector<TFilmFrame> TStripSearch::Frames(std::size_t fewest)
+{
+    TState& s = *State;
+    // The samples are looked at only for the readings that promise the most frames; a later
+    // call asking for fewer goes on where an earlier one stopped.
+    for (; s.Placed < s.Readings.size(); ++s.Placed) {
+        const TReading& r = s.Readings[s.Placed];
+        if (r.Count() < fewest || r.Count() <= s.Best.Frames.size())
             break;
-        TStripAnswer upright = PlaceStrips({scan, grid, false, r.Polarity, colours}, r.Upright, frameSize);
-        TStripAnswer turned = PlaceStrips({scan, turnedGrid, true, r.Polarity, colours}, r.Turned, frameSize);
+        // Either way the strips may run, each on a core of its own.
+        std::array<TStripAnswer, 2> answers;
+        ParallelRows(2, std::size_t(s.Scan.Width) * s.Scan.Height, [&](std::size_t first, std::size_t end) {
+            for (std::size_t i = first; i < end; ++i)
+                answers[i] =
+                    i == 0 ? PlaceStrips({s.Scan, s.Grid, false, r.Polarity, s.Colours}, r.Upright, s.FrameSize)
+                           : PlaceStrips({s.Scan, s.TurnedGrid, true, r.Polarity, s.Colours}, r.Turned, s.FrameSize);
+        });
+        TStripAnswer &upright = answers[0], &turned = answers[1];
         const bool turnedBetter =
             Better(turned, upright) || (!Better(upright, turned) && turned.Strength > upright.Strength);
         TStripAnswer& answer = turnedBetter ? turned : upright;
-        if (Better(answer, best))
-            best = std::move(answer), bestTurned = turnedBetter;
+        if (Better(answer, s.Best))
+            s.Best = std::move(answer), s.BestTurned = turnedBetter;
     }
     std::vector<TFilmFrame> frames;
-    if (best.Frames.size() < fewest)
+    if (s.Best.Frames.size() < fewest)
         return frames;
-    for (const TStripFrame& f : best.Frames) {
+    for (const TStripFrame& f : s.Best.Frames) {
         TFilmFrame frame;
         frame.Found = true;
-        frame.Left = bestTurned ? f.Along.Begin : f.Across.Begin;
-        frame.Top = bestTurned ? f.Across.Begin : f.Along.Begin;
-        frame.Width = bestTurned ? f.Along.Length() : f.Across.Length();
-        frame.Height = bestTurned ? f.Across.Length() : f.Along.Length();
+        frame.Left = s.BestTurned ? f.Along.Begin : f.Across.Begin;
+        frame.Top = s.BestTurned ? f.Across.Begin : f.Along.Begin;
+        frame.Width = s.BestTurned ? f.Along.Length() : f.Across.Length();
+        frame.Height = s.BestTurned ? f.Across.Length() : f.Along.Length();
         frames.push_back(frame);
     }
     return frames;
