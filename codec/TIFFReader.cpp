@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "Decompress.h"
 #include "Refuse.h"
 #include "TIFFDirectories.h"
 #include "TIFFDisplayText.h"
@@ -51,17 +52,10 @@ void TakeBitsPerSample(const TRawEntry& entry, const TByteReader& file, TParseSt
 void TakeCompression(const TRawEntry& entry, const TByteReader& file, TParseState& state)
 {
     const auto compression = std::uint16_t(ReadScalarValue(entry, file));
-    switch (compression) {
-    case kCompressionNone:
-    case kCompressionLZW:
-    case kCompressionDeflate:
-    case kCompressionOldDeflate:
-    case kCompressionPackBits:
-        break;
-    default:
+    // The decoders' own table says what is read, so the two cannot drift apart.
+    if (MaxExpansion(compression) == 0)
         Refuse(FormatText("Неподдерживаемое сжатие %d (", compression) + DecodeCompression(compression) +
                "). Поддерживаются: без сжатия, LZW, Deflate, PackBits");
-    }
     state.Result.Compression = compression;
     state.HasCompression = true;
 }

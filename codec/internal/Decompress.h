@@ -5,7 +5,8 @@
 #include <span>
 
 // The most bytes one byte of input can become: what lets a segment be
-// refused as a bomb before its output is allocated. 0 for an unknown code.
+// refused as a bomb before its output is allocated. 0 for a code the reader
+// does not decode: the one list of the packings that open.
 std::uint64_t MaxExpansion(std::uint16_t compression);
 
 // Decodes `input` with `compression` into all of `output`. Output beyond
