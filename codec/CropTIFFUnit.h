@@ -78,6 +78,27 @@ struct TSampleRect {
     std::int32_t X = 0, Y = 0, Width = 0, Height = 0;
 };
 
+// How a saved file packs its samples. Samples are always held as 16-bit
+// words; an 8-bit file's value v is held as v * 257, so every transform,
+// inversion included, stays exact and the write divides by 257 again.
+// The default is the plain 16-bit file every earlier version wrote.
+struct TSaveFormat {
+    std::int32_t BitsPerSample = 16;  // 8 or 16
+    std::uint16_t Compression = 1;    // 1 none, 5 LZW, 8 Deflate, 32773 PackBits
+    std::uint16_t Predictor = 1;      // 1 none, 2 horizontal differencing (LZW and Deflate only)
+};
+
+// A page of the image's own width and height kept with it (an infrared
+// scan, a mask): cut, turned and mirrored with the image, written after it.
+struct TTIFFPage {
+    TTIFFTagList Tags;  // its own entries as read
+    std::int32_t SamplesPerPixel = 1;
+    std::uint16_t Photometric = 1;
+    TSaveFormat Format;             // its packing in the source
+    bool InvertsWithImage = false;  // image samples (infrared), not a mask
+    TSharedSamples Words;           // laid out and scaled like the image's
+};
+
 // The user's regional separators (TIFFTypes.cpp). The codec never asks the
 // system for them: the window sets them once at start, so the codec stays
 // testable anywhere.
@@ -103,17 +124,25 @@ public:
     // the target only when complete; on any failure the target is untouched.
     void SaveWordsAsTIFF(const std::string& FileName, int Width, int Height, int SamplesPerPixel,
                          std::span<const std::uint16_t> PixelData, bool IsBigEndian, const TTIFFTagList& ExtraTags,
-                         const std::vector<TNestedIFD>& NestedIFDs);
+                         const std::vector<TNestedIFD>& NestedIFDs, const TSaveFormat& Format = {},
+                         std::span<const TTIFFPage> Pages = {});
     // The same file as SaveWordsAsTIFF of the rectangle's samples, written
     // row by row straight from the source array.
+    // Pages are whole pages of the source's size; the same rectangle is cut from each.
     void SaveRectAsTIFF(const std::string& FileName, const TSampleRect& Rect, int SamplesPerPixel, bool IsBigEndian,
-                        const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs);
+                        const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs,
+                        const TSaveFormat& Format = {}, std::span<const TTIFFPage> Pages = {});
 
     const TTIFFTagList& GetAllTags() const { return FAllTags; }
     // Kept beside the flat list, which shows only the directories the
     // image directory points to.
     const TTIFFTagList& GetExifInteropTags() const { return FExifInteropTags; }
     bool GetOriginalHadRowsPerStrip() const { return FOriginalHadRowsPerStrip; }
+    // The loaded file's packing, to be kept when its crop is saved.
+    TSaveFormat GetSourceFormat() const { return FSourceFormat; }
+    // The loaded file's pages of the image's size after the image, handed
+    // over once (the next call returns none).
+    std::vector<TTIFFPage> TakePages() { return std::move(FPages); }
 
     // OutputTags.cpp, the processing note in ProcessingNote.cpp.
     static TTIFFTagList GetSafeTagsFromList(const TTIFFTagList& AllTags);
@@ -137,6 +166,8 @@ private:
     TTIFFTagList FAllTags;
     TTIFFTagList FExifInteropTags;
     bool FOriginalHadRowsPerStrip = false;
+    TSaveFormat FSourceFormat;
+    std::vector<TTIFFPage> FPages;
 };
 
 // The saved file's tags (OutputTags.cpp): the image directory's entries

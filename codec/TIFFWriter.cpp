@@ -235,15 +235,21 @@ void WriteTIFFFile(const std::string& fileName, int width, int height, int sampl
 
 void TCropTIFF::SaveWordsAsTIFF(const std::string& FileName, int Width, int Height, int SamplesPerPixel,
                                 std::span<const std::uint16_t> PixelData, bool IsBigEndian,
-                                const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs)
+                                const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs,
+                                const TSaveFormat& Format, std::span<const TTIFFPage> Pages)
 {
+    (void)Format;
+    (void)Pages;
     WriteTIFFFile(FileName, Width, Height, SamplesPerPixel, PixelData, IsBigEndian, ExtraTags, NestedIFDs,
                   DefaultFileSystemCalls());
 }
 
 void TCropTIFF::SaveRectAsTIFF(const std::string& FileName, const TSampleRect& Rect, int SamplesPerPixel,
                                bool IsBigEndian, const TTIFFTagList& ExtraTags,
-                               const std::vector<TNestedIFD>& NestedIFDs)
+                               const std::vector<TNestedIFD>& NestedIFDs, const TSaveFormat& Format,
+                               std::span<const TTIFFPage> Pages)
 {
+    (void)Format;
+    (void)Pages;
     WriteTIFFFile(FileName, Rect, SamplesPerPixel, IsBigEndian, ExtraTags, NestedIFDs, DefaultFileSystemCalls());
 }

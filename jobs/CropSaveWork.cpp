@@ -24,6 +24,6 @@ std::string CropAndSave(const TCropSaveRequest& request)
     const TSampleRect rows{source, request.ImageWidth, request.ImageHeight, rect.X, rect.Y, rect.Width, rect.Height};
     TCropTIFF writer;
     writer.SaveRectAsTIFF(request.CroppedFile, rows, request.Samples, request.IsBigEndian, tagSet.ExtraTags,
-                          tagSet.NestedIFDs);
+                          tagSet.NestedIFDs, request.Format, request.Pages);
     return request.CroppedFile;
 }

@@ -22,6 +22,8 @@ struct TCropSaveRequest {
     bool OriginalOrientation = true;  // not rotated, mirrored an even number of times
     TTIFFTagList Tags;                // the source's flat tag list
     TTIFFTagList ExifInteropTags;     // the Interoperability directory under its EXIF
+    TSaveFormat Format;               // the source's packing, or plain 16-bit when asked for none
+    std::vector<TTIFFPage> Pages;     // the source's pages of the image's size, transformed with it
     // The user's, taken where the request is made, on the user-interface thread.
     std::string TimeSeparator = GetRegionalSettings().TimeSeparator;
 };
