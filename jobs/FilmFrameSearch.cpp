@@ -4,12 +4,12 @@
 
 #include "FrameOrientation.h"
 
-TFilmFrames SearchFilmFrames(const TFilmFrameSearch& search, const TSampleArray& samples, std::int32_t width,
+TFilmFrames SearchFilmFrames(const TFilmFrameSearch& search, std::span<const std::uint16_t> samples, std::int32_t width,
                              std::int32_t height, std::int32_t samplesPerPixel, std::uint16_t photometric)
 {
     TPoint frameSize = search.FrameSize;
     if (FrameNeedsTurning(width, height, frameSize.X, frameSize.Y))
         std::swap(frameSize.X, frameSize.Y);
     const TFilmFrameFinder& find = search.Finder ? search.Finder : TFilmFrameFinder(FindFilmFramesOrDecline);
-    return find(samples.span(), width, height, samplesPerPixel, photometric, frameSize);
+    return find(samples, width, height, samplesPerPixel, photometric, frameSize);
 }

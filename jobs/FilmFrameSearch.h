@@ -21,5 +21,10 @@ struct TFilmFrameSearch {
 
 // The frame size is turned to the image's orientation first, as the window
 // turns the frame itself when it shows the image.
-TFilmFrames SearchFilmFrames(const TFilmFrameSearch& search, const TSampleArray& samples, std::int32_t width,
+TFilmFrames SearchFilmFrames(const TFilmFrameSearch& search, std::span<const std::uint16_t> samples, std::int32_t width,
                              std::int32_t height, std::int32_t samplesPerPixel, std::uint16_t photometric);
+inline TFilmFrames SearchFilmFrames(const TFilmFrameSearch& search, const TSampleArray& samples, std::int32_t width,
+                                    std::int32_t height, std::int32_t samplesPerPixel, std::uint16_t photometric)
+{
+    return SearchFilmFrames(search, samples.span(), width, height, samplesPerPixel, photometric);
+}

@@ -1,5 +1,7 @@
 #include "JobStarters.h"
 
+#include "ReadAhead.h"
+
 void StartLoadJob(std::shared_ptr<TUiHandOver> ui, std::string fileName,
                   std::shared_ptr<const TPublishedAdjustments> adjustments, TFilmFrameSearch search,
                   std::function<void(TLoadResult&)> onLoaded, TFailureStep onFailed)
@@ -43,4 +45,45 @@ void StartTransformJob(std::shared_ptr<TUiHandOver> ui, TTransformRequest reques
             return TransformImage(request, *adjustments);
         },
         std::move(onTransformed), std::move(onFailed));
+}
+
+void StartOverviewJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, TFilmFrameSearch search,
+                      std::int32_t scanCount, std::function<void(TOverviewThumb&)> onRead, TFailureStep onFailed)
+{
+    StartJob<TOverviewThumb>(
+        std::move(ui), EJobEnd::MayAbandon,
+        [fileName = std::move(fileName), search = std::move(search), scanCount] {
+            // The thread is this job's alone and ends with it.
+            LowerThisThreadsPriority();
+            return ReadScanForOverview(fileName, search, scanCount);
+        },
+        std::move(onRead), std::move(onFailed));
+}
+
+void StartOpenScanJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std::optional<TShownScan> shown,
+                      TFilmFrameSearch search, std::function<void(TOpenedScan&)> onOpened, TFailureStep onFailed)
+{
+    StartJob<TOpenedScan>(
+        std::move(ui), EJobEnd::MayAbandon,
+        [fileName = std::move(fileName), shown = std::move(shown), search = std::move(search)] {
+            TOpenedScan opened;
+            opened.Source =
+                shown ? std::make_shared<const TScanSource>(*shown) : std::make_shared<const TScanSource>(fileName);
+            if (search.Wanted)
+                opened.Frames = opened.Source->FindFrames(search);
+            return opened;
+        },
+        std::move(onOpened), std::move(onFailed));
+}
+
+void StartSaveCutJob(std::shared_ptr<TUiHandOver> ui, std::shared_ptr<const TScanSource> source, std::string path,
+                     TCropRect rect, bool noTags, std::function<void(std::string& path)> onSaved, TFailureStep onFailed)
+{
+    StartJob<std::string>(
+        std::move(ui), EJobEnd::MustFinish,
+        [source = std::move(source), path = std::move(path), rect, noTags] {
+            source->SaveCut(path, rect, noTags);
+            return path;
+        },
+        std::move(onSaved), std::move(onFailed));
 }

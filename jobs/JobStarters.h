@@ -10,6 +10,8 @@
 #include "CropSaveWork.h"
 #include "FilmFrameSearch.h"
 #include "LoadWork.h"
+#include "OverviewThumb.h"
+#include "ScanSource.h"
 #include "TransformWork.h"
 
 // May be abandoned when the window closes.
@@ -31,3 +33,18 @@ void StartCropSaveJob(std::shared_ptr<TUiHandOver> ui, TCropSaveRequest request,
 void StartTransformJob(std::shared_ptr<TUiHandOver> ui, TTransformRequest request,
                        std::shared_ptr<const TPublishedAdjustments> adjustments,
                        std::function<void(TTransformResult&)> onTransformed, TFailureStep onFailed);
+
+// One scan made into its overview thumbnail, on a thread of the lowest
+// priority, so that the scan the user works on loads first. May be abandoned.
+void StartOverviewJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, TFilmFrameSearch search,
+                      std::int32_t scanCount, std::function<void(TOverviewThumb&)> onRead, TFailureStep onFailed);
+
+// Opens a scan for "save all" (the file, or the shown image when given) and
+// searches its frames when asked. May be abandoned.
+void StartOpenScanJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std::optional<TShownScan> shown,
+                      TFilmFrameSearch search, std::function<void(TOpenedScan&)> onOpened, TFailureStep onFailed);
+
+// Writes one cut of an opened scan; always runs to its end.
+void StartSaveCutJob(std::shared_ptr<TUiHandOver> ui, std::shared_ptr<const TScanSource> source, std::string path,
+                     TCropRect rect, bool noTags, std::function<void(std::string& path)> onSaved,
+                     TFailureStep onFailed);

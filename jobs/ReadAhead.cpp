@@ -21,8 +21,10 @@ constexpr int kIoprioClassShift = 13;
 
 constexpr off_t kPiece = 128 * 1024;
 
-// Every step may fail (a container may forbid it); the read ahead then just
-// runs at the normal priority of a background thread.
+}  // namespace
+
+// Every step may fail (a container may forbid it); the thread then just runs
+// at the normal priority of a background thread.
 void LowerThisThreadsPriority() noexcept
 {
     const pid_t thread = pid_t(::syscall(SYS_gettid));
@@ -31,8 +33,6 @@ void LowerThisThreadsPriority() noexcept
     ::setpriority(PRIO_PROCESS, id_t(thread), 19);
     ::syscall(SYS_ioprio_set, kIoprioWhoProcess, thread, kIoprioClassIdle << kIoprioClassShift);
 }
-
-}  // namespace
 
 int ScanToReadAhead(int fileCount, int currentIndex, int direction)
 {

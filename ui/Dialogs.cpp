@@ -2,6 +2,11 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -33,6 +38,31 @@ public:
         if (!colour.isValid())
             return std::nullopt;
         return colour;
+    }
+
+    std::optional<int> ShowSummaryWithFiles(QWidget* parent, const QString& text, const QStringList& files) override
+    {
+        QDialog dialog(parent);
+        dialog.setWindowTitle(QString::fromUtf8(kApplicationTitle));
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* label = new QLabel(text, &dialog);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+        auto* list = new QListWidget(&dialog);
+        list->addItems(files);
+        list->setVisible(!files.isEmpty());
+        layout->addWidget(list);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+        layout->addWidget(buttons);
+        std::optional<int> chosen;
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        // One click on a file opens it.
+        QObject::connect(list, &QListWidget::itemClicked, &dialog, [&](QListWidgetItem* item) {
+            chosen = list->row(item);
+            dialog.accept();
+        });
+        dialog.exec();
+        return chosen;
     }
 };
 

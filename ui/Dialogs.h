@@ -19,6 +19,9 @@ public:
     // A folder; empty when cancelled.
     virtual QString ChooseFolder(QWidget* parent, const QString& startFolder) = 0;
     virtual std::optional<QColor> ChooseColour(QWidget* parent, const QColor& initial) = 0;
+    // A summary with a list of files under it; the index of the file the user
+    // chose to open, or none when closed.
+    virtual std::optional<int> ShowSummaryWithFiles(QWidget* parent, const QString& text, const QStringList& files) = 0;
 };
 
 std::unique_ptr<TDialogs> MakeQtDialogs();

@@ -85,6 +85,12 @@ void TForm1::RunCommand(TCommand command)
     case TCommand::FindFrame:
         ClickIfEnabled(BtnFindFrame);
         break;
+    case TCommand::Overview:
+        OverviewExecute();
+        break;
+    case TCommand::SaveAll:
+        SaveAllExecute();
+        break;
     }
 }
 
@@ -119,6 +125,10 @@ void TForm1::ReloadExecute()
 
 void TForm1::EscapeExecute()
 {
+    if (SaveAllRunning()) {
+        StopSaveAll();
+        return;
+    }
     HideHelp();
     const int height = TagListHeight();
     if (TagListIsOpen(height)) {

@@ -17,6 +17,7 @@
 #include "Startup.h"
 #include "StatusBar.h"
 #include "TitleText.h"
+#include "SaveAllRun.h"
 #include "Unit1.h"
 #include "ViewPicture.h"
 

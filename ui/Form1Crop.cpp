@@ -8,6 +8,7 @@
 #include "JobStarters.h"
 #include "OutOfMemoryText.h"
 #include "OutputPath.h"
+#include "OverviewStrip.h"
 #include "SpinEdit.h"
 #include "TitleText.h"
 #include "Unit1.h"
@@ -46,6 +47,8 @@ void TForm1::CropByFrame(bool DoCrop)
         FScanFrames.SetCurrent(*number - 1);
     }
     const TCropPlan plan = PlanCrop(input);
+    // A crop of a batch scan as shown marks its frame saved in the overview.
+    const int batchScan = DoCrop && FShownFile == FFileList.value(FCurrentIndex) ? FCurrentIndex : -1;
 
     FOutputFolder = QString::fromStdString(WithTrailingSeparator(plan.OutputFolder));
     FCroppedFile = QString::fromStdString(plan.CroppedFile);
@@ -68,7 +71,11 @@ void TForm1::CropByFrame(bool DoCrop)
     request.ExifInteropTags = CurrentExifInteropTags;
     StartCropSaveJob(
         FJobHandOver, std::move(request),
-        [this, savedWidth, savedHeight](std::string& croppedFile) {
+        [this, savedWidth, savedHeight, batchScan, number](std::string& croppedFile) {
+            if (batchScan >= 0) {
+                FOverview.Saved(batchScan, number);
+                OverviewStrip->update();
+            }
             CropSaved(QString::fromStdString(croppedFile), savedWidth, savedHeight);
         },
         [this](const TJobFailure& failure) { CropFailed(failure); });

@@ -45,6 +45,7 @@ void TForm1::OpenFileList(const QStringList& files)
     FInputFile = FFileList.first();
     SetStatusText(QStringLiteral("Загрузка файла: ") + FInputFile);
     DisplayTIFFAsync(FInputFile);
+    StartOverview();
 
     if (FOutputFolder.isEmpty())
         FOutputFolder = FOpenDir;
@@ -89,6 +90,7 @@ void TForm1::GoToFile(int Index, const TFrameArrival& arrival)
     SetStatusText(QStringLiteral("загрузка файла: ") + FInputFile);
     DisplayTIFFAsync(FInputFile, QString(), arrival);
     UpdateNavigationCaptions(Index);
+    ShowCurrentInOverview();
 }
 
 void TForm1::UpdateNavigationCaptions(int Index)

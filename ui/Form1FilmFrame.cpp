@@ -6,8 +6,6 @@
 #include "ReadAhead.h"
 #include "Unit1.h"
 
-namespace {
-
 std::vector<TScanFrame> ScanFramesOf(const TFilmFrames& found)
 {
     std::vector<TScanFrame> frames;
@@ -16,8 +14,6 @@ std::vector<TScanFrame> ScanFramesOf(const TFilmFrames& found)
         frames.push_back({frame.Left, frame.Top, frame.Width, frame.Height, frame.TiltDegrees});
     return frames;
 }
-
-}  // namespace
 
 void TForm1::BtnFindFrameClick()
 {

@@ -33,6 +33,7 @@ void TForm1::ArrowExecute(QAction* action)
     const std::int64_t wanted = std::int64_t(FFramePosInPixels.*arrow->Axis) + arrow->Direction * ArrowStep();
     FFramePosInPixels.*arrow->Axis = ArrowFramePosition(wanted, upperLimit.*arrow->Axis);
     ImageViewer->update();
+    FrameMovedByHand();
     const bool horizontal = arrow->Axis == &TPoint::X;
     ShowLoupe(CornerAfterArrow(Loupe->Corner(), horizontal ? arrow->Direction : 0, horizontal ? 0 : arrow->Direction),
               TLoupeHold::UntilDelay);
@@ -89,5 +90,6 @@ void TForm1::DragFrameTo(int X, int Y)
     FFramePosInPixels.Y = DraggedFramePosition(Y, layout.Picture.Top, FCurrentScale, FDragOffset.Y,
                                                FOriginalHeight - FFrameSizeInPixels.Y);
     ImageViewer->update();
+    FrameMovedByHand();
     ShowLoupe(CornerNearestGrip(FDragOffset, FFrameSizeInPixels), TLoupeHold::WhileDragging);
 }

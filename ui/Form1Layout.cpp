@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -12,6 +13,7 @@
 
 #include "ColorBox.h"
 #include "Dialogs.h"
+#include "OverviewStrip.h"
 #include "SpinEdit.h"
 #include "StatusBar.h"
 #include "UpDown.h"
@@ -35,10 +37,20 @@ void TForm1::BuildLayout()
     body->setSpacing(0);
     root->addLayout(body, 1);
 
+    auto* statusRow = new QHBoxLayout();
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(0);
+    root->addLayout(statusRow);
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setText(QStringLiteral("Готов к работе"));
-    root->addWidget(StatusBar1);
+    statusRow->addWidget(StatusBar1, 1);
+    // Shown only while every frame of the batch is being saved.
+    SaveAllProgress = new QProgressBar(this);
+    SaveAllProgress->setObjectName(QStringLiteral("SaveAllProgress"));
+    SaveAllProgress->setMaximumWidth(kPageControlWidth);
+    SaveAllProgress->hide();
+    statusRow->addWidget(SaveAllProgress);
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -79,6 +91,11 @@ void TForm1::BuildLayout()
     WebBrowser1 = new THelpViewer(ViewArea);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     areaLayout->addWidget(WebBrowser1);
+
+    // Hidden until a batch of several scans is opened (Form1Overview.cpp).
+    OverviewStrip = new TOverviewStrip(FOverview, ViewArea);
+    OverviewStrip->hide();
+    areaLayout->addWidget(OverviewStrip);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
@@ -150,4 +167,5 @@ void TForm1::ConnectHandlers()
     UpDnBlank->OnChangingEx = [this](int coming, bool&) { UpDnBlankChangingEx(coming); };
     SetUpTagPanel();
     SetUpResetMenu();
+    SetUpOverview();
 }

@@ -43,8 +43,16 @@ void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const Q
     InstallLoadedImage(std::move(result), fileName, distFolder);
     if (filmFrames)
         PlaceFrameOnFilmFrame(*filmFrames, arrival);
-    if (distFolder.isEmpty())
+    if (distFolder.isEmpty()) {
         ReadAheadNextScan();
+        // The window's own search is the newest word on the scan's frames.
+        if (filmFrames && FCurrentIndex >= 0 && FCurrentIndex < FOverview.Count() &&
+            fileName == FFileList.value(FCurrentIndex))
+            FOverview.ScanRead(FCurrentIndex, FOriginalWidth, FOriginalHeight, ScanFramesOf(*filmFrames),
+                               {SpEdWidth->Value(), SpEdHeight->Value()});
+        ShowCurrentInOverview();
+        ReadNextForOverview();
+    }
     // A track bar moved while the file loaded: its render worked on the old
     // image and was dropped, so the new one is rendered again.
     if (!(renderedWith == CurrentAdjustments()))

@@ -72,6 +72,8 @@ void TForm1::LoadSettings()
         setWindowState(windowState() | Qt::WindowMaximized);
 
     ListViewHeight = settings.ListViewHeight;
+    FOverviewShownForBatches = settings.OverviewShown;
+    SetOverviewHeight(settings.OverviewHeight);
     FlagShowHelp = settings.FlagShowHelp;
 
     FOpenDir = QString::fromStdString(settings.OpenDir);
@@ -131,6 +133,8 @@ void TForm1::SaveSettings()
     settings.WindowHeight = height();
     settings.ListViewHeight = ListViewHeightToSave(Splitter1->sizes().value(0), ListViewHeight);
     settings.FlagShowHelp = false;
+    settings.OverviewShown = FOverviewShownForBatches;
+    settings.OverviewHeight = FOverviewHeight;
     settings.OpenDir = FOpenDir.toStdString();
     settings.SaveDir = FOutputFolder.toStdString();
     settings.ComboBoxIndex = ComboBox1->currentIndex();

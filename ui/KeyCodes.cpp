@@ -20,10 +20,10 @@ constexpr TModifier kModifiers[] = {
 
 // The keys the window's rules name, besides the letters.
 constexpr std::pair<Qt::Key, TVirtualKey> kNamedKeys[] = {
-    {Qt::Key_Space, vkSpace},   {Qt::Key_Backspace, vkBack}, {Qt::Key_Return, vkReturn}, {Qt::Key_Enter, vkReturn},
-    {Qt::Key_Tab, vkTab},       {Qt::Key_Backtab, vkTab},    {Qt::Key_Escape, vkEscape}, {Qt::Key_PageUp, vkPrior},
-    {Qt::Key_PageDown, vkNext}, {Qt::Key_F1, vkF1},          {Qt::Key_F12, vkF12},       {Qt::Key_Plus, vkOemPlus},
-    {Qt::Key_Equal, vkOemPlus}, {Qt::Key_Minus, vkOemMinus},
+    {Qt::Key_Space, vkSpace},   {Qt::Key_Backspace, vkBack}, {Qt::Key_Return, vkReturn},  {Qt::Key_Enter, vkReturn},
+    {Qt::Key_Tab, vkTab},       {Qt::Key_Backtab, vkTab},    {Qt::Key_Escape, vkEscape},  {Qt::Key_PageUp, vkPrior},
+    {Qt::Key_PageDown, vkNext}, {Qt::Key_F1, vkF1},          {Qt::Key_F7, vkF7},          {Qt::Key_F12, vkF12},
+    {Qt::Key_Plus, vkOemPlus},  {Qt::Key_Equal, vkOemPlus},  {Qt::Key_Minus, vkOemMinus},
 };
 
 // Platforms whose native scan code is the XKB key code.

@@ -23,6 +23,7 @@
 #include "KeyRegime.h"
 #include "LoadWork.h"
 #include "Loupe.h"
+#include "Overview.h"
 #include "Point.h"
 #include "RatioLock.h"
 #include "RenderWorker.h"
@@ -41,6 +42,7 @@ class QLineEdit;
 class QMenu;
 class QMouseEvent;
 class QPainter;
+class QProgressBar;
 class QPushButton;
 class QSlider;
 class QSplitter;
@@ -50,6 +52,8 @@ class QTreeWidget;
 class TActivityIndicator;
 class TColorBox;
 class TDialogs;
+class TOverviewStrip;
+struct TSaveAllRun;
 class TSpinEdit;
 class TStatusBar;
 class TUpDown;
@@ -115,6 +119,9 @@ struct TForm1Options {
     // Reads the next scan ahead; null: ReadAheadInBackground.
     std::function<void(const std::string& fileName)> ReadAhead;
 };
+
+// The finder's frames as the window keeps them.
+std::vector<TScanFrame> ScanFramesOf(const TFilmFrames& found);
 
 // Which of the two frame-size fields changed.
 enum class TFrameSide { Width, Height };
@@ -198,6 +205,24 @@ public:
     void TakeStep(const TBatchStep& step);
     void ShowFilmFrameNote(const std::string& note);
     void ReadAheadNextScan();
+
+    // ---- The overview strip of the batch's scans (Form1Overview.cpp)
+    void OverviewExecute();
+    bool OverviewShown() const;
+    void SetOverviewHeight(int height);
+    // A new batch: every scan pending, read one at a time after the first is shown.
+    void StartOverview();
+    void ReadNextForOverview();
+    void OverviewScanClicked(int scan, int frame);
+    // The crop frame moved by the user on the shown scan of the batch.
+    void FrameMovedByHand();
+    void ShowCurrentInOverview();
+
+    // ---- Saving every frame of the batch (Form1SaveAll.cpp)
+    void SaveAllExecute();
+    bool SaveAllRunning() const { return FSaveAll != nullptr; }
+    // Esc: the file being written is finished, then the run ends with its summary.
+    void StopSaveAll();
 
     // ---- The frame's colours, dash and gap (Form1FrameLook.cpp)
     void ColorBox1Change();
@@ -284,6 +309,8 @@ public:
     TImageBox* ImageViewer = nullptr;
     TLoupe* Loupe = nullptr;
     THelpViewer* WebBrowser1 = nullptr;
+    TOverviewStrip* OverviewStrip = nullptr;
+    QProgressBar* SaveAllProgress = nullptr;
 
     // ---- Page "Обрезка"
     QPushButton* BtnOpen = nullptr;
@@ -399,6 +426,11 @@ public:
     TPoint FFilmFrameNotePos, FFilmFrameNoteSize;
     // The film frames of the batch's current scan; next and previous walk them before the files.
     TScanFrames FScanFrames;
+    // Every scan of the batch for the overview strip and "save all".
+    TOverview FOverview;
+    bool FOverviewShownForBatches = true;  // the setting
+    bool FOverviewShownForOne = false;     // shown by the user for this batch of one
+    int FOverviewHeight = 150;
     double FCurrentScale = 0;
     bool FDragging = false;
     TPoint FDragOffset;
@@ -463,6 +495,7 @@ private:
     // PgUp or PgDn: the button with the image focused, else the focused control's own key.
     void PageKeyExecute(QPushButton* button, int key);
     void SetUpTagPanel();
+    void SetUpOverview();
     void SetUpResetMenu();
     void SetTagListHeight(int height);
     void Splitter1Moved();
@@ -483,6 +516,9 @@ private:
     void TransformSucceeded(TTransformResult& result, TTransformType transform, TPoint frameSize, TPoint framePos);
     void TransformFailed(const TJobFailure& failure);
     void FillTagList(const std::vector<TTagListRow>& rows);
+    void SaveAllNextScan();
+    void SaveAllNextCut();
+    void FinishSaveAll();
 
     std::shared_ptr<TDialogs> FDialogs;
     QString FSettingsFolder;
@@ -506,6 +542,10 @@ private:
     TFilmFrameFinder FFindFilmFrame;
     std::function<void(const std::string&)> FReadAhead;
     bool FSearchingFilmFrame = false;
+    // The overview's reading: one scan at a time; a new batch drops the old one's results.
+    int FOverviewBatch = 0;
+    bool FOverviewReading = false;
+    std::unique_ptr<TSaveAllRun> FSaveAll;
     // The file whose image is shown; a failed load goes back to it.
     QString FShownFile;
 };

@@ -53,6 +53,10 @@ public:
     QStringList OpenFiles(QWidget*, const QString&, const QString&) override { return {}; }
     QString ChooseFolder(QWidget*, const QString&) override { return {}; }
     std::optional<QColor> ChooseColour(QWidget*, const QColor&) override { return std::nullopt; }
+    std::optional<int> ShowSummaryWithFiles(QWidget*, const QString&, const QStringList&) override
+    {
+        return std::nullopt;
+    }
     QString Last;
 };
 

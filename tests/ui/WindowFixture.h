@@ -34,7 +34,18 @@ public:
         return colour;
     }
 
+    std::optional<int> ShowSummaryWithFiles(QWidget*, const QString& text, const QStringList& files) override
+    {
+        Summaries.push_back(text);
+        SummaryFiles = files;
+        return std::exchange(SummaryAnswer, std::nullopt);
+    }
+
     QStringList Messages;
+    // Each summary shown, the files listed with the last, and which to open next time.
+    QStringList Summaries;
+    QStringList SummaryFiles;
+    std::optional<int> SummaryAnswer;
     std::deque<QColor> ColourAnswers;
     // The next answer of each file dialog (empty: cancelled) and what it was shown.
     QStringList OpenAnswer;

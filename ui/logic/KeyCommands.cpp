@@ -42,6 +42,10 @@ std::vector<TKeyStroke> CommandKeys(TCommand command, const THotkeySwitches& swi
         return {{0, vkF12}};
     case TCommand::FindFrame:
         return {{ssCtrl, 'F'}};
+    case TCommand::Overview:
+        return {{0, vkF7}};
+    case TCommand::SaveAll:
+        return {{ssCtrl | ssShift, 'S'}};
     }
     return {};
 }

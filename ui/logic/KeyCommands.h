@@ -28,6 +28,8 @@ enum class TCommand {
     Escape,
     Reload,
     FindFrame,
+    Overview,
+    SaveAll,
 };
 
 struct TCommandInfo {
@@ -36,7 +38,7 @@ struct TCommandInfo {
     std::string_view Category;  // empty for none
 };
 
-inline constexpr std::array<TCommandInfo, 16> kCommands{{
+inline constexpr std::array<TCommandInfo, 18> kCommands{{
     {TCommand::Tags, "Tags", "Tags"},
     {TCommand::Crop, "Crop", "ExtremalAlt"},
     {TCommand::Previous, "Previous", "ExtremalAlt"},
@@ -53,6 +55,8 @@ inline constexpr std::array<TCommandInfo, 16> kCommands{{
     {TCommand::Escape, "Escape", ""},
     {TCommand::Reload, "Reload", ""},
     {TCommand::FindFrame, "FindFrame", ""},
+    {TCommand::Overview, "Overview", ""},
+    {TCommand::SaveAll, "SaveAll", ""},
 }};
 
 // The table lists the commands in the enum's order, so that a command's
@@ -62,7 +66,7 @@ constexpr bool CommandsInTableOrder()
     for (std::size_t i = 0; i < kCommands.size(); ++i)
         if (kCommands[i].Command != TCommand(i))
             return false;
-    return kCommands.back().Command == TCommand::FindFrame;
+    return kCommands.back().Command == TCommand::SaveAll;
 }
 static_assert(CommandsInTableOrder(), "kCommands must list every TCommand once, in the enum's order");
 

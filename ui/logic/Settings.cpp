@@ -55,6 +55,8 @@ constexpr TSettingKey kSettingKeys[] = {
     {"UI", "FrameBlank", &TSettings::FrameBlank, 0, 100},
     {"UI", "FindFilmFrame", &TSettings::FindFilmFrame},
     {"UI", "Loupe", &TSettings::LoupeOnMove},
+    {"UI", "Overview", &TSettings::OverviewShown},
+    {"UI", "OverviewHeight", &TSettings::OverviewHeight, kOverviewMinHeight, kOverviewMaxHeight},
     {"HotKey", "Trim_Space", &TSettings::TrimSpace},
     {"HotKey", "Trim_CtrlEnter", &TSettings::TrimCtrlEnter},
     {"HotKey", "Trim_AltC", &TSettings::TrimAltC},

@@ -10,6 +10,10 @@
 
 class TIniDocument;
 
+inline constexpr std::int32_t kOverviewMinHeight = 60;
+inline constexpr std::int32_t kOverviewMaxHeight = 600;
+inline constexpr std::int32_t kOverviewDefaultHeight = 150;
+
 struct TSettings {
     // [Window]
     std::int32_t WindowWidth = 900;  // outer size; never below the window's minimum
@@ -28,6 +32,8 @@ struct TSettings {
     bool NoTags = false;                        // chkNoTags
     bool FindFilmFrame = false;                 // chkFindFrame: a scan from the batch gets the frame on its film frame
     bool LoupeOnMove = true;                    // chkLoupe: the loupe shows the true pixels while the frame moves
+    bool OverviewShown = true;                  // the overview strip under the view, for a batch of several scans
+    std::int32_t OverviewHeight = kOverviewDefaultHeight;
     TColour FrameColor1 = MakeColour(255, 255, 0);
     TColour FrameColor2 = MakeColour(0, 0, 0);
     std::int32_t FrameDash = 36;   // UpDnDash

@@ -15,6 +15,7 @@ inline constexpr TVirtualKey vkSpace = 0x20;
 inline constexpr TVirtualKey vkPrior = 0x21;  // PgUp
 inline constexpr TVirtualKey vkNext = 0x22;   // PgDn
 inline constexpr TVirtualKey vkF1 = 0x70;
+inline constexpr TVirtualKey vkF7 = 0x76;
 inline constexpr TVirtualKey vkF12 = 0x7B;
 inline constexpr TVirtualKey vkOemPlus = 0xBB;   // the "=" and "+" key, and the keypad's "+"
 inline constexpr TVirtualKey vkOemMinus = 0xBD;  // the "-" key, and the keypad's "-"
