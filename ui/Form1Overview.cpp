@@ -58,15 +58,16 @@ void TForm1::StartOverview()
 
 void TForm1::ReadNextForOverview()
 {
-    // A hidden strip of one scan has nothing to show; a batch is read for "save all" too.
-    if (FOverviewReading || (FFileList.size() < 2 && !OverviewShown()))
+    // Hidden, it costs nothing: "save all" searches the scans it needs itself.
+    if (FOverviewReading || !OverviewShown())
         return;
     const int index = FOverview.NextPending();
     if (index < 0)
         return;
     FOverviewReading = true;
     TFilmFrameSearch search;
-    search.Wanted = chkFindFrame->isChecked();
+    // A scan the window has searched already is only made small.
+    search.Wanted = chkFindFrame->isChecked() && FOverview.Scan(index).State == TOverviewState::Pending;
     search.FrameSize = {SpEdWidth->Value(), SpEdHeight->Value()};
     search.Finder = FFindFilmFrame;
     const int batch = FOverviewBatch;
@@ -83,7 +84,8 @@ void TForm1::ReadNextForOverview()
                 if (thumb.Frames)
                     frames = ScanFramesOf(*thumb.Frames);
                 // Frames the window or "save all" found meanwhile are newer.
-                if (FOverview.Scan(index).State == TOverviewState::Pending)
+                if (FOverview.Scan(index).State == TOverviewState::Pending ||
+                    FOverview.Scan(index).State == TOverviewState::NotSearched)
                     FOverview.ScanRead(index, thumb.ScanWidth, thumb.ScanHeight, frames, frameSize);
                 FOverview.ThumbnailMade(index);
                 OverviewStrip->SetThumbnail(index, std::move(thumb.Thumbnail));

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <algorithm>
 #include <utility>
 
 #include "Dialogs.h"
@@ -35,9 +36,16 @@ void TForm1::SaveAllExecute()
     if (IsBusy() || SaveAllRunning() || FFileList.isEmpty())
         return;
     auto run = std::make_unique<TSaveAllRun>();
-    for (int i = 0; i < FOverview.Count(); ++i)
-        if (FOverview.WantsSaving(i))
+    const TPoint userFrame{SpEdWidth->Value(), SpEdHeight->Value()};
+    for (int i = 0; i < FOverview.Count(); ++i) {
+        const TOverviewScan& scan = FOverview.Scan(i);
+        // A scan declined with this frame size is not searched again, only named in the summary.
+        const bool declined = scan.State == TOverviewState::Declined && scan.Frames.empty();
+        if (declined && scan.SearchedWith == userFrame)
+            run->NotFound.push_back(i);
+        else if (declined || FOverview.WantsSaving(i))
             run->Scans.push_back(i);
+    }
     FSaveAll = std::move(run);
     SetBusyState(true);
     SaveAllProgress->setRange(0, std::max(1, int(FSaveAll->Scans.size())));
@@ -190,6 +198,7 @@ void TForm1::FinishSaveAll()
     QString text =
         QString::fromStdString(PluralForm(run->Saved, "Сохранён", "Сохранено", "Сохранено") + " " +
                                std::to_string(run->Saved) + " " + PluralForm(run->Saved, "кадр", "кадров", "кадра"));
+    std::sort(run->NotFound.begin(), run->NotFound.end());
     QStringList notFound;
     for (const int index : run->NotFound)
         notFound.append(FileName(FFileList.value(index)));

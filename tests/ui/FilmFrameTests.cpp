@@ -95,6 +95,8 @@ protected:
         FindFrame = Fake.Finder();
         TForm1& form = OpenWindow();
         form.chkFindFrame->setChecked(true);
+        // The overview would search the batch too; these tests count the window's own searches.
+        form.FOverviewShownForBatches = false;
         form.SetRatioLock(TRatioLock::Free);
         form.SpEdWidth->SetValue(24);
         form.SpEdHeight->SetValue(16);

@@ -9,6 +9,7 @@
 #include <QTextBrowser>
 
 #include "ColorBox.h"
+#include "OverviewStrip.h"
 #include "SpinEdit.h"
 #include "UpDown.h"
 #include "WindowFixture.h"
@@ -62,6 +63,8 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     form.chkNoTags->setChecked(true);
     form.chkFindFrame->setChecked(true);
     form.chkLoupe->setChecked(false);
+    form.OverviewExecute();  // hidden for batches from now on
+    form.SetOverviewHeight(222);
     form.SetRatioLock(TRatioLock::Free);
     form.SpEdWidth->SetValue(4535);
     form.SpEdHeight->SetValue(3024);
@@ -79,6 +82,8 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     EXPECT_TRUE(ini.contains("Maximized=1"));
     EXPECT_TRUE(ini.contains("FindFilmFrame=1"));
     EXPECT_TRUE(ini.contains("Loupe=0"));
+    EXPECT_TRUE(ini.contains("Overview=0"));
+    EXPECT_TRUE(ini.contains("OverviewHeight=222"));
 
     TForm1& again = OpenWindow();
     EXPECT_EQ(again.EdPrefix->text(), QStringLiteral("  кадр "));
@@ -93,6 +98,9 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     EXPECT_TRUE(again.chkNoTags->isChecked());
     EXPECT_TRUE(again.chkFindFrame->isChecked());
     EXPECT_FALSE(again.chkLoupe->isChecked());
+    EXPECT_FALSE(again.FOverviewShownForBatches);
+    EXPECT_EQ(again.FOverviewHeight, 222);
+    EXPECT_EQ(again.OverviewStrip->maximumHeight(), 222);
     EXPECT_EQ(again.RatioLock, TRatioLock::Free);
     EXPECT_EQ(again.SpEdWidth->Value(), 4535);
     EXPECT_EQ(again.SpEdHeight->Value(), 3024);

@@ -30,6 +30,7 @@ TEST(KeyCommands, EveryCommandHasItsKeysWithTheDefaultSwitches)
         {0, vkPrior, TCommand::PreviousPgUp},  {0, vkNext, TCommand::NextPgDn},
         {ssCtrl, 'S', TCommand::OnlySave},     {0, vkEscape, TCommand::Escape},
         {0, vkF12, TCommand::Reload},          {ssCtrl, 'F', TCommand::FindFrame},
+        {0, vkF7, TCommand::Overview},         {ssCtrl | ssShift, 'S', TCommand::SaveAll},
     };
     // clang-format on
     for (const TKeyCase& c : cases)
@@ -38,7 +39,7 @@ TEST(KeyCommands, EveryCommandHasItsKeysWithTheDefaultSwitches)
 
 TEST(KeyCommands, OnlyTheExactModifiersMatch)
 {
-    EXPECT_EQ(CommandOf(ssCtrl | ssShift, 'S'), std::nullopt);
+    EXPECT_EQ(CommandOf(ssCtrl | ssAlt, 'S'), std::nullopt);
     EXPECT_EQ(CommandOf(0, 'S'), std::nullopt);  // the plain letter is the focused image's, not a command's
     EXPECT_EQ(CommandOf(ssShift, vkF1), std::nullopt);
     EXPECT_EQ(CommandOf(ssCtrl, vkNext), std::nullopt);

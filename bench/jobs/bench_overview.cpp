@@ -1,0 +1,176 @@
+// The overview and "save all" of a roll against reading and copying its
+// files: a batch of 9000 x 6000 RGB 16-bit strip scans (two strips of four
+// 35 mm frames each) is made once into a folder; then, in one run, with the
+// page cache warm:
+//   cat of every file to /dev/null  vs  every thumbnail and its frames, one
+//   scan at a time as the window makes them, and the thumbnails' memory;
+//   cp of every file into a folder  vs  every frame of every scan saved there
+//   as "save all" saves it.
+// Goals: overview <= 1.3 x cat, memory <= 64 MiB; save all <= 1.2 x cp.
+//
+//   bench_overview FOLDER [SCANS]   (36 scans unless told; about 324 MB each)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CropPlan.h"
+#include "FilmScanGenerator.h"
+#include "LibTiffOracle.h"
+#include "Overview.h"
+#include "OverviewThumb.h"
+#include "ScanSource.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The user's frame: a little inside the film frame, as the user sets it; kept beside the scans.
+TPoint UserFrame;
+
+double Seconds(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Shell(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+std::vector<std::string> MakeBatch(const fs::path& folder, int count)
+{
+    fs::create_directories(folder / "scans");
+    const fs::path first = folder / "scans" / "roll-01.tif";
+    if (!fs::exists(first)) {
+        TScanRecipe recipe;
+        recipe.Seed = 11;
+        recipe.LongSide = 9000;
+        recipe.StripFrames = 4;
+        recipe.Strips = 2;
+        recipe.FrameShareX = 0.9;
+        recipe.FrameShareY = 0.9;
+        const TFilmScan scan = GenerateFilmScan(recipe);
+        oracle::TOracleImageRequest request;
+        request.Width = std::uint32_t(scan.Width);
+        request.Height = std::uint32_t(scan.Height);
+        request.SamplesPerPixel = std::uint16_t(scan.SamplesPerPixel);
+        request.RowsPerStrip = 16;
+        request.Samples = scan.Samples;
+        request.Software = "Scanner 2.1";
+        oracle::WriteWithLibTiff(first.string(), request);
+        std::printf("made %d x %d with %zu frames\n", scan.Width, scan.Height, scan.Frames.size());
+        std::FILE* out = std::fopen((folder / "scans" / "frame.txt").c_str(), "w");
+        std::fprintf(out, "%d %d\n", int(scan.Frames.front().Width * 0.95), int(scan.Frames.front().Height * 0.95));
+        std::fclose(out);
+    }
+    std::FILE* in = std::fopen((folder / "scans" / "frame.txt").c_str(), "r");
+    if (!in || std::fscanf(in, "%d %d", &UserFrame.X, &UserFrame.Y) != 2)
+        throw std::runtime_error("no frame.txt beside the scans");
+    std::fclose(in);
+    std::vector<std::string> files;
+    for (int i = 1; i <= count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "roll-%02d.tif", i);
+        const fs::path path = folder / "scans" / name;
+        if (!fs::exists(path))
+            fs::copy_file(first, path);
+        files.push_back(path.string());
+    }
+    return files;
+}
+
+std::string Joined(const std::vector<std::string>& files)
+{
+    std::string text;
+    for (const std::string& file : files)
+        text += " '" + file + "'";
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_overview FOLDER [SCANS]\n");
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    const int count = argc > 2 ? std::atoi(argv[2]) : 36;
+    const std::vector<std::string> files = MakeBatch(folder, count);
+    const std::string all = Joined(files);
+
+    Shell("cat" + all + " > /dev/null");  // warm
+    const double cat = Seconds([&] { Shell("cat" + all + " > /dev/null"); });
+
+    TOverview overview;
+    overview.SetBatch(files);
+    std::int64_t thumbBytes = 0;
+    int framesFound = 0;
+    const double thumbs = Seconds([&] {
+        TFilmFrameSearch search;
+        search.Wanted = true;
+        search.FrameSize = UserFrame;
+        for (int i = 0; i < count; ++i) {
+            const TOverviewThumb thumb = ReadScanForOverview(files[std::size_t(i)], search, count);
+            thumbBytes += std::int64_t(thumb.Thumbnail->Stride()) * thumb.Thumbnail->Height();
+            std::vector<TScanFrame> frames;
+            for (const TFilmFrame& f : thumb.Frames->Frames)
+                frames.push_back({f.Left, f.Top, f.Width, f.Height, f.TiltDegrees});
+            framesFound += int(frames.size());
+            overview.ScanRead(i, thumb.ScanWidth, thumb.ScanHeight, frames, UserFrame);
+        }
+    });
+
+    const fs::path copies = folder / "cp", saved = folder / "saved";
+    fs::remove_all(copies);
+    fs::remove_all(saved);
+    fs::create_directories(copies);
+    fs::create_directories(saved);
+    const double cp =
+        Seconds([&] { Shell("cp" + all + " '" + copies.string() + "/' && sync -f '" + copies.string() + "'"); });
+    fs::remove_all(copies);
+
+    int written = 0;
+    const double saveAll = Seconds([&] {
+        for (int i = 0; i < count; ++i) {
+            const TScanSource scan(files[std::size_t(i)]);
+            for (const TSaveAllCut& cut : overview.CutsToSave(i, UserFrame)) {
+                TCropPlanInput input;
+                input.FramePos = cut.Pos;
+                input.FrameSize = cut.Size;
+                input.ImageWidth = scan.Width();
+                input.ImageHeight = scan.Height();
+                input.InputFile = files[std::size_t(i)];
+                input.OutputFolder = saved.string() + "/";
+                input.FrameNumber = cut.Number;
+                input.FrameCount = cut.Count;
+                const TCropPlan plan = PlanCrop(input);
+                scan.SaveCut(plan.CroppedFile, plan.Rect, false);
+                ++written;
+            }
+        }
+        Shell("sync -f '" + saved.string() + "'");
+    });
+    std::uintmax_t savedBytes = 0;
+    for (const auto& entry : fs::directory_iterator(saved))
+        savedBytes += entry.file_size();
+    fs::remove_all(saved);
+
+    std::printf("scans %d, %.0f MB each; frames found %d\n", count, double(fs::file_size(files[0])) / 1e6, framesFound);
+    std::printf("cat (warm)        %8.2f s\n", cat);
+    std::printf("overview          %8.2f s  = %.2f x cat (goal <= 1.3)\n", thumbs, thumbs / cat);
+    std::printf("thumbnails        %8.2f MiB (goal <= 64)\n", double(thumbBytes) / (1024.0 * 1024.0));
+    std::printf("cp (warm source)  %8.2f s\n", cp);
+    std::printf("save all          %8.2f s  = %.2f x cp (goal <= 1.2), %d files, %.0f MB\n", saveAll, saveAll / cp,
+                written, double(savedBytes) / 1e6);
+    return 0;
+}

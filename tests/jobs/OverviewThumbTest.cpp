@@ -1,0 +1,100 @@
+// The overview's thumbnails: their size within the memory budget and their
+// pixels; and a scan opened for "save all" writing the same file as the
+// window's crop job, whether its rows are cut in place or decoded.
+#include <gtest/gtest.h>
+
+#include "CropSaveWork.h"
+#include "LoadWork.h"
+#include "OverviewThumb.h"
+#include "ScanSource.h"
+#include "TempFolder.h"
+#include "TestTiff.h"
+
+TEST(OverviewThumb, SizeKeepsTheShapeAndTheWholeOverviewWithinItsBudget)
+{
+    struct TCase {
+        const char* Name;
+        std::int32_t Width, Height, Count;
+        TThumbSize Expected;
+    };
+    const TCase cases[] = {
+        {"a roll of 36 scans", 9000, 6000, 36, {384, 256}},
+        {"a long strip", 36000, 4000, 36, {2304, 256}},
+        {"a small scan is never enlarged", 300, 200, 36, {300, 200}},
+        {"an upright scan", 6000, 9000, 1, {170, 256}},
+        {"a thousand scans share the budget", 9000, 6000, 1000, {181, 121}},
+    };
+    for (const TCase& c : cases) {
+        const TThumbSize size = ThumbnailSize(c.Width, c.Height, c.Count);
+        EXPECT_EQ(size, c.Expected) << c.Name;
+        const std::int64_t bytes = std::int64_t(TDisplayBitmap::StrideFor(size.Width)) * size.Height;
+        EXPECT_LE(bytes * c.Count, kOverviewBudgetBytes) << c.Name;
+    }
+    EXPECT_EQ(ThumbnailSize(0, 100, 3), (TThumbSize{}));
+}
+
+TEST(OverviewThumb, PixelsAreTheMeansOfTheirBlocksShownAsTheViewShowsThem)
+{
+    // 8 x 4 RGB: the left half red 0x4000, the right half blue 0xFF00; reduced to 2 x 1.
+    std::vector<std::uint16_t> rgb(8 * 4 * 3, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            rgb[std::size_t((y * 8 + x) * 3 + (x < 4 ? 0 : 2))] = x < 4 ? 0x4000 : 0xFF00;
+    const TSharedBitmap colour = MakeThumbnail(rgb, 8, 4, 3, 2, {2, 1});
+    const std::uint8_t* row = colour->ScanLine(0);
+    EXPECT_EQ((std::vector<int>{row[0], row[1], row[2], row[3], row[4], row[5]}),
+              (std::vector<int>{0, 0, 0x40, 0xFF, 0, 0}));  // blue, green, red
+
+    // Grey from the first of two samples; WhiteIsZero turned over; a block's mean.
+    const std::vector<std::uint16_t> grey{0x1000, 9, 0x3000, 9, 0xF000, 9, 0xF000, 9};
+    const TSharedBitmap blackIsZero = MakeThumbnail(grey, 4, 1, 2, 1, {2, 1});
+    EXPECT_EQ(blackIsZero->ScanLine(0)[0], 0x20);
+    EXPECT_EQ(blackIsZero->ScanLine(0)[3], 0xF0);
+    const TSharedBitmap whiteIsZero = MakeThumbnail(grey, 4, 1, 2, 0, {2, 1});
+    EXPECT_EQ(whiteIsZero->ScanLine(0)[1], 0xFF - 0x20);
+
+    EXPECT_THROW(MakeThumbnail(std::span(grey).first(4), 4, 1, 2, 1, {2, 1}), Exception);
+}
+
+TEST(ScanSource, ACutIsTheFileTheWindowsCropJobWrites)
+{
+    TTempFolder temp;
+    for (const bool bigEndian : {false, true}) {
+        TTestTiffLayout layout;
+        layout.BigEndian = bigEndian;  // big-endian rows cannot be cut in place: decoded
+        layout.Width = 9;
+        layout.Height = 6;
+        layout.Samples = 3;
+        layout.Words = NumberedWords(9 * 6 * 3);
+        const std::string source = temp.WriteFile(bigEndian ? "mm.tif" : "ii.tif", MakeTestTiff(layout));
+        const TCropRect rect{2, 1, 5, 4};
+
+        const TScanSource scan(source);
+        EXPECT_EQ(scan.Width(), 9);
+        ASSERT_EQ(scan.Words().size(), layout.Words.size());
+        EXPECT_TRUE(std::equal(scan.Words().begin(), scan.Words().end(), layout.Words.begin()));
+        const std::string cut = temp / "cut.tif";
+        scan.SaveCut(cut, rect, false);
+
+        const TLoadResult loaded = LoadImageFile(source, TPublishedAdjustments{});
+        TCropSaveRequest request;
+        request.CroppedFile = temp / "window.tif";
+        request.Words = loaded.Words;
+        request.ImageWidth = loaded.Width;
+        request.ImageHeight = loaded.Height;
+        request.Samples = loaded.Samples;
+        request.Rect = rect;
+        request.IsBigEndian = loaded.IsBigEndian;
+        request.RemainingPercent = RemainingPercent(rect.Width, rect.Height, 9, 6);
+        request.Tags = loaded.Tags;
+        request.ExifInteropTags = loaded.ExifInteropTags;
+        CropAndSave(request);
+        // The processing note's time may differ by a second; the pixels and the tags' layout may not.
+        const TOracleImage ours = ReadWithLibTiff(cut), window = ReadWithLibTiff(request.CroppedFile);
+        EXPECT_EQ(ours.Words, window.Words) << bigEndian;
+        EXPECT_EQ(ours.Words, RectangleOf(layout.Words, 9, 3, 2, 1, 5, 4)) << bigEndian;
+        EXPECT_EQ(ours.BigEndian, bigEndian);
+        EXPECT_EQ(ours.ExifWidth, window.ExifWidth);
+        EXPECT_EQ(ReadFileBytes(cut).size(), ReadFileBytes(request.CroppedFile).size()) << bigEndian;
+    }
+}
