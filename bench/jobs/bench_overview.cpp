@@ -130,6 +130,12 @@ int main(int argc, char* argv[])
         }
     });
 
+    // The same without the finder: what the thumbnails alone cost (the finder's option off).
+    const double thumbsOnly = Seconds([&] {
+        for (int i = 0; i < count; ++i)
+            ReadScanForOverview(files[std::size_t(i)], TFilmFrameSearch{}, count);
+    });
+
     const fs::path copies = folder / "cp", saved = folder / "saved";
     fs::remove_all(copies);
     fs::remove_all(saved);
@@ -168,6 +174,7 @@ int main(int argc, char* argv[])
     std::printf("scans %d, %.0f MB each; frames found %d\n", count, double(fs::file_size(files[0])) / 1e6, framesFound);
     std::printf("cat (warm)        %8.2f s\n", cat);
     std::printf("overview          %8.2f s  = %.2f x cat (goal <= 1.3)\n", thumbs, thumbs / cat);
+    std::printf("  without frames  %8.2f s  = %.2f x cat\n", thumbsOnly, thumbsOnly / cat);
     std::printf("thumbnails        %8.2f MiB (goal <= 64)\n", double(thumbBytes) / (1024.0 * 1024.0));
     std::printf("cp (warm source)  %8.2f s\n", cp);
     std::printf("save all          %8.2f s  = %.2f x cp (goal <= 1.2), %d files, %.0f MB\n", saveAll, saveAll / cp,
