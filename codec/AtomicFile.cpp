@@ -92,6 +92,11 @@ ssize_t TFileSystemCalls::Write(int fd, const void* data, std::size_t size) { re
 
 ssize_t TFileSystemCalls::WriteGathered(int fd, const iovec* parts, int count) { return ::writev(fd, parts, count); }
 
+ssize_t TFileSystemCalls::WriteAt(int fd, const void* data, std::size_t size, off_t offset)
+{
+    return ::pwrite(fd, data, size, offset);
+}
+
 int TFileSystemCalls::Fsync(int fd) { return ::fsync(fd); }
 
 int TFileSystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
@@ -186,6 +191,33 @@ void TAtomicFile::WriteGathered(iovec* parts, int count)
             parts->iov_len -= static_cast<std::size_t>(written);
         }
     }
+}
+
+void TAtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t written = FCalls.WriteAt(FDescriptor, bytes, size, off_t(offset));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            Fail(errno);
+        }
+        if (written == 0)
+            Fail(ENOSPC);
+        bytes += written;
+        offset += std::uint64_t(written);
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+int TAtomicFile::OpenForReading() const
+{
+    const std::string path = FUnnamed ? DescriptorPath(FDescriptor) : FTemporaryPath;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Fail(errno);
+    return fd;
 }
 
 void TAtomicFile::Commit()

@@ -18,6 +18,10 @@ constexpr std::size_t kMaxDirectoryEntries = 0xFFFF;  // the count is a SHORT
 // The entries the writer makes itself replace any given ones.
 constexpr std::array<std::uint16_t, 4> kMadeByWriter = {kTagImageWidth, kTagImageLength, kTagStripOffsets,
                                                         kTagStripByteCounts};
+// Besides those, what a packed file's writer states about its strips.
+constexpr std::array<std::uint16_t, 9> kMadeByPackedWriter = {
+    kTagBitsPerSample, kTagCompression, kTagRowsPerStrip, kTagPredictor,     kTagPlanarConfiguration,
+    kTagTileWidth,     kTagTileLength,  kTagTileOffsets,  kTagTileByteCounts};
 
 template <std::size_t N>
 bool Contains(const std::array<std::uint16_t, N>& tags, std::uint16_t tagId)
@@ -165,7 +169,7 @@ void NumberPointers(std::vector<TPlannedEntry>& entries, const std::vector<std::
 
 // Lays out a sub-directory from `end` on and, right behind its values, the
 // directories it points to; returns its place in the layout.
-std::size_t PlanNestedDirectory(const TNestedIFD& nested, TTIFFLayout& layout, std::uint64_t& end)
+std::size_t PlanNestedDirectory(const TNestedIFD& nested, std::vector<TPlannedDirectory>& planned, std::uint64_t& end)
 {
     const std::vector<const TNestedIFD*> children = DistinctNestedIFDs(nested.Nested);
     TPlannedDirectory directory;
@@ -176,13 +180,13 @@ std::size_t PlanNestedDirectory(const TNestedIFD& nested, TTIFFLayout& layout, s
         RefuseTooLarge();
     directory.Offset = static_cast<std::uint32_t>(start);
     end = PlaceValues(directory.Entries, valuesStart);
-    const std::size_t index = layout.Nested.size();
-    layout.Nested.push_back(std::move(directory));
+    const std::size_t index = planned.size();
+    planned.push_back(std::move(directory));
 
     std::vector<std::size_t> childIndices;
     for (const TNestedIFD* child : children)
-        childIndices.push_back(PlanNestedDirectory(*child, layout, end));
-    NumberPointers(layout.Nested[index].Entries, childIndices);
+        childIndices.push_back(PlanNestedDirectory(*child, planned, end));
+    NumberPointers(planned[index].Entries, childIndices);
     return index;
 }
 
@@ -191,6 +195,28 @@ void FillPointers(std::vector<TPlannedEntry>& entries, const std::vector<TPlanne
     for (TPlannedEntry& entry : entries)
         if (entry.NestedIndex >= 0)
             entry.Value.AsDWORD = nested[static_cast<std::size_t>(entry.NestedIndex)].Offset;
+}
+
+// A page's entries: those the writer made, then the given ones it may
+// write, then one pointer per sub-directory, ascending by tag.
+std::vector<TPlannedEntry> CollectPageEntries(const TPackedPage& page, const std::vector<const TNestedIFD*>& nested)
+{
+    std::vector<TPlannedEntry> entries;
+    const auto made = [&](std::uint16_t tagId) {
+        return std::any_of(page.Made.begin(), page.Made.end(), [tagId](const TTIFFTag& t) { return t.TagID == tagId; });
+    };
+    for (const TTIFFTag& tag : page.Made)
+        entries.push_back(PlanEntry(tag));
+    for (const TTIFFTag& tag : page.Given)
+        if (IsWritable(tag) && !made(tag.TagID) && !Contains(kMadeByWriter, tag.TagID) &&
+            !Contains(kMadeByPackedWriter, tag.TagID) && !IsDirectoryPointerTag(tag.TagID))
+            entries.push_back(PlanEntry(tag));
+    for (std::size_t i = 0; i < nested.size(); ++i)
+        entries.push_back(PlanPointerEntry(nested[i]->PointerTagID, static_cast<int>(i)));
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TPlannedEntry& a, const TPlannedEntry& b) { return a.TagID < b.TagID; });
+    CheckEntryCount(entries.size());
+    return entries;
 }
 
 }  // namespace
@@ -225,10 +251,44 @@ TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint6
     std::uint64_t end = PlaceValues(layout.Main.Entries, pixelOffset + pixelBytes);
     std::vector<std::size_t> nestedIndices;
     for (const TNestedIFD* nested : distinctNested)
-        nestedIndices.push_back(PlanNestedDirectory(*nested, layout, end));
+        nestedIndices.push_back(PlanNestedDirectory(*nested, layout.Nested, end));
     NumberPointers(layout.Main.Entries, nestedIndices);
 
     FillPointers(layout.Main.Entries, layout.Nested);
+    for (TPlannedDirectory& directory : layout.Nested)
+        FillPointers(directory.Entries, layout.Nested);
+    layout.FileSize = end;
+    return layout;
+}
+
+TPackedLayout PlanPackedLayout(std::uint64_t dataEnd, std::span<const TPackedPage> pages,
+                               const std::vector<TNestedIFD>& nestedIFDs)
+{
+    const std::vector<const TNestedIFD*> distinctNested = DistinctNestedIFDs(nestedIFDs);
+    TPackedLayout layout;
+    std::uint64_t end = dataEnd;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const bool isImage = p == 0;
+        TPlannedDirectory directory;
+        directory.Entries = CollectPageEntries(pages[p], isImage ? distinctNested : std::vector<const TNestedIFD*>{});
+        const std::uint64_t start = AlignToEven(end);
+        const std::uint64_t valuesStart = start + 2 + kEntryBytes * directory.Entries.size() + 4;
+        if (valuesStart >= kOffsetLimit)
+            RefuseTooLarge();
+        directory.Offset = static_cast<std::uint32_t>(start);
+        end = PlaceValues(directory.Entries, valuesStart);
+        layout.Pages.push_back(std::move(directory));
+        if (isImage) {
+            std::vector<std::size_t> nestedIndices;
+            for (const TNestedIFD* nested : distinctNested)
+                nestedIndices.push_back(PlanNestedDirectory(*nested, layout.Nested, end));
+            NumberPointers(layout.Pages[0].Entries, nestedIndices);
+        }
+    }
+    for (std::size_t p = 0; p + 1 < layout.Pages.size(); ++p)
+        layout.Pages[p].Link = layout.Pages[p + 1].Offset;
+    for (TPlannedDirectory& directory : layout.Pages)
+        FillPointers(directory.Entries, layout.Nested);
     for (TPlannedDirectory& directory : layout.Nested)
         FillPointers(directory.Entries, layout.Nested);
     layout.FileSize = end;

@@ -10,6 +10,7 @@
 #include <sys/uio.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The system calls the output goes through. Tests override them to fail at
@@ -24,6 +25,8 @@ public:
     virtual int Link(int fd, const char* to);
     virtual ssize_t Write(int fd, const void* data, std::size_t size);
     virtual ssize_t WriteGathered(int fd, const iovec* parts, int count);
+    // Writes at `offset` without moving the file position, as pwrite(2) answers.
+    virtual ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset);
     virtual int Fsync(int fd);
     virtual int Rename(const char* from, const char* to);
 };
@@ -45,6 +48,12 @@ public:
     void Write(const void* data, std::size_t size);
     // Appends the parts in order; `parts` is used up as they are written.
     void WriteGathered(iovec* parts, int count);
+
+    // Writes over bytes already written (a header completed last).
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+    // A new descriptor that reads the file written so far through the file
+    // system, to prove it before it is named; the caller closes it.
+    int OpenForReading() const;
 
     // Flushes the data to disk when an existing file is replaced, then
     // names the file as the target.

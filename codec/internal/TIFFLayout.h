@@ -25,6 +25,7 @@ struct TPlannedEntry {
 struct TPlannedDirectory {
     std::uint32_t Offset = 0;
     std::vector<TPlannedEntry> Entries;
+    std::uint32_t Link = 0;  // the next page's directory, 0 for none
 };
 
 struct TTIFFLayout {
@@ -40,6 +41,25 @@ struct TTIFFLayout {
 // of the given entries, which must outlive it.
 TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint64_t pixelBytes,
                            const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs);
+
+// One directory of a packed file: the entries the writer made (they win)
+// and the given ones.
+struct TPackedPage {
+    TTIFFTagList Made;
+    const TTIFFTagList& Given;
+};
+
+// A file whose strips fill the bytes before `dataEnd` and whose
+// directories follow them: the image's with its sub-directories, then each
+// page's, linked in that order.
+struct TPackedLayout {
+    std::vector<TPlannedDirectory> Pages;  // the image's first
+    std::vector<TPlannedDirectory> Nested;
+    std::uint64_t FileSize = 0;
+};
+
+TPackedLayout PlanPackedLayout(std::uint64_t dataEnd, std::span<const TPackedPage> pages,
+                               const std::vector<TNestedIFD>& nestedIFDs);
 
 // True when the entry can go into a file as it stands: inline, or with all
 // of its out-of-line bytes in RawData.
