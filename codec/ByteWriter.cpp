@@ -107,6 +107,13 @@ void TByteWriter::PutDWord(std::uint32_t value)
     }
 }
 
+void TByteWriter::PutQuad(std::uint64_t value)
+{
+    const auto high = static_cast<std::uint32_t>(value >> 32), low = static_cast<std::uint32_t>(value);
+    PutDWord(FBigEndian ? high : low);
+    PutDWord(FBigEndian ? low : high);
+}
+
 void TByteWriter::PutBytes(std::span<const std::uint8_t> bytes)
 {
     while (!bytes.empty()) {

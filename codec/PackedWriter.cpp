@@ -19,6 +19,7 @@ namespace {
 // The classic header and room for a BigTIFF one, so the strips need not move.
 constexpr std::uint64_t kHeaderRoom = 16;
 constexpr std::uint16_t kTIFFVersion = 42;
+constexpr std::uint16_t kBigTIFFVersion = 43;
 
 // Entries of a page's own directory that say nothing true after the cut.
 constexpr std::array<std::uint16_t, 6> kPageEntriesDropped = {kTagOrientation,
@@ -65,7 +66,7 @@ TTIFFTag MakeArrayEntry(std::uint16_t tagId, std::uint8_t dataType, std::span<co
 }
 
 // What the writer states about a page's samples and strips.
-TTIFFTagList MadeEntries(const TPageToWrite& page, bool hadPlanar, bool bigEndian)
+TTIFFTagList MadeEntries(const TPageToWrite& page, bool hadPlanar, bool bigEndian, bool bigTIFF)
 {
     const TImageToPack& image = page.Image;
     TTIFFTagList made;
@@ -76,7 +77,7 @@ TTIFFTagList MadeEntries(const TPageToWrite& page, bool hadPlanar, bool bigEndia
     made.push_back(MakeArrayEntry(kTagBitsPerSample, kTypeShort, bits, bigEndian));
     made.push_back(MakeInlineEntry(kTagCompression, kTypeShort, image.Format.Compression));
     made.push_back(MakeInlineEntry(kTagSamplesPerPixel, kTypeShort, std::uint32_t(image.SamplesPerPixel)));
-    made.push_back(MakeArrayEntry(kTagStripOffsets, kTypeLong, page.Strips.Offsets, bigEndian));
+    made.push_back(MakeArrayEntry(kTagStripOffsets, bigTIFF ? kTypeLong8 : kTypeLong, page.Strips.Offsets, bigEndian));
     made.push_back(MakeInlineEntry(kTagRowsPerStrip, kTypeLong, page.Strips.RowsPerStrip));
     made.push_back(MakeArrayEntry(kTagStripByteCounts, kTypeLong, page.Strips.ByteCounts, bigEndian));
     if (hadPlanar)
@@ -115,17 +116,56 @@ TImageToPack PageImage(const TTIFFPage& page, const TSampleRect& rect)
             false};
 }
 
-void WriteClassicHeader(TAtomicFile& file, bool bigEndian, std::uint32_t firstDirectory)
+void WriteHeader(TAtomicFile& file, bool bigEndian, bool bigTIFF, std::uint64_t firstDirectory)
 {
-    std::array<std::uint8_t, 8> header{};
+    std::array<std::uint8_t, kHeaderRoom> header{};
     header[0] = header[1] = bigEndian ? 'M' : 'I';
-    const auto put = [&](std::size_t at, std::uint32_t value, std::size_t size) {
+    const auto put = [&](std::size_t at, std::uint64_t value, std::size_t size) {
         for (std::size_t b = 0; b < size; ++b)
             header[at + b] = std::uint8_t(value >> (8 * (bigEndian ? size - 1 - b : b)));
     };
-    put(2, kTIFFVersion, 2);
-    put(4, firstDirectory, 4);
-    file.WriteAt(0, header.data(), header.size());
+    if (bigTIFF) {
+        put(2, kBigTIFFVersion, 2);
+        put(4, 8, 2);  // the size of an offset
+        put(8, firstDirectory, 8);
+    } else {
+        put(2, kTIFFVersion, 2);
+        put(4, firstDirectory, 4);
+    }
+    file.WriteAt(0, header.data(), bigTIFF ? 16 : 8);
+}
+
+// A BigTIFF directory: 8-byte counts, offsets and value fields.
+void WriteBigDirectory(TByteWriter& out, const TPlannedDirectory& directory)
+{
+    out.PadTo(directory.Offset);
+    out.PutQuad(directory.Entries.size());
+    for (const TPlannedEntry& entry : directory.Entries) {
+        out.PutWord(entry.TagID);
+        out.PutWord(entry.DataType);
+        out.PutQuad(entry.Count);
+        if (!entry.IsInline) {
+            out.PutQuad(entry.ValueOffset);
+        } else if (entry.NestedIndex >= 0) {
+            out.PutQuad(entry.WideValue);
+        } else if (entry.ValueBytes <= 4) {
+            WriteInlineValue(out, entry);
+            out.PutDWord(0);
+        } else {
+            out.PutBytes(entry.RawData);
+            out.PutZeros(8 - entry.RawData.size());
+        }
+    }
+    out.PutQuad(directory.Link);
+}
+
+void WriteDirectoryIn(TByteWriter& out, const TPlannedDirectory& directory, bool bigTIFF)
+{
+    if (bigTIFF)
+        WriteBigDirectory(out, directory);
+    else
+        WriteDirectory(out, directory);
+    WriteOutOfLineValues(out, directory);
 }
 
 }  // namespace
@@ -135,7 +175,6 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
                      const TSaveFormat& format, std::span<const TTIFFPage> pages, TFileSystemCalls& calls,
                      std::uint64_t classicLimit)
 {
-    (void)classicLimit;
     CheckArguments(rect, samplesPerPixel);
     if (format.BitsPerSample != 8 && format.BitsPerSample != 16)
         throw std::logic_error("a saved file holds 8 or 16 bits per sample");
@@ -155,22 +194,36 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
     for (TPageToWrite& page : toWrite)
         page.Strips = WritePackedStrips(out, page.Image);
 
+    // Classic while the whole file stays under the limit, BigTIFF only beyond.
     std::vector<TPackedPage> planned;
-    for (const TPageToWrite& page : toWrite)
-        planned.push_back({MadeEntries(page, Has(*page.Given, kTagPlanarConfiguration), isBigEndian), *page.Given});
-    const TPackedLayout layout = PlanPackedLayout(out.Position(), planned, nestedIFDs);
+    TPackedLayout layout;
+    const auto plan = [&](bool bigTIFF) {
+        planned.clear();
+        for (const TPageToWrite& page : toWrite)
+            planned.push_back(
+                {MadeEntries(page, Has(*page.Given, kTagPlanarConfiguration), isBigEndian, bigTIFF), *page.Given});
+        layout = PlanPackedLayout(out.Position(), planned, nestedIFDs, bigTIFF);
+    };
+    bool bigTIFF = out.Position() >= classicLimit;
+    if (!bigTIFF) {
+        try {
+            plan(false);
+            bigTIFF = layout.FileSize >= classicLimit;
+        } catch (const ETIFFError&) {
+            bigTIFF = true;  // an offset past 4 GiB; any other refusal comes again below
+        }
+    }
+    if (bigTIFF)
+        plan(true);
     for (const TPlannedDirectory& directory : layout.Pages) {
-        WriteDirectory(out, directory);
-        WriteOutOfLineValues(out, directory);
+        WriteDirectoryIn(out, directory, bigTIFF);
         if (&directory == &layout.Pages.front())
-            for (const TPlannedDirectory& nested : layout.Nested) {
-                WriteDirectory(out, nested);
-                WriteOutOfLineValues(out, nested);
-            }
+            for (const TPlannedDirectory& nested : layout.Nested)
+                WriteDirectoryIn(out, nested, bigTIFF);
     }
     out.PadTo(layout.FileSize);
     out.Flush();
-    WriteClassicHeader(file, isBigEndian, layout.Pages.front().Offset);
+    WriteHeader(file, isBigEndian, bigTIFF, layout.Pages.front().Offset);
 
     TExpectedFile proof;
     proof.BigEndian = isBigEndian;
@@ -182,6 +235,7 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
     }
     for (const TPlannedDirectory& nested : layout.Nested)
         proof.Nested.push_back(&nested);
-    ProveBeforeNaming(file, proof);
+    if (calls.ReadsBackBeforeNaming())
+        ProveBeforeNaming(file, proof);
     file.Commit();
 }

@@ -83,6 +83,8 @@ TInlineLayout BigEndianInlineLayout(std::uint8_t dataType, std::uint32_t count)
     }
 }
 
+}  // namespace
+
 void WriteInlineValue(TByteWriter& out, const TPlannedEntry& entry)
 {
     if (!out.BigEndian()) {
@@ -105,6 +107,8 @@ void WriteInlineValue(TByteWriter& out, const TPlannedEntry& entry)
     }
 }
 
+namespace {
+
 void WriteDirectoryEntry(TByteWriter& out, const TPlannedEntry& entry)
 {
     out.PutWord(entry.TagID);
@@ -113,7 +117,7 @@ void WriteDirectoryEntry(TByteWriter& out, const TPlannedEntry& entry)
     if (entry.IsInline)
         WriteInlineValue(out, entry);
     else
-        out.PutDWord(entry.ValueOffset);
+        out.PutDWord(static_cast<std::uint32_t>(entry.ValueOffset));
 }
 
 }  // namespace
@@ -133,7 +137,7 @@ void WriteDirectory(TByteWriter& out, const TPlannedDirectory& directory)
     out.PutWord(static_cast<std::uint16_t>(directory.Entries.size()));
     for (const TPlannedEntry& entry : directory.Entries)
         WriteDirectoryEntry(out, entry);
-    out.PutDWord(directory.Link);
+    out.PutDWord(static_cast<std::uint32_t>(directory.Link));
 }
 
 // The values the directory's entries point to.
@@ -219,7 +223,8 @@ void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uin
     TExpectedFile proof{isBigEndian, {&layout.Main}, {}, {expected}};
     for (const TPlannedDirectory& nested : layout.Nested)
         proof.Nested.push_back(&nested);
-    ProveBeforeNaming(file, proof);
+    if (calls.ReadsBackBeforeNaming())
+        ProveBeforeNaming(file, proof);
     file.Commit();
 }
 

@@ -77,18 +77,24 @@ void CompareDirectory(const TByteReader& file, std::uint64_t offset, const TPlan
         const std::string tagPlace = where + FormatText("тег %u", unsigned(want.TagID));
         if (got.Tag != want.TagID || got.Type != want.DataType || got.Count != want.Count)
             Differs(tagPlace);
-        if (want.IsInline) {
+        if (want.ValueBytes <= 4) {
             if (!got.IsInline ||
                 NormalizeInlineValue(got.Field, want.DataType, want.Count, file.IsBigEndian()).AsDWORD !=
                     want.Value.AsDWORD)
                 Differs(tagPlace);
-        } else {
-            const std::uint64_t at = LoadCardinal(got.Field.data(), file.IsBigEndian());
-            if (got.IsInline || at != want.ValueOffset || !file.Contains(at, want.ValueBytes) ||
-                want.RawData.size() != want.ValueBytes ||
-                std::memcmp(file.Bytes(at, want.ValueBytes), want.RawData.data(), want.RawData.size()) != 0)
-                Differs(tagPlace);
+            read.push_back(got);
+            continue;
         }
+        // Out of line, or five to eight bytes in a BigTIFF entry's own field.
+        const std::uint64_t at = LoadCardinal(got.Field.data(), file.IsBigEndian());
+        if (got.IsInline || (!want.IsInline && at != want.ValueOffset) || !file.Contains(at, want.ValueBytes))
+            Differs(tagPlace);
+        const bool same = want.NestedIndex >= 0 ? file.Offset(at) == want.WideValue
+                                                : want.RawData.size() == want.ValueBytes &&
+                                                      std::memcmp(file.Bytes(at, want.ValueBytes), want.RawData.data(),
+                                                                  want.RawData.size()) == 0;
+        if (!same)
+            Differs(tagPlace);
         read.push_back(got);
     }
     if (file.Offset(EntryOffset(file, directory, planned.Entries.size())) != planned.Link)

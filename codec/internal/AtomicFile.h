@@ -29,6 +29,9 @@ public:
     virtual ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset);
     virtual int Fsync(int fd);
     virtual int Rename(const char* from, const char* to);
+    // Whether the writer reads a file back and compares it before naming
+    // it; only a measurement of the bare write turns that off.
+    virtual bool ReadsBackBeforeNaming() const { return true; }
 };
 
 TFileSystemCalls& DefaultFileSystemCalls();

@@ -46,6 +46,8 @@ inline bool IsPlainFormat(const TSaveFormat& format)
 void CheckArguments(const TSampleRect& rect, int samplesPerPixel, bool inFile = false, std::size_t sourceRowCount = 0);
 TSampleRuns RowsOf(const TSampleRect& rect, int samplesPerPixel);
 void WriteHeader(TByteWriter& out);
+// A value of up to four bytes as its field holds it, in either byte order.
+void WriteInlineValue(TByteWriter& out, const TPlannedEntry& entry);
 void WriteDirectory(TByteWriter& out, const TPlannedDirectory& directory);
 void WriteOutOfLineValues(TByteWriter& out, const TPlannedDirectory& directory);
 // Reads the file back and compares it before it takes its name.

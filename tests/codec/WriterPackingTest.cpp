@@ -249,6 +249,40 @@ TEST(WriterPacking, PagesFollowTheImageCutByTheSameRectangle)
     EXPECT_FALSE(std::filesystem::exists(folder / "bad.tif"));
 }
 
+// Past the limit (4 GiB, here a few bytes) the file becomes a BigTIFF, with
+// its sub-directories and pages; below it, a classic one.
+TEST(WriterPacking, BigTIFFOnlyPastTheClassicLimit)
+{
+    const TScratchFolder folder;
+    const std::int32_t width = 90, height = 70;
+    const std::vector<std::uint16_t> image = SourceWords(width, height, 3, false, 4);
+    const auto infrared = std::make_shared<TSampleArray>(std::size_t(width) * height);
+    const std::vector<std::uint16_t> infraredWords = SourceWords(width, height, 1, true, 5);
+    std::copy(infraredWords.begin(), infraredWords.end(), infrared->begin());
+    std::vector<TTIFFPage> pages(1);
+    pages[0].Tags = {Description("infrared")};
+    pages[0].Format = {8, 8, 2};
+    pages[0].Words = infrared;
+    TNestedIFD exif;
+    exif.PointerTagID = kTagExifIFD;
+    TTIFFTag exposure = MakeInlineEntry(33434, 5, 0);  // a RATIONAL: 8 bytes, in a BigTIFF entry's field
+    exposure.RawData = {1, 0, 0, 0, 125, 0, 0, 0};
+    exif.Tags = {exposure, MakeInlineEntry(40962, 4, 80)};
+    const TSampleRect rect{image, width, height, 5, 5, 80, 60};
+    for (const bool bigEndian : {false, true})
+        for (const std::uint64_t limit : {std::uint64_t(1) << 32, std::uint64_t(1000)}) {
+            const std::string name = folder / "big.tif";
+            WritePackedTIFF(name, rect, 3, bigEndian, SavedTags(3, bigEndian, false, rect.Height), {exif}, {16, 5, 2},
+                            pages, DefaultFileSystemCalls(), limit);
+            const TLibTiffImage first = ReadPage(name, 0), second = ReadPage(name, 1);
+            EXPECT_EQ(first.BigTIFF, limit < 1000000);
+            EXPECT_EQ(first.BigEndian, bigEndian);
+            EXPECT_TRUE(first.Values == CutAndScale(image, rect, 3, false));
+            EXPECT_TRUE(second.Values == CutAndScale(infraredWords, rect, 1, true));
+            EXPECT_EQ(second.Description, "infrared");
+        }
+}
+
 // Flips one byte at a chosen place of the output on its way to the disk.
 class TFlippingCalls : public TFileSystemCalls {
 public:

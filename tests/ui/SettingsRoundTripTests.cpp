@@ -52,6 +52,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
 {
     TForm1& form = OpenWindow();
     EXPECT_TRUE(form.chkLoupe->isChecked());
+    EXPECT_FALSE(form.chkUncompressed->isChecked());
     form.EdPrefix->setText(QStringLiteral("  кадр "));
     form.EdPostfix->setText(QStringLiteral(" _v2 "));
     form.ColorBox1->SetSelected(QColor(10, 200, 30));  // no named colour: the custom entry
@@ -62,6 +63,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     form.chkNoTags->setChecked(true);
     form.chkFindFrame->setChecked(true);
     form.chkLoupe->setChecked(false);
+    form.chkUncompressed->setChecked(true);
     form.SetRatioLock(TRatioLock::Free);
     form.SpEdWidth->SetValue(4535);
     form.SpEdHeight->SetValue(3024);
@@ -79,6 +81,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     EXPECT_TRUE(ini.contains("Maximized=1"));
     EXPECT_TRUE(ini.contains("FindFilmFrame=1"));
     EXPECT_TRUE(ini.contains("Loupe=0"));
+    EXPECT_TRUE(ini.contains("Uncompressed=1"));
 
     TForm1& again = OpenWindow();
     EXPECT_EQ(again.EdPrefix->text(), QStringLiteral("  кадр "));
@@ -93,6 +96,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     EXPECT_TRUE(again.chkNoTags->isChecked());
     EXPECT_TRUE(again.chkFindFrame->isChecked());
     EXPECT_FALSE(again.chkLoupe->isChecked());
+    EXPECT_TRUE(again.chkUncompressed->isChecked());
     EXPECT_EQ(again.RatioLock, TRatioLock::Free);
     EXPECT_EQ(again.SpEdWidth->Value(), 4535);
     EXPECT_EQ(again.SpEdHeight->Value(), 3024);

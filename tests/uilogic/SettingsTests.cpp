@@ -31,6 +31,7 @@ TEST(Settings, FirstStartGivesTheDefaults)
     EXPECT_FALSE(s.NoTags);
     EXPECT_FALSE(s.FindFilmFrame);
     EXPECT_TRUE(s.LoupeOnMove);
+    EXPECT_FALSE(s.SaveUncompressed);
     EXPECT_EQ(s.FrameColor1, MakeColour(255, 255, 0));
     EXPECT_EQ(s.FrameColor2, MakeColour(0, 0, 0));
     EXPECT_EQ(s.FrameDash, 36);
@@ -96,6 +97,7 @@ TEST(Settings, EachBooleanKeyFeedsItsOwnField)
         {"[HotKey]\nNext_Tab=0", &TSettings::NextTab},         {"[HotKey]\nNext_Pg=0", &TSettings::NextPg},
         {"[HotKey]\nNext_AD=1", &TSettings::NextAD},           {"[HotKey]\nChk_NoModif=1", &TSettings::NoModif},
         {"[UI]\nFindFilmFrame=1", &TSettings::FindFilmFrame},  {"[UI]\nLoupe=0", &TSettings::LoupeOnMove},
+        {"[UI]\nUncompressed=1", &TSettings::SaveUncompressed},
     };
     // clang-format on
     const TSettings defaults = ReadFrom("");

@@ -55,6 +55,7 @@ constexpr TSettingKey kSettingKeys[] = {
     {"UI", "FrameBlank", &TSettings::FrameBlank, 0, 100},
     {"UI", "FindFilmFrame", &TSettings::FindFilmFrame},
     {"UI", "Loupe", &TSettings::LoupeOnMove},
+    {"UI", "Uncompressed", &TSettings::SaveUncompressed},
     {"HotKey", "Trim_Space", &TSettings::TrimSpace},
     {"HotKey", "Trim_CtrlEnter", &TSettings::TrimCtrlEnter},
     {"HotKey", "Trim_AltC", &TSettings::TrimAltC},

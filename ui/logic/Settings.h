@@ -28,6 +28,7 @@ struct TSettings {
     bool NoTags = false;                        // chkNoTags
     bool FindFilmFrame = false;                 // chkFindFrame: a scan from the batch gets the frame on its film frame
     bool LoupeOnMove = true;                    // chkLoupe: the loupe shows the true pixels while the frame moves
+    bool SaveUncompressed = false;              // chkUncompressed: saved files are written without compression
     TColour FrameColor1 = MakeColour(255, 255, 0);
     TColour FrameColor2 = MakeColour(0, 0, 0);
     std::int32_t FrameDash = 36;   // UpDnDash
