@@ -21,9 +21,10 @@ constexpr std::uint64_t kStripTargetBytes = std::uint64_t(256) << 10;
 // Strips encoded per thread before a batch is written.
 constexpr std::size_t kStripsPerThreadInBatch = 4;
 constexpr unsigned kMaxThreads = 8;
-// Measured against the common command-line copier's zip: smaller files in
-// less time (bench/codec).
-constexpr int kDeflateLevel = 6;
+// Levels 2 to 4 give the same size on scans with grain, a per-cent below
+// the library's default level 6 in a fifth less time (bench_packed_save);
+// level 1 loses up to two per-cent without the predictor.
+constexpr int kDeflateLevel = 4;
 
 constexpr std::uint32_t kLZWClear = 256;
 constexpr std::uint32_t kLZWEndOfInformation = 257;

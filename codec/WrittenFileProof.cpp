@@ -43,11 +43,12 @@ public:
         FSize = std::size_t(info.st_size);
         if (FSize == 0)
             Differs("файл пуст");
-        void* view = ::mmap(nullptr, FSize, PROT_READ, MAP_SHARED, fd, 0);
+        // The file was just written and lies in the cache: mapping it whole
+        // at once costs a fraction of taking its pages one fault at a time.
+        void* view = ::mmap(nullptr, FSize, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
         if (view == MAP_FAILED)
             throw std::system_error(errno, std::system_category());
         FView = static_cast<const std::uint8_t*>(view);
-        ::madvise(view, FSize, MADV_SEQUENTIAL);
     }
     ~TMappedFile() { ::munmap(const_cast<std::uint8_t*>(FView), FSize); }
     TMappedFile(const TMappedFile&) = delete;

@@ -5,8 +5,9 @@
 // with and without the read-back proof. The least of several runs, each
 // file removed after its run.
 //
-//   bench_packed_save [runs]      (default 3)
+//   bench_packed_save [runs [plain]]   (default 3; plain: only the uncompressed save)
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,16 +66,33 @@ std::uint64_t SizeOf(const std::string& path)
     return stat(path.c_str(), &info) == 0 ? std::uint64_t(info.st_size) : 0;
 }
 
-// The least time of `runs` runs; the file of the last run stays for its size.
-double LeastSeconds(int runs, const std::function<void()>& run, const std::string& output)
+double CpuSeconds()
 {
-    double least = 1e30;
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) * 1e-6; };
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
+struct TTimes {
+    double Wall = 1e30, Cpu = 1e30;  // the least of the runs, each
+};
+
+// The file of the last run stays for its size. On a shared machine the
+// processor time (all threads, or the child's) says more than the wall.
+TTimes LeastTimes(int runs, const std::function<void()>& run, const std::string& output)
+{
+    TTimes least;
     for (int i = 0; i < runs; ++i) {
         unlink(output.c_str());
         sync();
+        const double cpu = CpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         run();
-        least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        least.Wall =
+            std::min(least.Wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        least.Cpu = std::min(least.Cpu, CpuSeconds() - cpu);
     }
     return least;
 }
@@ -116,25 +134,33 @@ int main(int argc, char** argv)
         const char* Method;
         TSaveFormat Format;
     };
-    const TCase cases[] = {{"zip", {16, 8, 1}}, {"zip:p2", {16, 8, 2}}, {"lzw", {16, 5, 1}}, {"lzw:p2", {16, 5, 2}}};
-    std::printf("%-8s %10s %10s %12s %12s %8s\n", "packing", "ours s", "tiffcp s", "ours MB", "tiffcp MB", "size %");
+    const TCase cases[] = {{"zip", {16, 8, 1}}, {"zip:2", {16, 8, 2}}, {"lzw", {16, 5, 1}}, {"lzw:2", {16, 5, 2}}};
+    TWithoutProof bare;
+    std::printf("%-7s %23s %23s %23s   %s\n", "packing", "ours: wall, cpu s", "ours unproven", "tiffcp: wall, cpu s",
+                "MB ours / tiffcp");
+    const bool plainOnly = argc > 2 && std::string(argv[2]) == "plain";
     for (const TCase& c : cases) {
-        const double oursSeconds = LeastSeconds(
+        if (plainOnly)
+            break;
+        const TTimes mine = LeastTimes(
             runs, [&] { TCropTIFF().SaveRectAsTIFF(ours, frame, kSamples, false, tags, {}, c.Format); }, ours);
-        const double theirsSeconds = LeastSeconds(
+        const TTimes unproven = LeastTimes(
+            runs, [&] { WritePackedTIFF(ours, frame, kSamples, false, tags, {}, c.Format, {}, bare); }, ours);
+        const TTimes copier = LeastTimes(
             runs, [&] { RunCopier(c.Method, plain, theirs); }, theirs);
         const double oursSize = double(SizeOf(ours)), theirsSize = double(SizeOf(theirs));
-        std::printf("%-8s %10.3f %10.3f %12.1f %12.1f %+7.2f\n", c.Method, oursSeconds, theirsSeconds, oursSize / 1e6,
-                    theirsSize / 1e6, 100 * (oursSize / theirsSize - 1));
+        std::printf("%-7s %11.2f %11.2f %11.2f %11.2f %11.2f %11.2f   %.1f / %.1f (%+.2f %%)\n", c.Method, mine.Wall,
+                    mine.Cpu, unproven.Wall, unproven.Cpu, copier.Wall, copier.Cpu, oursSize / 1e6, theirsSize / 1e6,
+                    100 * (oursSize / theirsSize - 1));
     }
 
-    TWithoutProof bare;
-    const double withProof = LeastSeconds(
+    const TTimes withProof = LeastTimes(
         runs + 2, [&] { WriteTIFFFile(ours, frame, kSamples, false, tags, {}, DefaultFileSystemCalls()); }, ours);
-    const double withoutProof = LeastSeconds(
+    const TTimes withoutProof = LeastTimes(
         runs + 2, [&] { WriteTIFFFile(ours, frame, kSamples, false, tags, {}, bare); }, ours);
-    std::printf("uncompressed: %.3f s with the proof, %.3f s without (+%.1f %%)\n", withProof, withoutProof,
-                100 * (withProof / withoutProof - 1));
+    std::printf("uncompressed 16-bit: %.3f s (cpu %.3f) with the proof, %.3f s (cpu %.3f) without: %+.1f %%\n",
+                withProof.Wall, withProof.Cpu, withoutProof.Wall, withoutProof.Cpu,
+                100 * (withProof.Wall / withoutProof.Wall - 1));
     for (const std::string& path : {plain, ours, theirs})
         unlink(path.c_str());
     rmdir(Folder().c_str());

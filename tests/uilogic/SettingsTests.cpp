@@ -128,7 +128,7 @@ TEST(Settings, NewFileListsSectionsAndKeysInWritingOrder)
               "\r\n[Folders]\r\nOpenDir=/home/u/Documents/\r\nSaveDir=\r\n"
               "\r\n[UI]\r\nComboBoxIndex=0\r\nWidth=1650\r\nHeight=1100\r\nLockRatio=0\r\n"
               "Tags=0\r\nFrameColor1=clYellow\r\nFrameColor2=clBlack\r\nFrameDash=36\r\nFrameBlank=18\r\n"
-              "FindFilmFrame=0\r\nLoupe=1\r\n"
+              "FindFilmFrame=0\r\nLoupe=1\r\nUncompressed=0\r\n"
               "\r\n[Output]\r\nPrefix=\"[] \"\r\nPostfix=\"\"\r\n"
               "\r\n[HotKey]\r\nTrim_Space=1\r\nTrim_CtrlEnter=1\r\nTrim_AltC=0\r\nNext_Tab=1\r\nNext_Pg=1\r\n"
               "Next_AD=0\r\nChk_NoModif=0\r\n"
