@@ -147,11 +147,19 @@ TAtomicFile::~TAtomicFile()
         Discard();
 }
 
-void TAtomicFile::Write(const void* data, std::size_t size)
+void TAtomicFile::Write(const void* data, std::size_t size) { WriteAll(data, size, -1); }
+
+void TAtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    WriteAll(data, size, static_cast<off_t>(offset));
+}
+
+void TAtomicFile::WriteAll(const void* data, std::size_t size, off_t at)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {
-        const ssize_t written = FCalls.Write(FDescriptor, bytes, size);
+        const ssize_t written =
+            at < 0 ? FCalls.Write(FDescriptor, bytes, size) : FCalls.WriteAt(FDescriptor, bytes, size, at);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -161,6 +169,8 @@ void TAtomicFile::Write(const void* data, std::size_t size)
             Fail(ENOSPC);  // a write that makes no progress would loop for ever
         bytes += written;
         size -= static_cast<std::size_t>(written);
+        if (at >= 0)
+            at += written;
     }
 }
 
@@ -190,24 +200,6 @@ void TAtomicFile::WriteGathered(iovec* parts, int count)
             parts->iov_base = static_cast<unsigned char*>(parts->iov_base) + written;
             parts->iov_len -= static_cast<std::size_t>(written);
         }
-    }
-}
-
-void TAtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
-{
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (size > 0) {
-        const ssize_t written = FCalls.WriteAt(FDescriptor, bytes, size, off_t(offset));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno);
-        }
-        if (written == 0)
-            Fail(ENOSPC);
-        bytes += written;
-        offset += std::uint64_t(written);
-        size -= static_cast<std::size_t>(written);
     }
 }
 

@@ -185,6 +185,9 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
         toWrite[p + 1].Image = PageImage(pages[p], rect);
         toWrite[p + 1].Image.BigEndian = isBigEndian;
         toWrite[p + 1].PageTags = PageEntriesKept(pages[p].Tags);
+        if (!Has(toWrite[p + 1].PageTags, kTagPhotometricInterpretation))
+            toWrite[p + 1].PageTags.push_back(
+                MakeInlineEntry(kTagPhotometricInterpretation, kTypeShort, pages[p].Photometric));
         toWrite[p + 1].Given = &toWrite[p + 1].PageTags;
     }
 

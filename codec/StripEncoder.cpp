@@ -3,15 +3,13 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <exception>
-#include <future>
 #include <memory>
 #include <new>
 #include <thread>
 
 #include "TIFFReader.h"
+#include "WorkShare.h"
 
 namespace {
 
@@ -175,35 +173,14 @@ unsigned EncodingThreads(std::size_t strips)
     return unsigned(std::min<std::size_t>(cores, strips));
 }
 
-// Encodes strips [first, end) into `encoded` on `threads` threads.
+// Encodes strips [first, end) into `encoded`, a thread per buffer.
 void EncodeBatch(const TImageToPack& image, std::uint32_t rowsPerStrip, std::size_t first, std::size_t end,
                  std::vector<std::vector<std::uint8_t>>& encoded, std::vector<TStripBuffers>& buffers)
 {
-    std::atomic<std::size_t> next{first};
-    auto work = [&](unsigned thread) {
-        for (std::size_t strip = next++; strip < end; strip = next++)
-            EncodeStrip(image, rowsPerStrip, strip, buffers[thread], encoded[strip - first]);
-    };
-    std::vector<std::future<void>> helpers;
-    for (unsigned t = 1; t < buffers.size() && t < end - first; ++t)
-        helpers.push_back(std::async(std::launch::async, work, t));
-    std::exception_ptr failure;
-    try {
-        work(0);
-    } catch (...) {
-        failure = std::current_exception();
-        next = end;
-    }
-    for (std::future<void>& helper : helpers) {
-        try {
-            helper.get();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    ShareItems(unsigned(buffers.size()), end - first, [&](unsigned thread, std::size_t i) {
+        EncodeStrip(image, rowsPerStrip, first + i, buffers[thread], encoded[i]);
+        return true;
+    });
 }
 
 }  // namespace

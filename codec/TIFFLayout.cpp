@@ -185,18 +185,25 @@ void NumberPointers(std::vector<TPlannedEntry>& entries, const std::vector<std::
 
 // Lays out a sub-directory from `end` on and, right behind its values, the
 // directories it points to; returns its place in the layout.
-std::size_t PlanNestedDirectory(const TNestedIFD& nested, std::vector<TPlannedDirectory>& planned, std::uint64_t& end,
-                                const TDirectoryForm& form = kClassicForm)
+// Puts the directory at the next even offset from `end`, its values behind
+// it, and moves `end` past them.
+void PlaceDirectory(TPlannedDirectory& directory, std::uint64_t& end, const TDirectoryForm& form)
 {
-    const std::vector<const TNestedIFD*> children = DistinctNestedIFDs(nested.Nested);
-    TPlannedDirectory directory;
-    directory.Entries = CollectNestedEntries(nested.Tags, children, form);
     const std::uint64_t start = AlignToEven(end);
     const std::uint64_t valuesStart = form.ValuesStart(start, directory.Entries.size());
     if (valuesStart >= form.Limit)
         RefuseTooLarge();
     directory.Offset = start;
     end = PlaceValues(directory.Entries, valuesStart, form);
+}
+
+std::size_t PlanNestedDirectory(const TNestedIFD& nested, std::vector<TPlannedDirectory>& planned, std::uint64_t& end,
+                                const TDirectoryForm& form = kClassicForm)
+{
+    const std::vector<const TNestedIFD*> children = DistinctNestedIFDs(nested.Nested);
+    TPlannedDirectory directory;
+    directory.Entries = CollectNestedEntries(nested.Tags, children, form);
+    PlaceDirectory(directory, end, form);
     const std::size_t index = planned.size();
     planned.push_back(std::move(directory));
 
@@ -293,12 +300,7 @@ TPackedLayout PlanPackedLayout(std::uint64_t dataEnd, std::span<const TPackedPag
         TPlannedDirectory directory;
         directory.Entries =
             CollectPageEntries(pages[p], isImage ? distinctNested : std::vector<const TNestedIFD*>{}, form);
-        const std::uint64_t start = AlignToEven(end);
-        const std::uint64_t valuesStart = form.ValuesStart(start, directory.Entries.size());
-        if (valuesStart >= form.Limit)
-            RefuseTooLarge();
-        directory.Offset = start;
-        end = PlaceValues(directory.Entries, valuesStart, form);
+        PlaceDirectory(directory, end, form);
         layout.Pages.push_back(std::move(directory));
         if (isImage) {
             std::vector<std::size_t> nestedIndices;

@@ -5,10 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <exception>
-#include <future>
 #include <system_error>
 #include <thread>
 
@@ -20,6 +17,7 @@
 #include "TIFFDisplayText.h"
 #include "TIFFNumbers.h"
 #include "TIFFReader.h"
+#include "WorkShare.h"
 
 namespace {
 
@@ -231,44 +229,27 @@ std::vector<TPiece> PiecesOf(const TPageCheck& page)
     return pieces;
 }
 
+struct TPieceBuffers {
+    std::vector<std::uint8_t> Strip;
+    std::vector<std::uint16_t> Scratch, Decoded;
+};
+
 TDifference CompareSamples(const TByteReader& file, const TPageCheck& page)
 {
     const std::vector<TPiece> pieces = PiecesOf(page);
     const unsigned threads = unsigned(
         std::min<std::size_t>(pieces.size(), std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
-    std::atomic<std::size_t> next{0};
     std::vector<TDifference> found(threads);
-    auto work = [&](unsigned thread) {
-        std::vector<std::uint8_t> strip;
-        std::vector<std::uint16_t> scratch, decoded;
-        for (std::size_t i = next++; i < pieces.size(); i = next++) {
-            const TDifference d = ComparePiece(file, page, pieces[i], strip, scratch, decoded);
-            if (d.Row != SIZE_MAX) {
-                found[thread] = d;
-                next = pieces.size();  // the others stop; each reports its first
-            }
-        }
-    };
-    std::vector<std::future<void>> helpers;
-    for (unsigned t = 1; t < threads; ++t)
-        helpers.push_back(std::async(std::launch::async, work, t));
-    std::exception_ptr failure;
-    try {
-        work(0);
-    } catch (...) {
-        failure = std::current_exception();
-        next = pieces.size();
-    }
-    for (std::future<void>& helper : helpers) {
-        try {
-            helper.get();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    std::vector<TPieceBuffers> buffers(threads);
+    ShareItems(threads, pieces.size(), [&](unsigned thread, std::size_t i) {
+        TPieceBuffers& b = buffers[thread];
+        const TDifference d = ComparePiece(file, page, pieces[i], b.Strip, b.Scratch, b.Decoded);
+        if (d.Row == SIZE_MAX)
+            return true;
+        if (d.Row < found[thread].Row)
+            found[thread] = d;
+        return false;  // the others stop; the first row found wins below
+    });
     TDifference first;
     for (const TDifference& d : found)
         if (d.Row < first.Row)

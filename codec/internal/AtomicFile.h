@@ -67,6 +67,8 @@ public:
     bool IsUnnamed() const { return FUnnamed; }
 
 private:
+    // All bytes at the file position (`at` < 0) or at `at`.
+    void WriteAll(const void* data, std::size_t size, off_t at);
     void CreateNamedTemporary(const std::string& folder);
     void CommitUnnamed(bool replacing);
     void CommitNamed();
