@@ -116,6 +116,12 @@ void TByteWriter::PutQuad(std::uint64_t value)
 
 void TByteWriter::PutBytes(std::span<const std::uint8_t> bytes)
 {
+    if (bytes.size() >= FBuffer.size()) {  // a strip: straight out, without the copy
+        Flush();
+        FFile.Write(bytes.data(), bytes.size());
+        FPosition += bytes.size();
+        return;
+    }
     while (!bytes.empty()) {
         Reserve(1);
         const std::size_t part = std::min(bytes.size(), FBuffer.size() - FUsed);

@@ -13,11 +13,11 @@
 
 namespace {
 
-// Strips this large keep the memory of a batch small and compress within
-// a fraction of a per-cent of one strip for the whole image.
-constexpr std::uint64_t kStripTargetBytes = std::uint64_t(256) << 10;
+// Strips of about this size stay in the cache while they are packed and
+// compressed: a tenth faster than 256 KiB, within a per-cent of its size.
+constexpr std::uint64_t kStripTargetBytes = std::uint64_t(64) << 10;
 // Strips encoded per thread before a batch is written.
-constexpr std::size_t kStripsPerThreadInBatch = 4;
+constexpr std::size_t kStripsPerThreadInBatch = 16;
 constexpr unsigned kMaxThreads = 8;
 // Levels 2 to 4 give the same size on scans with grain, a per-cent below
 // the library's default level 6 in a fifth less time (bench_packed_save);
@@ -102,10 +102,11 @@ void EncodeDeflate(std::span<const std::uint8_t> raw, std::vector<std::uint8_t>&
     out.resize(written);
 }
 
+// The host is little-endian.
 void PutWordInOrder(std::uint8_t* to, std::uint16_t value, bool bigEndian)
 {
-    to[bigEndian ? 0 : 1] = std::uint8_t(value >> 8);
-    to[bigEndian ? 1 : 0] = std::uint8_t(value);
+    const std::uint16_t stored = bigEndian ? __builtin_bswap16(value) : value;
+    std::memcpy(to, &stored, sizeof stored);
 }
 
 // One row in the file's bytes, differenced from the pixel before when asked.
@@ -130,10 +131,16 @@ void PackRow(const std::uint16_t* words, const TImageToPack& image, std::uint8_t
             std::memcpy(to, words, count * 2);
         return;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint16_t value = i < channels ? words[i] : std::uint16_t(words[i] - words[i - channels]);
-        PutWordInOrder(to + 2 * i, value, image.BigEndian);
-    }
+    const std::size_t first = std::min(channels, count);
+    for (std::size_t i = 0; i < first; ++i)
+        PutWordInOrder(to + 2 * i, words[i], image.BigEndian);
+    // A loop for each order, so that each is vectorised.
+    if (image.BigEndian)
+        for (std::size_t i = first; i < count; ++i)
+            PutWordInOrder(to + 2 * i, std::uint16_t(words[i] - words[i - channels]), true);
+    else
+        for (std::size_t i = first; i < count; ++i)
+            PutWordInOrder(to + 2 * i, std::uint16_t(words[i] - words[i - channels]), false);
 }
 
 struct TStripBuffers {
