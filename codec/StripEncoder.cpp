@@ -19,9 +19,10 @@ constexpr std::uint64_t kStripTargetBytes = std::uint64_t(64) << 10;
 // Strips encoded per thread before a batch is written.
 constexpr std::size_t kStripsPerThreadInBatch = 16;
 constexpr unsigned kMaxThreads = 8;
-// Levels 2 to 4 give the same size on scans with grain, a per-cent below
-// the library's default level 6 in a fifth less time (bench_packed_save);
-// level 1 loses up to two per-cent without the predictor.
+// Levels 2 to 4 give the same size on scans with grain, within a fifth of
+// a per-cent of the library's default level 6, in a fifth less time
+// (bench_packed_save); level 1 loses up to three per-cent without the
+// predictor.
 constexpr int kDeflateLevel = 4;
 
 constexpr std::uint32_t kLZWClear = 256;
