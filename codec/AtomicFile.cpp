@@ -92,6 +92,11 @@ ssize_t TFileSystemCalls::Write(int fd, const void* data, std::size_t size) { re
 
 ssize_t TFileSystemCalls::WriteGathered(int fd, const iovec* parts, int count) { return ::writev(fd, parts, count); }
 
+ssize_t TFileSystemCalls::WriteAt(int fd, const void* data, std::size_t size, off_t offset)
+{
+    return ::pwrite(fd, data, size, offset);
+}
+
 int TFileSystemCalls::Fsync(int fd) { return ::fsync(fd); }
 
 int TFileSystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
@@ -142,11 +147,19 @@ TAtomicFile::~TAtomicFile()
         Discard();
 }
 
-void TAtomicFile::Write(const void* data, std::size_t size)
+void TAtomicFile::Write(const void* data, std::size_t size) { WriteAll(data, size, -1); }
+
+void TAtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
+{
+    WriteAll(data, size, static_cast<off_t>(offset));
+}
+
+void TAtomicFile::WriteAll(const void* data, std::size_t size, off_t at)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {
-        const ssize_t written = FCalls.Write(FDescriptor, bytes, size);
+        const ssize_t written =
+            at < 0 ? FCalls.Write(FDescriptor, bytes, size) : FCalls.WriteAt(FDescriptor, bytes, size, at);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -156,6 +169,8 @@ void TAtomicFile::Write(const void* data, std::size_t size)
             Fail(ENOSPC);  // a write that makes no progress would loop for ever
         bytes += written;
         size -= static_cast<std::size_t>(written);
+        if (at >= 0)
+            at += written;
     }
 }
 
@@ -186,6 +201,15 @@ void TAtomicFile::WriteGathered(iovec* parts, int count)
             parts->iov_len -= static_cast<std::size_t>(written);
         }
     }
+}
+
+int TAtomicFile::OpenForReading() const
+{
+    const std::string path = FUnnamed ? DescriptorPath(FDescriptor) : FTemporaryPath;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        Fail(errno);
+    return fd;
 }
 
 void TAtomicFile::Commit()

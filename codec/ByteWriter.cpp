@@ -107,8 +107,21 @@ void TByteWriter::PutDWord(std::uint32_t value)
     }
 }
 
+void TByteWriter::PutQuad(std::uint64_t value)
+{
+    const auto high = static_cast<std::uint32_t>(value >> 32), low = static_cast<std::uint32_t>(value);
+    PutDWord(FBigEndian ? high : low);
+    PutDWord(FBigEndian ? low : high);
+}
+
 void TByteWriter::PutBytes(std::span<const std::uint8_t> bytes)
 {
+    if (bytes.size() >= FBuffer.size()) {  // a strip: straight out, without the copy
+        Flush();
+        FFile.Write(bytes.data(), bytes.size());
+        FPosition += bytes.size();
+        return;
+    }
     while (!bytes.empty()) {
         Reserve(1);
         const std::size_t part = std::min(bytes.size(), FBuffer.size() - FUsed);

@@ -1,23 +1,30 @@
-// Writes 16-bit samples as a new uncompressed single-strip TIFF file.
+// Writes 16-bit samples as a new uncompressed single-strip TIFF file; any
+// other packing goes to PackedWriter.cpp.
 #include "TIFFWriter.h"
+
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 
 #include "ByteWriter.h"
 #include "Refuse.h"
+#include "StripEncoder.h"
 #include "TIFFLayout.h"
 #include "TIFFNumbers.h"
 #include "TIFFTagUtils.h"
+#include "WrittenFileProof.h"
 
 namespace {
 
 constexpr std::uint16_t kTIFFVersion = 42;
 constexpr std::uint32_t kMaxDimension = 0xFFFF;  // ImageWidth and ImageLength are SHORT
 
+}  // namespace
+
 // `inFile`: the source's samples lie in a file, `sourceRowCount` rows,
 // instead of in rect.Source.
-void CheckArguments(const TSampleRect& rect, int samplesPerPixel, bool inFile = false, std::size_t sourceRowCount = 0)
+void CheckArguments(const TSampleRect& rect, int samplesPerPixel, bool inFile, std::size_t sourceRowCount)
 {
     if (rect.Width <= 0)
         Refuse("Ширина должна быть > 0");
@@ -53,6 +60,8 @@ TSampleRuns RowsOf(const TSampleRect& rect, int samplesPerPixel)
     return runs;
 }
 
+namespace {
+
 // How a big-endian file holds an inline value: the inverse of the reader,
 // which turns SHORT pairs and 32-bit numbers into machine order and keeps
 // every other type's bytes as stored.
@@ -73,6 +82,8 @@ TInlineLayout BigEndianInlineLayout(std::uint8_t dataType, std::uint32_t count)
         return TInlineLayout::Bytes;
     }
 }
+
+}  // namespace
 
 void WriteInlineValue(TByteWriter& out, const TPlannedEntry& entry)
 {
@@ -96,6 +107,8 @@ void WriteInlineValue(TByteWriter& out, const TPlannedEntry& entry)
     }
 }
 
+namespace {
+
 void WriteDirectoryEntry(TByteWriter& out, const TPlannedEntry& entry)
 {
     out.PutWord(entry.TagID);
@@ -104,8 +117,10 @@ void WriteDirectoryEntry(TByteWriter& out, const TPlannedEntry& entry)
     if (entry.IsInline)
         WriteInlineValue(out, entry);
     else
-        out.PutDWord(entry.ValueOffset);
+        out.PutDWord(static_cast<std::uint32_t>(entry.ValueOffset));
 }
+
+}  // namespace
 
 void WriteHeader(TByteWriter& out)
 {
@@ -116,14 +131,13 @@ void WriteHeader(TByteWriter& out)
     out.PutDWord(8);  // the image directory follows the header
 }
 
-// The entry count, the entries and a link of 0: no further directory.
 void WriteDirectory(TByteWriter& out, const TPlannedDirectory& directory)
 {
     out.PadTo(directory.Offset);
     out.PutWord(static_cast<std::uint16_t>(directory.Entries.size()));
     for (const TPlannedEntry& entry : directory.Entries)
         WriteDirectoryEntry(out, entry);
-    out.PutDWord(0);
+    out.PutDWord(static_cast<std::uint32_t>(directory.Link));
 }
 
 // The values the directory's entries point to.
@@ -136,8 +150,6 @@ void WriteOutOfLineValues(TByteWriter& out, const TPlannedDirectory& directory)
         out.PutBytes(entry.RawData);
     }
 }
-
-}  // namespace
 
 TTIFFTag MakeInlineEntry(std::uint16_t tagId, std::uint8_t dataType, std::uint32_t value)
 {
@@ -171,13 +183,25 @@ TTIFFTag TCropTIFF::CreateStripByteCountsTag(std::uint32_t ByteCount)
     return MakeInlineEntry(kTagStripByteCounts, kTypeLong, ByteCount);
 }
 
+void ProveBeforeNaming(const TAtomicFile& file, const TExpectedFile& expected)
+{
+    const int fd = file.OpenForReading();
+    try {
+        ProveWrittenFile(fd, expected);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+}
+
 namespace {
 
 // The whole file front to back; `putPixels` writes the pixel data.
 template <class TPutPixels>
 void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uint64_t pixelBytes, bool isBigEndian,
                   const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls,
-                  TPutPixels putPixels)
+                  const TExpectedImage& expected, TPutPixels putPixels)
 {
     const TTIFFLayout layout =
         PlanTIFFLayout(static_cast<std::uint16_t>(rect.Width), static_cast<std::uint16_t>(rect.Height), pixelBytes,
@@ -196,6 +220,11 @@ void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uin
     }
     out.PadTo(layout.FileSize);
     out.Flush();
+    TExpectedFile proof{isBigEndian, {&layout.Main}, {}, {expected}};
+    for (const TPlannedDirectory& nested : layout.Nested)
+        proof.Nested.push_back(&nested);
+    if (calls.ReadsBackBeforeNaming())
+        ProveBeforeNaming(file, proof);
     file.Commit();
 }
 
@@ -206,7 +235,9 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sam
 {
     CheckArguments(rect, samplesPerPixel);
     const TSampleRuns rows = RowsOf(rect, samplesPerPixel);
-    WriteLaidOut(fileName, rect, rows.Bytes(), isBigEndian, extraTags, nestedIFDs, calls,
+    const TExpectedImage expected{
+        rows, nullptr, rect.Width, rect.Height, samplesPerPixel, {}, std::uint32_t(rect.Height)};
+    WriteLaidOut(fileName, rect, rows.Bytes(), isBigEndian, extraTags, nestedIFDs, calls, expected,
                  [&](TByteWriter& out) { out.PutSamples(rows); });
 }
 
@@ -221,7 +252,8 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sou
         starts[i] = sourceRows[std::size_t(rect.Y) + i] + skipBytes;
     const TFileRows rows{sourceHandle, starts,
                          std::size_t(rect.Width) * std::size_t(samplesPerPixel) * sizeof(std::uint16_t)};
-    WriteLaidOut(fileName, rect, rows.Bytes(), isBigEndian, extraTags, nestedIFDs, calls,
+    const TExpectedImage expected{{}, &rows, rect.Width, rect.Height, samplesPerPixel, {}, std::uint32_t(rect.Height)};
+    WriteLaidOut(fileName, rect, rows.Bytes(), isBigEndian, extraTags, nestedIFDs, calls, expected,
                  [&](TByteWriter& out) { out.PutFileRows(rows); });
 }
 
@@ -238,10 +270,8 @@ void TCropTIFF::SaveWordsAsTIFF(const std::string& FileName, int Width, int Heig
                                 const TTIFFTagList& ExtraTags, const std::vector<TNestedIFD>& NestedIFDs,
                                 const TSaveFormat& Format, std::span<const TTIFFPage> Pages)
 {
-    (void)Format;
-    (void)Pages;
-    WriteTIFFFile(FileName, Width, Height, SamplesPerPixel, PixelData, IsBigEndian, ExtraTags, NestedIFDs,
-                  DefaultFileSystemCalls());
+    const TSampleRect whole{PixelData, Width, Height, 0, 0, Width, Height};
+    SaveRectAsTIFF(FileName, whole, SamplesPerPixel, IsBigEndian, ExtraTags, NestedIFDs, Format, Pages);
 }
 
 void TCropTIFF::SaveRectAsTIFF(const std::string& FileName, const TSampleRect& Rect, int SamplesPerPixel,
@@ -249,7 +279,10 @@ void TCropTIFF::SaveRectAsTIFF(const std::string& FileName, const TSampleRect& R
                                const std::vector<TNestedIFD>& NestedIFDs, const TSaveFormat& Format,
                                std::span<const TTIFFPage> Pages)
 {
-    (void)Format;
-    (void)Pages;
-    WriteTIFFFile(FileName, Rect, SamplesPerPixel, IsBigEndian, ExtraTags, NestedIFDs, DefaultFileSystemCalls());
+    const TSaveFormat format = NormalizeSaveFormat(Format);
+    if (IsPlainFormat(format) && Pages.empty())
+        WriteTIFFFile(FileName, Rect, SamplesPerPixel, IsBigEndian, ExtraTags, NestedIFDs, DefaultFileSystemCalls());
+    else
+        WritePackedTIFF(FileName, Rect, SamplesPerPixel, IsBigEndian, ExtraTags, NestedIFDs, format, Pages,
+                        DefaultFileSystemCalls());
 }

@@ -517,6 +517,34 @@ void FuzzLoad(const std::uint8_t* data, std::size_t size)
         CheckLoaded(image);
 }
 
+// The same image saved in the source's packing, or, for a plain source, in
+// one the input's last byte picks, so every encoder and the proof behind
+// it meet what the reader accepts; read back, it holds the same samples.
+void CheckPackedSave(const std::uint8_t* data, std::size_t size, TLoaded& source, const TOutputTagSet& out)
+{
+    TSaveFormat format = source.Codec.GetSourceFormat();
+    if (format.Compression == 1 && format.BitsPerSample == 16) {
+        constexpr std::uint16_t kCompressions[] = {5, 8, 32773};
+        const std::uint8_t pick = data[size - 1];
+        format.Compression = kCompressions[pick % 3];
+        format.Predictor = (pick & 4) != 0 ? 2 : 1;
+    }
+    const std::vector<TTIFFPage> pages = source.Codec.TakePages();
+    const std::string target = Output().File();
+    try {
+        TCropTIFF().SaveWordsAsTIFF(target, source.Width, source.Height, source.Samples, source.Pixels.span(),
+                                    source.BigEndian, out.ExtraTags, out.NestedIFDs, format, pages);
+    } catch (const ETIFFError& e) {
+        Fail(std::string("a loaded file could not be saved packed: ") + e.what());
+    }
+    TLoaded saved;
+    std::string refusal;
+    if (!Load(target, saved, refusal))
+        Fail("the packed file is refused: " + refusal);
+    CheckLoaded(saved);
+    CompareImages(source, saved, HasWidePhotometricType(data, size) || HasUnbackedPhotometric(source.Tags()));
+}
+
 void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
@@ -557,4 +585,5 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
     CompareImages(source, saved, HasWidePhotometricType(data, size) || HasUnbackedPhotometric(source.Tags()));
     CompareTags(source, out, saved);
     CheckInPlaceCut(path, source, out);
+    CheckPackedSave(data, size, source, out);
 }

@@ -2,6 +2,18 @@
 
 #include "CropWords.h"
 
+namespace {
+
+// The bit depth stays; only the packing goes.
+TSaveFormat WithoutCompression(TSaveFormat format)
+{
+    format.Compression = 1;
+    format.Predictor = 1;
+    return format;
+}
+
+}  // namespace
+
 std::string CropAndSave(const TCropSaveRequest& request)
 {
     std::span<const std::uint16_t> source;
@@ -23,7 +35,15 @@ std::string CropAndSave(const TCropSaveRequest& request)
                                                     .TimeSeparator = request.TimeSeparator});
     const TSampleRect rows{source, request.ImageWidth, request.ImageHeight, rect.X, rect.Y, rect.Width, rect.Height};
     TCropTIFF writer;
+    if (!request.Uncompressed) {
+        writer.SaveRectAsTIFF(request.CroppedFile, rows, request.Samples, request.IsBigEndian, tagSet.ExtraTags,
+                              tagSet.NestedIFDs, request.Format, request.Pages);
+        return request.CroppedFile;
+    }
+    std::vector<TTIFFPage> pages = request.Pages;
+    for (TTIFFPage& page : pages)
+        page.Format = WithoutCompression(page.Format);
     writer.SaveRectAsTIFF(request.CroppedFile, rows, request.Samples, request.IsBigEndian, tagSet.ExtraTags,
-                          tagSet.NestedIFDs, request.Format, request.Pages);
+                          tagSet.NestedIFDs, WithoutCompression(request.Format), pages);
     return request.CroppedFile;
 }

@@ -24,6 +24,7 @@ struct TCropSaveRequest {
     TTIFFTagList ExifInteropTags;     // the Interoperability directory under its EXIF
     TSaveFormat Format;               // the source's packing, or plain 16-bit when asked for none
     std::vector<TTIFFPage> Pages;     // the source's pages of the image's size, transformed with it
+    bool Uncompressed = false;  // "Сохранять без сжатия": Format and the pages' without compression
     // The user's, taken where the request is made, on the user-interface thread.
     std::string TimeSeparator = GetRegionalSettings().TimeSeparator;
 };

@@ -97,8 +97,9 @@ TOutputTagSet TagsForCut(const TMappedTIFF& file, const TCropRect& rect, bool no
                               .TimeSeparator = GetRegionalSettings().TimeSeparator});
 }
 
-void WriteCut(const TSourceImage& image, const TPlannedCut& cut, bool noTags)
+void WriteCut(const TSourceImage& image, const TPlannedCut& cut, const TTrimJob& job)
 {
+    const bool noTags = job.NoTags;
     const double remaining = RemainingPercent(cut.Rect.Width, cut.Rect.Height, image.Width, image.Height);
     if (!image.Words) {
         const TOutputTagSet tags = TagsForCut(image.File, cut.Rect, noTags, remaining);
@@ -116,6 +117,7 @@ void WriteCut(const TSourceImage& image, const TPlannedCut& cut, bool noTags)
     request.IsBigEndian = image.File.IsBigEndian();
     request.RemainingPercent = remaining;
     request.NoTags = noTags;
+    request.Uncompressed = job.Uncompressed;
     request.OriginalOrientation = image.Transform.IsOriginalOrientation();
     request.Tags = image.File.GetAllTags();
     request.ExifInteropTags = image.File.GetExifInteropTags();
@@ -165,7 +167,7 @@ TFileOutcome TrimFile(const std::string& source, const TTrimJob& job, const TOut
         }
         try {
             if (!job.DryRun)
-                WriteCut(*image, cut, job.NoTags);
+                WriteCut(*image, cut, job);
             outcome.Written.push_back({cut.Path, cut.Rect});
         } catch (...) {
             outcome.Problems.push_back("не записан " + cut.Path + ": " + FailureText(std::current_exception()));

@@ -19,6 +19,7 @@ struct TTrimJob {
     std::string OutputFolder;                // empty: the source's own folder
     std::string Prefix, Postfix;
     bool NoTags = false;
+    bool Uncompressed = false;  // saved without compression whatever the source's
     bool DryRun = false;
     TFramesFinder Finder;  // null: FindFrames
 };

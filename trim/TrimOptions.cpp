@@ -127,6 +127,7 @@ const std::map<std::string, TFlagSetter, std::less<>>& FlagOptions()
         {"--mirror", [](TTrimOptions& o) { o.Mirror = true; }},
         {"--invert", [](TTrimOptions& o) { o.Invert = true; }},
         {"--no-tags", [](TTrimOptions& o) { o.NoTags = true; }},
+        {"--uncompressed", [](TTrimOptions& o) { o.Uncompressed = true; }},
         {"--dry-run", [](TTrimOptions& o) { o.DryRun = true; }},
     };
     return options;
@@ -215,6 +216,7 @@ std::string TrimHelpText()
            "  --prefix ТЕКСТ       приставка имени (по умолчанию — из настроек окна)\n"
            "  --postfix ТЕКСТ      окончание имени перед .tif (по умолчанию — из настроек окна)\n"
            "  --no-tags            обрезать лишние теги\n"
+           "  --uncompressed       сохранять без сжатия (по умолчанию — из настроек окна)\n"
            "  --jobs N             сколько файлов обрабатывать сразу (по умолчанию — по числу ядер)\n"
            "  --dry-run            сказать, что было бы записано, ничего не записывая\n"
            "  -h, --help           показать эту справку и выйти\n"

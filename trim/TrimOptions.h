@@ -19,6 +19,7 @@ struct TTrimOptions {
     std::string OutputFolder;  // empty: each source's own folder
     std::optional<std::string> Prefix, Postfix;
     bool NoTags = false;
+    bool Uncompressed = false;
     int Jobs = 0;  // 0: one per core
     bool DryRun = false;
     std::vector<std::string> Paths;  // files and folders, in the order given

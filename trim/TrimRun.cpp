@@ -50,6 +50,7 @@ TTrimJob JobOf(const TTrimOptions& options, const TTrimDefaults& defaults)
     job.Prefix = options.Prefix.value_or(defaults.Prefix);
     job.Postfix = options.Postfix.value_or(defaults.Postfix);
     job.NoTags = options.NoTags;
+    job.Uncompressed = options.Uncompressed || defaults.Uncompressed;
     job.DryRun = options.DryRun;
     return job;
 }

@@ -22,5 +22,5 @@ TTrimDefaults ReadTrimDefaults(const std::filesystem::path& programFolder,
     const bool writable = ::access(programFolder.c_str(), W_OK) == 0;
     const std::filesystem::path folder = SettingsFolder(programFolder, writable, userConfigFolder);
     const TSettings settings = LoadSettingsFile(folder, std::string());
-    return {settings.Prefix, settings.Postfix, settings.FrameWidth, settings.FrameHeight};
+    return {settings.Prefix, settings.Postfix, settings.FrameWidth, settings.FrameHeight, settings.SaveUncompressed};
 }

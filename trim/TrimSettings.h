@@ -9,6 +9,7 @@ struct TTrimDefaults {
     std::string Prefix = "[] ";
     std::string Postfix;
     std::int32_t FrameWidth = 1650, FrameHeight = 1100;
+    bool Uncompressed = false;  // "Сохранять без сжатия"
 };
 
 // The window's user configuration folder: $XDG_CONFIG_HOME/vellora, else

@@ -66,6 +66,7 @@ void TForm1::CropByFrame(bool DoCrop)
     request.Rect = plan.Rect;
     request.RemainingPercent = plan.RemainingPercent;
     request.NoTags = chkNoTags->isChecked();
+    request.Uncompressed = chkUncompressed->isChecked();
     request.OriginalOrientation = FTransformState.IsOriginalOrientation();
     request.Tags = CurrentTags;
     request.ExifInteropTags = CurrentExifInteropTags;
@@ -83,7 +84,7 @@ void TForm1::CropByFrame(bool DoCrop)
 
 void TForm1::CropSaved(const QString& croppedFile, int savedWidth, int savedHeight)
 {
-    SetStatusText(QStringLiteral("Считывание обрезанного файла: ") + croppedFile);
+    SetStatusText(QStringLiteral("Сохранён и проверен, считывание: ") + croppedFile);
     FInputFile = croppedFile;
     DisplayTIFFAsync(FInputFile, QString::fromUtf8(kResultFolderLabel));
     SpEdWidth->SetValue(savedWidth);

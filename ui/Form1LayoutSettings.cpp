@@ -80,7 +80,11 @@ void TForm1::BuildSettingsPage()
         "Пока рамка сдвигается, рядом с углом видны\r\nнастоящие пиксели снимка (100 %, 200 %, 400 %):\r\n"
         "клавиши + и − или колёсико мыши над лупой.");
 
-    GroupBox2 = PlaceGroup(page, 140, 79, "Тип фокусной рамки:");
+    chkUncompressed = PlaceCheckBox(page, 4, 138, "Сохранять без сжатия", false,
+                                    "Обрезанный файл записывается без сжатия,\r\nдаже если исходный был сжат.\r\n"
+                                    "Без отметки файл сохраняет сжатие исходного.");
+
+    GroupBox2 = PlaceGroup(page, 160, 79, "Тип фокусной рамки:");
     // The number labels end at the group's right edge; the controls of the row line up before them.
     const int numberWidth = QFontMetrics(font()).horizontalAdvance(QStringLiteral("100")) + 1;
     const int numberLeft = kBlockWidth - 4 - numberWidth;
@@ -111,7 +115,7 @@ void TForm1::BuildSettingsPage()
     std::tie(UpDnBlank, lblUpDnBlank) =
         placeNumber(50, 0, 100, 18, "Расстояние между штрихами\r\nфокусной обрезной рамки");
 
-    GroupBox3 = PlaceGroup(page, 222, 316, "Горячие клавиши:");
+    GroupBox3 = PlaceGroup(page, 242, 316, "Горячие клавиши:");
     Label7 = PlaceLabel(GroupBox3, 6, 18, QStringLiteral("Обрезка:"));
     Chk_CtrlEnter = PlaceCheckBox(GroupBox3, 4, 33, "Ctrl+Enter", true, "Действует всегда");
     Chk_Space = PlaceCheckBox(GroupBox3, 94, 33, "Пробел", true, "Действует при фокусе на изображении");
@@ -151,7 +155,7 @@ void TForm1::BuildSettingsPage()
     const std::pair<QWidget*, const char*> names[] = {
         {GroupBox1, "GroupBox1"},   {EdPrefix, "EdPrefix"},       {Label2, "Label2"},
         {EdPostfix, "EdPostfix"},   {Label3, "Label3"},           {chkNoTags, "chkNoTags"},
-        {chkFindFrame, "chkFindFrame"}, {chkLoupe, "chkLoupe"},
+        {chkFindFrame, "chkFindFrame"}, {chkLoupe, "chkLoupe"}, {chkUncompressed, "chkUncompressed"},
         {GroupBox2, "GroupBox2"},   {Label5, "Label5"},           {ColorBox1, "ColorBox1"},
         {ColorBox2, "ColorBox2"},   {lblUpDnDash, "lblUpDnDash"}, {UpDnDash, "UpDnDash"},
         {Label6, "Label6"},         {lblUpDnBlank, "lblUpDnBlank"}, {UpDnBlank, "UpDnBlank"},

@@ -43,6 +43,7 @@ constexpr TCheckBoxSetting kCheckBoxSettings[] = {
     {&TSettings::NoTags, &TForm1::chkNoTags},
     {&TSettings::FindFilmFrame, &TForm1::chkFindFrame},
     {&TSettings::LoupeOnMove, &TForm1::chkLoupe},
+    {&TSettings::SaveUncompressed, &TForm1::chkUncompressed},
     {&TSettings::TrimSpace, &TForm1::Chk_Space},
     {&TSettings::TrimCtrlEnter, &TForm1::Chk_CtrlEnter},
     {&TSettings::TrimAltC, &TForm1::Chk_AltC},

@@ -352,8 +352,9 @@ public:
     QLineEdit* EdPostfix = nullptr;
     QLabel* Label3 = nullptr;
     QCheckBox* chkNoTags = nullptr;
-    QCheckBox* chkFindFrame = nullptr;  // "Ставить рамку на кадр плёнки"
-    QCheckBox* chkLoupe = nullptr;      // "Лупа при сдвиге рамки"
+    QCheckBox* chkFindFrame = nullptr;     // "Ставить рамку на кадр плёнки"
+    QCheckBox* chkLoupe = nullptr;         // "Лупа при сдвиге рамки"
+    QCheckBox* chkUncompressed = nullptr;  // "Сохранять без сжатия"
     QGroupBox* GroupBox2 = nullptr;
     QLabel* Label5 = nullptr;
     TColorBox* ColorBox1 = nullptr;

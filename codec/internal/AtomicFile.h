@@ -10,6 +10,7 @@
 #include <sys/uio.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // The system calls the output goes through. Tests override them to fail at
@@ -24,8 +25,13 @@ public:
     virtual int Link(int fd, const char* to);
     virtual ssize_t Write(int fd, const void* data, std::size_t size);
     virtual ssize_t WriteGathered(int fd, const iovec* parts, int count);
+    // Writes at `offset` without moving the file position, as pwrite(2) answers.
+    virtual ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset);
     virtual int Fsync(int fd);
     virtual int Rename(const char* from, const char* to);
+    // Whether the writer reads a file back and compares it before naming
+    // it; only a measurement of the bare write turns that off.
+    virtual bool ReadsBackBeforeNaming() const { return true; }
 };
 
 TFileSystemCalls& DefaultFileSystemCalls();
@@ -46,6 +52,12 @@ public:
     // Appends the parts in order; `parts` is used up as they are written.
     void WriteGathered(iovec* parts, int count);
 
+    // Writes over bytes already written (a header completed last).
+    void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+    // A new descriptor that reads the file written so far through the file
+    // system, to prove it before it is named; the caller closes it.
+    int OpenForReading() const;
+
     // Flushes the data to disk when an existing file is replaced, then
     // names the file as the target.
     void Commit();
@@ -55,6 +67,8 @@ public:
     bool IsUnnamed() const { return FUnnamed; }
 
 private:
+    // All bytes at the file position (`at` < 0) or at `at`.
+    void WriteAll(const void* data, std::size_t size, off_t at);
     void CreateNamedTemporary(const std::string& folder);
     void CommitUnnamed(bool replacing);
     void CommitNamed();

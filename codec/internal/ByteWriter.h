@@ -37,6 +37,7 @@ public:
 
     void PutWord(std::uint16_t value);
     void PutDWord(std::uint32_t value);
+    void PutQuad(std::uint64_t value);
     void PutBytes(std::span<const std::uint8_t> bytes);
     void PutZeros(std::uint64_t count);
     void PutSamples(const TSampleRuns& samples);

@@ -17,14 +17,16 @@ struct TPlannedEntry {
     TTIFFTagValue Value;  // the value of an inline entry
     bool IsInline = true;
     std::uint64_t ValueBytes = 0;           // Count × bytes per value
-    std::uint32_t ValueOffset = 0;          // where out-of-line values start
+    std::uint64_t ValueOffset = 0;          // where out-of-line values start
+    std::uint64_t WideValue = 0;            // a BigTIFF pointer's 8-byte offset
     std::span<const std::uint8_t> RawData;  // out-of-line bytes, output byte order
     int NestedIndex = -1;                   // a pointer entry: which sub-directory
 };
 
 struct TPlannedDirectory {
-    std::uint32_t Offset = 0;
+    std::uint64_t Offset = 0;
     std::vector<TPlannedEntry> Entries;
+    std::uint64_t Link = 0;  // the next page's directory, 0 for none
 };
 
 struct TTIFFLayout {
@@ -40,6 +42,27 @@ struct TTIFFLayout {
 // of the given entries, which must outlive it.
 TTIFFLayout PlanTIFFLayout(std::uint16_t width, std::uint16_t height, std::uint64_t pixelBytes,
                            const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs);
+
+// One directory of a packed file: the entries the writer made (they win)
+// and the given ones.
+struct TPackedPage {
+    TTIFFTagList Made;
+    const TTIFFTagList& Given;
+};
+
+// A file whose strips fill the bytes before `dataEnd` and whose
+// directories follow them: the image's with its sub-directories, then each
+// page's, linked in that order.
+struct TPackedLayout {
+    std::vector<TPlannedDirectory> Pages;  // the image's first
+    std::vector<TPlannedDirectory> Nested;
+    std::uint64_t FileSize = 0;
+};
+
+// In BigTIFF form entries take 20 bytes and values of up to 8 bytes lie in
+// the entry.
+TPackedLayout PlanPackedLayout(std::uint64_t dataEnd, std::span<const TPackedPage> pages,
+                               const std::vector<TNestedIFD>& nestedIFDs, bool bigTIFF);
 
 // True when the entry can go into a file as it stands: inline, or with all
 // of its out-of-line bytes in RawData.

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "ByteWriter.h"
 #include "CropTIFFUnit.h"
+#include "TIFFLayout.h"
+#include "WrittenFileProof.h"
 
 void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,
                    std::span<const std::uint16_t> pixelData, bool isBigEndian, const TTIFFTagList& extraTags,
@@ -24,3 +27,28 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sou
 // An inline entry of count 1 that the program makes itself: display name
 // from the dictionary, empty texts and bytes. A SHORT keeps the low 16 bits.
 TTIFFTag MakeInlineEntry(std::uint16_t tagId, std::uint8_t dataType, std::uint32_t value);
+
+// Any other packing, and pages after the image: strips first, directories
+// after them, classic TIFF while the file fits under `classicLimit` bytes
+// (a seam for tests), BigTIFF beyond. `format` is normalised.
+void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                     const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
+                     const TSaveFormat& format, std::span<const TTIFFPage> pages, TFileSystemCalls& calls,
+                     std::uint64_t classicLimit = std::uint64_t(1) << 32);
+
+// The plain file every earlier version wrote.
+inline bool IsPlainFormat(const TSaveFormat& format)
+{
+    return format.BitsPerSample == 16 && format.Compression == 1 && format.Predictor == 1;
+}
+
+// Shared by both writers.
+void CheckArguments(const TSampleRect& rect, int samplesPerPixel, bool inFile = false, std::size_t sourceRowCount = 0);
+TSampleRuns RowsOf(const TSampleRect& rect, int samplesPerPixel);
+void WriteHeader(TByteWriter& out);
+// A value of up to four bytes as its field holds it, in either byte order.
+void WriteInlineValue(TByteWriter& out, const TPlannedEntry& entry);
+void WriteDirectory(TByteWriter& out, const TPlannedDirectory& directory);
+void WriteOutOfLineValues(TByteWriter& out, const TPlannedDirectory& directory);
+// Reads the file back and compares it before it takes its name.
+void ProveBeforeNaming(const TAtomicFile& file, const TExpectedFile& expected);

@@ -121,6 +121,29 @@ TEST_P(CropSave, WithoutExtraTagsKeepsOnlyTheSampleDescription)
     EXPECT_EQ(ids, (std::set<std::uint16_t>{256, 257, 258, 259, 262, 273, 277, 279, 339}));
 }
 
+// The source's packing is kept unless "Сохранять без сжатия" asks for none;
+// the samples are the same either way.
+TEST_P(CropSave, KeepsTheGivenPackingOrWritesNoneWhenAsked)
+{
+    const TTestTiffLayout layout = SourceLayout(GetParam());
+    const TLoadResult source = LoadSource(layout);
+    for (const bool uncompressed : {false, true}) {
+        TCropSaveRequest request = RequestFor(source, {1, 1}, {5, 4}, false);
+        request.Format = {16, 8, 2};
+        request.Uncompressed = uncompressed;
+        CropAndSave(request);
+
+        EXPECT_EQ(ReadWithLibTiff(request.CroppedFile).Words, RectangleOf(layout.Words, 7, 3, 1, 1, 5, 4));
+        const TLoadResult reloaded = LoadImageFile(request.CroppedFile, FAdjustments);
+        std::map<std::uint16_t, std::uint32_t> entries;
+        for (const TTIFFTag& tag : reloaded.Tags)
+            if (tag.TagName.find("→") == std::string::npos)
+                entries[tag.TagID] = tag.Value.AsWords(0);
+        EXPECT_EQ(entries[259], uncompressed ? 1u : 8u);
+        EXPECT_EQ(entries.count(317), uncompressed ? 0u : 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, CropSave,
                          ::testing::Values(TByteOrderCase{false, 4}, TByteOrderCase{true, 4}, TByteOrderCase{false, 3},
                                            TByteOrderCase{true, 3}),

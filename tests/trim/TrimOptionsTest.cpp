@@ -12,13 +12,13 @@ TEST(TrimCommandLine, TakesEveryOptionInBothForms)
 {
     const TTrimCommand all =
         Parse({"--rect", "10,20,300,400", "--turn", "ccw", "--mirror", "--invert", "--out", "/out", "--prefix", "",
-               "--postfix", "_c", "--no-tags", "--jobs", "3", "--dry-run", "a.tif", "roll"});
+               "--postfix", "_c", "--no-tags", "--uncompressed", "--jobs", "3", "--dry-run", "a.tif", "roll"});
     ASSERT_EQ(all.Action, TTrimAction::Run) << all.Error;
     const TTrimOptions& o = all.Options;
     EXPECT_EQ(o.Rect, (TCropRect{10, 20, 300, 400}));
     EXPECT_FALSE(o.FrameSize);
     EXPECT_EQ(o.Turn, tt90CCW);
-    EXPECT_TRUE(o.Mirror && o.Invert && o.NoTags && o.DryRun);
+    EXPECT_TRUE(o.Mirror && o.Invert && o.NoTags && o.Uncompressed && o.DryRun);
     EXPECT_EQ(o.OutputFolder, "/out");
     EXPECT_EQ(o.Prefix, "");
     EXPECT_EQ(o.Postfix, "_c");
@@ -36,6 +36,7 @@ TEST(TrimCommandLine, TakesEveryOptionInBothForms)
     EXPECT_EQ(plain.Options.Turn, tt90CW);
     EXPECT_FALSE(plain.Options.Rect || plain.Options.FrameSize);
     EXPECT_EQ(plain.Options.Jobs, 0);
+    EXPECT_FALSE(plain.Options.Uncompressed);
 }
 
 TEST(TrimCommandLine, PathsThatLookLikeOptions)

@@ -53,6 +53,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
 {
     TForm1& form = OpenWindow();
     EXPECT_TRUE(form.chkLoupe->isChecked());
+    EXPECT_FALSE(form.chkUncompressed->isChecked());
     form.EdPrefix->setText(QStringLiteral("  кадр "));
     form.EdPostfix->setText(QStringLiteral(" _v2 "));
     form.ColorBox1->SetSelected(QColor(10, 200, 30));  // no named colour: the custom entry
@@ -65,6 +66,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     form.chkLoupe->setChecked(false);
     form.OverviewExecute();  // hidden for batches from now on
     form.SetOverviewHeight(222);
+    form.chkUncompressed->setChecked(true);
     form.SetRatioLock(TRatioLock::Free);
     form.SpEdWidth->SetValue(4535);
     form.SpEdHeight->SetValue(3024);
@@ -84,6 +86,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     EXPECT_TRUE(ini.contains("Loupe=0"));
     EXPECT_TRUE(ini.contains("Overview=0"));
     EXPECT_TRUE(ini.contains("OverviewHeight=222"));
+    EXPECT_TRUE(ini.contains("Uncompressed=1"));
 
     TForm1& again = OpenWindow();
     EXPECT_EQ(again.EdPrefix->text(), QStringLiteral("  кадр "));
@@ -101,6 +104,7 @@ TEST_F(SettingsRoundTripTest, ControlsComeBackAsTheyWereLeft)
     EXPECT_FALSE(again.FOverviewShownForBatches);
     EXPECT_EQ(again.FOverviewHeight, 222);
     EXPECT_EQ(again.OverviewStrip->maximumHeight(), 222);
+    EXPECT_TRUE(again.chkUncompressed->isChecked());
     EXPECT_EQ(again.RatioLock, TRatioLock::Free);
     EXPECT_EQ(again.SpEdWidth->Value(), 4535);
     EXPECT_EQ(again.SpEdHeight->Value(), 3024);

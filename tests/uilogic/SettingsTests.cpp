@@ -33,6 +33,7 @@ TEST(Settings, FirstStartGivesTheDefaults)
     EXPECT_TRUE(s.LoupeOnMove);
     EXPECT_TRUE(s.OverviewShown);
     EXPECT_EQ(s.OverviewHeight, kOverviewDefaultHeight);
+    EXPECT_FALSE(s.SaveUncompressed);
     EXPECT_EQ(s.FrameColor1, MakeColour(255, 255, 0));
     EXPECT_EQ(s.FrameColor2, MakeColour(0, 0, 0));
     EXPECT_EQ(s.FrameDash, 36);
@@ -101,6 +102,7 @@ TEST(Settings, EachBooleanKeyFeedsItsOwnField)
         {"[HotKey]\nNext_AD=1", &TSettings::NextAD},           {"[HotKey]\nChk_NoModif=1", &TSettings::NoModif},
         {"[UI]\nFindFilmFrame=1", &TSettings::FindFilmFrame},  {"[UI]\nLoupe=0", &TSettings::LoupeOnMove},
         {"[UI]\nOverview=0", &TSettings::OverviewShown},
+        {"[UI]\nUncompressed=1", &TSettings::SaveUncompressed},
     };
     // clang-format on
     const TSettings defaults = ReadFrom("");
@@ -131,7 +133,7 @@ TEST(Settings, NewFileListsSectionsAndKeysInWritingOrder)
               "\r\n[Folders]\r\nOpenDir=/home/u/Documents/\r\nSaveDir=\r\n"
               "\r\n[UI]\r\nComboBoxIndex=0\r\nWidth=1650\r\nHeight=1100\r\nLockRatio=0\r\n"
               "Tags=0\r\nFrameColor1=clYellow\r\nFrameColor2=clBlack\r\nFrameDash=36\r\nFrameBlank=18\r\n"
-              "FindFilmFrame=0\r\nLoupe=1\r\nOverview=1\r\nOverviewHeight=150\r\n"
+              "FindFilmFrame=0\r\nLoupe=1\r\nOverview=1\r\nOverviewHeight=150\r\nUncompressed=0\r\n"
               "\r\n[Output]\r\nPrefix=\"[] \"\r\nPostfix=\"\"\r\n"
               "\r\n[HotKey]\r\nTrim_Space=1\r\nTrim_CtrlEnter=1\r\nTrim_AltC=0\r\nNext_Tab=1\r\nNext_Pg=1\r\n"
               "Next_AD=0\r\nChk_NoModif=0\r\n"

@@ -57,6 +57,7 @@ constexpr TSettingKey kSettingKeys[] = {
     {"UI", "Loupe", &TSettings::LoupeOnMove},
     {"UI", "Overview", &TSettings::OverviewShown},
     {"UI", "OverviewHeight", &TSettings::OverviewHeight, kOverviewMinHeight, kOverviewMaxHeight},
+    {"UI", "Uncompressed", &TSettings::SaveUncompressed},
     {"HotKey", "Trim_Space", &TSettings::TrimSpace},
     {"HotKey", "Trim_CtrlEnter", &TSettings::TrimCtrlEnter},
     {"HotKey", "Trim_AltC", &TSettings::TrimAltC},

@@ -34,6 +34,7 @@ struct TSettings {
     bool LoupeOnMove = true;                    // chkLoupe: the loupe shows the true pixels while the frame moves
     bool OverviewShown = true;                  // the overview strip under the view, for a batch of several scans
     std::int32_t OverviewHeight = kOverviewDefaultHeight;
+    bool SaveUncompressed = false;  // chkUncompressed: saved files are written without compression
     TColour FrameColor1 = MakeColour(255, 255, 0);
     TColour FrameColor2 = MakeColour(0, 0, 0);
     std::int32_t FrameDash = 36;   // UpDnDash

@@ -1,0 +1,310 @@
+#include "WrittenFileProof.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "ByteReader.h"
+#include "Decompress.h"
+#include "Refuse.h"
+#include "StripAssembly.h"
+#include "StripEncoder.h"
+#include "TIFFDisplayText.h"
+#include "TIFFNumbers.h"
+#include "TIFFReader.h"
+#include "WorkShare.h"
+
+namespace {
+
+const char* const kMismatch = "Записанный файл не совпадает с исходным: ";
+// Uncompressed strips are compared in pieces of about this size, so both
+// cores share even a single strip.
+constexpr std::uint64_t kPieceBytes = std::uint64_t(1) << 20;
+constexpr unsigned kMaxThreads = 8;
+
+[[noreturn]] void Differs(const std::string& where) { Refuse(kMismatch + where); }
+
+std::string PagePrefix(std::size_t page) { return page == 0 ? std::string() : FormatText("страница %zu, ", page + 1); }
+
+class TMappedFile {
+public:
+    explicit TMappedFile(int fd) : FHandle(fd)
+    {
+        struct stat info {};
+        if (::fstat(fd, &info) != 0)
+            throw std::system_error(errno, std::system_category());
+        FSize = std::size_t(info.st_size);
+        if (FSize == 0)
+            Differs("файл пуст");
+        // The file was just written and lies in the cache: mapping it whole
+        // at once costs a fraction of taking its pages one fault at a time.
+        void* view = ::mmap(nullptr, FSize, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        if (view == MAP_FAILED)
+            throw std::system_error(errno, std::system_category());
+        FView = static_cast<const std::uint8_t*>(view);
+    }
+    ~TMappedFile() { ::munmap(const_cast<std::uint8_t*>(FView), FSize); }
+    TMappedFile(const TMappedFile&) = delete;
+    TMappedFile& operator=(const TMappedFile&) = delete;
+    std::span<const std::uint8_t> Bytes() const { return {FView, FSize}; }
+    int Handle() const { return FHandle; }
+
+private:
+    int FHandle;
+    const std::uint8_t* FView = nullptr;
+    std::size_t FSize = 0;
+};
+
+// The directory's entries as the reader reads them, against the plan.
+void CompareDirectory(const TByteReader& file, std::uint64_t offset, const TPlannedDirectory& planned,
+                      const std::string& where, std::vector<TRawEntry>& read)
+{
+    if (!file.Contains(offset, file.EntryCountSize()) || file.EntryCount(offset) != planned.Entries.size())
+        Differs(where + "число тегов");
+    const TDirectoryStart directory{offset, std::uint16_t(planned.Entries.size())};
+    if (!file.Contains(EntryOffset(file, directory, 0), file.EntrySize() * planned.Entries.size() + file.OffsetSize()))
+        Differs(where + "каталог за концом файла");
+    read.clear();
+    for (std::size_t i = 0; i < planned.Entries.size(); ++i) {
+        const TPlannedEntry& want = planned.Entries[i];
+        const TRawEntry got = ReadRawEntry(file, EntryOffset(file, directory, i));
+        const std::string tagPlace = where + FormatText("тег %u", unsigned(want.TagID));
+        if (got.Tag != want.TagID || got.Type != want.DataType || got.Count != want.Count)
+            Differs(tagPlace);
+        if (want.ValueBytes <= 4) {
+            if (!got.IsInline ||
+                NormalizeInlineValue(got.Field, want.DataType, want.Count, file.IsBigEndian()).AsDWORD !=
+                    want.Value.AsDWORD)
+                Differs(tagPlace);
+            read.push_back(got);
+            continue;
+        }
+        // Out of line, or five to eight bytes in a BigTIFF entry's own field.
+        const std::uint64_t at = LoadCardinal(got.Field.data(), file.IsBigEndian());
+        if (got.IsInline || (!want.IsInline && at != want.ValueOffset) || !file.Contains(at, want.ValueBytes))
+            Differs(tagPlace);
+        const bool same = want.NestedIndex >= 0 ? file.Offset(at) == want.WideValue
+                                                : want.RawData.size() == want.ValueBytes &&
+                                                      std::memcmp(file.Bytes(at, want.ValueBytes), want.RawData.data(),
+                                                                  want.RawData.size()) == 0;
+        if (!same)
+            Differs(tagPlace);
+        read.push_back(got);
+    }
+    if (file.Offset(EntryOffset(file, directory, planned.Entries.size())) != planned.Link)
+        Differs(where + "ссылка на следующую страницу");
+}
+
+const TRawEntry* FindEntry(const std::vector<TRawEntry>& entries, std::uint16_t tag)
+{
+    const auto found = std::find_if(entries.begin(), entries.end(), [tag](const TRawEntry& e) { return e.Tag == tag; });
+    return found == entries.end() ? nullptr : &*found;
+}
+
+// Rows of one strip, or a piece of an uncompressed one.
+struct TPiece {
+    std::size_t Strip = 0;
+    std::size_t FirstRow = 0;  // in the image
+    std::size_t Rows = 0;
+    std::uint64_t SkipBytes = 0;  // into the strip
+};
+
+struct TPageCheck {
+    const TExpectedImage* Image = nullptr;
+    std::vector<std::uint32_t> Offsets, ByteCounts;
+    std::uint64_t RowBytes = 0;
+    std::uint32_t RowsPerStrip = 0;
+    bool BigEndian = false;
+};
+
+struct TDifference {
+    std::size_t Row = SIZE_MAX;
+    std::size_t Pixel = 0;
+};
+
+// The expected row in machine order: where it lies in memory, or read.
+const std::uint16_t* ExpectedRow(const TExpectedImage& image, std::size_t row, bool bigEndian,
+                                 std::vector<std::uint16_t>& scratch)
+{
+    if (image.FileRows == nullptr)
+        return image.Rows.First + row * image.Rows.StrideWords;
+    const TFileRows& rows = *image.FileRows;
+    scratch.resize(rows.RowBytes / 2);
+    ReadExactly(rows.Handle, scratch.data(), rows.RowBytes, rows.Offsets[row]);
+    if (bigEndian)
+        for (std::uint16_t& w : scratch)
+            w = SwapWord(w);
+    return scratch.data();
+}
+
+// The first sample where the row read differs, or SIZE_MAX.
+std::size_t FirstDifference(const std::uint8_t* read, const std::uint16_t* want, const TPageCheck& page,
+                            std::vector<std::uint16_t>& decoded)
+{
+    const TExpectedImage& image = *page.Image;
+    const std::size_t count = std::size_t(image.Width) * std::size_t(image.SamplesPerPixel);
+    const std::size_t channels = std::size_t(image.SamplesPerPixel);
+    const bool differences = image.Format.Predictor == 2;
+    if (image.Format.BitsPerSample == 8) {
+        std::uint8_t previous[4] = {};
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint8_t value = read[i];
+            if (differences && i >= channels)
+                value = std::uint8_t(value + previous[i % channels]);
+            previous[i % channels] = value;
+            if (value != WordToByte(want[i]))
+                return i;
+        }
+        return SIZE_MAX;
+    }
+    if (!differences && !page.BigEndian) {
+        if (std::memcmp(read, want, count * 2) == 0)
+            return SIZE_MAX;
+        for (std::size_t i = 0; i < count; ++i)
+            if (LoadWord(read + 2 * i, false) != want[i])
+                return i;
+        return SIZE_MAX;
+    }
+    decoded.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint16_t value = LoadWord(read + 2 * i, page.BigEndian);
+        if (differences && i >= channels)
+            value = std::uint16_t(value + decoded[i - channels]);
+        decoded[i] = value;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (decoded[i] != want[i])
+            return i;
+    return SIZE_MAX;
+}
+
+TDifference ComparePiece(const TByteReader& file, const TPageCheck& page, const TPiece& piece,
+                         std::vector<std::uint8_t>& strip, std::vector<std::uint16_t>& scratch,
+                         std::vector<std::uint16_t>& decoded)
+{
+    const TExpectedImage& image = *page.Image;
+    const std::uint64_t offset = page.Offsets[piece.Strip], byteCount = page.ByteCounts[piece.Strip];
+    if (!file.Contains(offset, byteCount))
+        Differs(FormatText("полоса %zu за концом файла", piece.Strip + 1));
+    const std::uint64_t bytes = page.RowBytes * piece.Rows;
+    const std::uint8_t* rows = nullptr;
+    if (image.Format.Compression == kCompressionNone) {
+        if (piece.SkipBytes + bytes > byteCount)
+            Differs(FormatText("полоса %zu короче строк", piece.Strip + 1));
+        rows = file.Bytes(offset + piece.SkipBytes, bytes);
+    } else {
+        strip.resize(std::size_t(bytes));
+        Decompress(image.Format.Compression, {file.Bytes(offset, byteCount), std::size_t(byteCount)}, strip);
+        rows = strip.data();
+    }
+    for (std::size_t r = 0; r < piece.Rows; ++r) {
+        const std::size_t row = piece.FirstRow + r;
+        const std::uint16_t* want = ExpectedRow(image, row, page.BigEndian, scratch);
+        const std::size_t at = FirstDifference(rows + r * page.RowBytes, want, page, decoded);
+        if (at != SIZE_MAX)
+            return {row, at / std::size_t(image.SamplesPerPixel)};
+    }
+    return {};
+}
+
+std::vector<TPiece> PiecesOf(const TPageCheck& page)
+{
+    const TExpectedImage& image = *page.Image;
+    const bool whole = image.Format.Compression != kCompressionNone;
+    const std::size_t rowsPerPiece =
+        whole ? page.RowsPerStrip : std::size_t(std::max<std::uint64_t>(1, kPieceBytes / page.RowBytes));
+    std::vector<TPiece> pieces;
+    const std::size_t height = std::size_t(image.Height);
+    for (std::size_t strip = 0; strip * page.RowsPerStrip < height; ++strip) {
+        const std::size_t first = strip * page.RowsPerStrip;
+        const std::size_t end = std::min(height, first + page.RowsPerStrip);
+        for (std::size_t row = first; row < end; row += rowsPerPiece)
+            pieces.push_back({strip, row, std::min(rowsPerPiece, end - row), (row - first) * page.RowBytes});
+    }
+    return pieces;
+}
+
+struct TPieceBuffers {
+    std::vector<std::uint8_t> Strip;
+    std::vector<std::uint16_t> Scratch, Decoded;
+};
+
+TDifference CompareSamples(const TByteReader& file, const TPageCheck& page)
+{
+    const std::vector<TPiece> pieces = PiecesOf(page);
+    const unsigned threads = unsigned(
+        std::min<std::size_t>(pieces.size(), std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
+    std::vector<TDifference> found(threads);
+    std::vector<TPieceBuffers> buffers(threads);
+    ShareItems(threads, pieces.size(), [&](unsigned thread, std::size_t i) {
+        TPieceBuffers& b = buffers[thread];
+        const TDifference d = ComparePiece(file, page, pieces[i], b.Strip, b.Scratch, b.Decoded);
+        if (d.Row == SIZE_MAX)
+            return true;
+        if (d.Row < found[thread].Row)
+            found[thread] = d;
+        return false;  // the others stop; the first row found wins below
+    });
+    TDifference first;
+    for (const TDifference& d : found)
+        if (d.Row < first.Row)
+            first = d;
+    return first;
+}
+
+TPageCheck PageCheckOf(const TByteReader& file, const std::vector<TRawEntry>& entries, const TExpectedImage& image,
+                       const std::string& where)
+{
+    TPageCheck page;
+    page.Image = &image;
+    page.BigEndian = file.IsBigEndian();
+    const TRawEntry* offsets = FindEntry(entries, kTagStripOffsets);
+    const TRawEntry* counts = FindEntry(entries, kTagStripByteCounts);
+    if (offsets == nullptr || counts == nullptr)
+        Differs(where + "нет полос");
+    page.Offsets = ReadCardinalArray(*offsets, file);
+    page.ByteCounts = ReadCardinalArray(*counts, file);
+    page.RowsPerStrip = std::max<std::uint32_t>(1, image.RowsPerStrip);
+    page.RowBytes = PackedRowBytes(image.Width, image.SamplesPerPixel, image.Format.BitsPerSample);
+    const std::size_t strips = (std::size_t(image.Height) + page.RowsPerStrip - 1) / page.RowsPerStrip;
+    if (page.Offsets.size() != strips || page.ByteCounts.size() != strips)
+        Differs(where + "число полос");
+    return page;
+}
+
+}  // namespace
+
+void ProveWrittenFile(int fd, const TExpectedFile& expected)
+{
+    const TMappedFile mapped(fd);
+    try {
+        const TByteReader file = OpenTIFFHeader(mapped.Bytes());
+        if (file.IsBigEndian() != expected.BigEndian)
+            Differs("порядок байтов");
+        std::uint64_t offset = file.Offset(file.IsBigTIFF() ? 8 : 4);
+        std::vector<TRawEntry> entries;
+        for (std::size_t p = 0; p < expected.Pages.size(); ++p) {
+            const std::string where = PagePrefix(p);
+            if (offset != expected.Pages[p]->Offset)
+                Differs(FormatText("страница %zu", p + 1));
+            CompareDirectory(file, offset, *expected.Pages[p], where, entries);
+            offset = expected.Pages[p]->Link;
+            const TPageCheck page = PageCheckOf(file, entries, expected.Images[p], where);
+            const TDifference d = CompareSamples(file, page);
+            if (d.Row != SIZE_MAX)
+                Differs(where + FormatText("строка %zu, пиксель %zu", d.Row + 1, d.Pixel + 1));
+        }
+        for (const TPlannedDirectory* nested : expected.Nested)
+            CompareDirectory(file, nested->Offset, *nested, std::string(), entries);
+    } catch (const ETIFFError& error) {
+        const std::string message = error.what();
+        if (message.rfind(kMismatch, 0) == 0)
+            throw;
+        Differs(message);
+    }
+}
