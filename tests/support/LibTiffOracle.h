@@ -27,8 +27,15 @@ struct TOracleImageRequest {
     std::uint32_t TileWidth = 0;    // not 0: tiles of TileWidth × TileLength
     std::uint32_t TileLength = 0;
     bool BigTIFF = false;
-    bool PreviewFirst = false;  // a reduced-resolution page comes before the image
+    bool PreviewFirst = false;         // a reduced-resolution page comes before the image
+    std::uint16_t BitsPerSample = 16;  // 8: Samples hold values up to 255
+    std::uint32_t SubfileType = 0;     // NewSubfileType, written when not 0
+    // Pages written after this one, each with its own parameters.
+    std::vector<TOracleImageRequest> LaterPages;
 };
+
+// The samples WriteWithLibTiff writes for `request`.
+std::vector<std::uint16_t> RequestSamples(const TOracleImageRequest& request);
 
 // A deterministic pattern that uses both bytes of every sample.
 std::vector<std::uint16_t> PatternSamples(std::size_t count, std::uint32_t seed = 1);
@@ -49,8 +56,8 @@ struct TOracleImage {
     std::vector<std::uint16_t> Samples;  // interleaved, machine order
 };
 
-// Reads directory `page` of a 16-bit file, strips or tiles; throws
-// std::runtime_error.
+// Reads directory `page` of an 8- or 16-bit file, strips or tiles, with
+// 8-bit values as they are; throws std::runtime_error.
 TOracleImage ReadWithLibTiff(const std::string& path, int page = 0);
 
 enum class TOracleDirectory { Image, Exif, Gps, ExifInterop };
