@@ -66,6 +66,8 @@ void TForm1::CropByFrame(bool DoCrop)
     request.OriginalOrientation = FTransformState.IsOriginalOrientation();
     request.Tags = CurrentTags;
     request.ExifInteropTags = CurrentExifInteropTags;
+    request.Format = FSourceFormat;
+    request.Pages = FPages;
     StartCropSaveJob(
         FJobHandOver, std::move(request),
         [this, savedWidth, savedHeight](std::string& croppedFile) {

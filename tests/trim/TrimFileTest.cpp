@@ -9,6 +9,7 @@
 #include "FilmScanGenerator.h"
 #include "LibTiffOracle.h"
 #include "TempFolder.h"
+#include "CropTIFFUnit.h"
 #include "TrimFile.h"
 
 namespace {
@@ -93,6 +94,80 @@ TEST(TrimFile, AnOutputRefusedByTheRunIsReportedAndNotWritten)
     EXPECT_TRUE(outcome.Written.empty());
     EXPECT_EQ(outcome.Problems, std::vector<std::string>{"не записан " + (temp / "c_a.tif") + ": это исходный файл"});
     EXPECT_FALSE(std::filesystem::exists(temp / "c_a.tif"));
+}
+
+// An 8-bit RGB scan with a 16-bit infrared page after it, 6 × 4.
+oracle::TOracleImageRequest EightBitScanWithInfrared()
+{
+    oracle::TOracleImageRequest scan;
+    scan.Width = 6;
+    scan.Height = 4;
+    scan.SamplesPerPixel = 3;
+    scan.BitsPerSample = 8;
+    scan.Compression = 8;
+    scan.Predictor = 2;
+    scan.Samples = oracle::RequestSamples(scan);
+    oracle::TOracleImageRequest infrared = scan;
+    infrared.SamplesPerPixel = 1;
+    infrared.BitsPerSample = 16;
+    infrared.Samples = oracle::PatternSamples(6 * 4, 5);
+    scan.LaterPages = {infrared};
+    return scan;
+}
+
+// The rectangle at (1, 2), 3 × 2, of a 6 × 4 image turned a quarter
+// clockwise: the turned image's pixel (x, y) is the source's (y, 3 - x).
+std::vector<std::uint16_t> TurnedRectangle(const std::vector<std::uint16_t>& words, int samples)
+{
+    std::vector<std::uint16_t> out;
+    for (int y = 2; y < 4; ++y)
+        for (int x = 1; x < 4; ++x)
+            for (int s = 0; s < samples; ++s)
+                out.push_back(words[(std::size_t(3 - x) * 6 + y) * samples + s]);
+    return out;
+}
+
+TEST(TrimFile, AnEightBitScanIsTurnedAndCutToItsSamples)
+{
+    const TTempFolder temp;
+    const oracle::TOracleImageRequest scan = EightBitScanWithInfrared();
+    oracle::WriteWithLibTiff(temp / "eight.tif", scan);
+    TTrimJob job;
+    job.Rect = TCropRect{1, 2, 3, 2};
+    job.Transforms = {tt90CW};
+    job.Prefix = "c_";
+    const TFileOutcome outcome = TrimFile(temp / "eight.tif", job, AnyOutput());
+    ASSERT_EQ(outcome.Written.size(), 1u) << (outcome.Problems.empty() ? "" : outcome.Problems.front());
+
+    TCropTIFF reader;
+    int width = 0, height = 0, spp = 0;
+    std::uint16_t photometric = 0;
+    bool bigEndian = false;
+    TSampleArray words;
+    reader.LoadTIFFAsWords(temp / "c_eight.tif", width, height, spp, photometric, bigEndian, words);
+    std::vector<std::uint16_t> expected = TurnedRectangle(scan.Samples, 3);
+    for (auto& v : expected)
+        v = std::uint16_t(v * 257);
+    EXPECT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()), expected);
+}
+
+// Disabled until the writer writes the given packing and pages.
+TEST(TrimFile, DISABLED_AnEightBitScanKeepsItsPackingAndItsTurnedPage)
+{
+    const TTempFolder temp;
+    const oracle::TOracleImageRequest scan = EightBitScanWithInfrared();
+    oracle::WriteWithLibTiff(temp / "eight.tif", scan);
+    TTrimJob job;
+    job.Rect = TCropRect{1, 2, 3, 2};
+    job.Transforms = {tt90CW};
+    job.Prefix = "c_";
+    ASSERT_EQ(TrimFile(temp / "eight.tif", job, AnyOutput()).Written.size(), 1u);
+
+    const oracle::TOracleImage image = oracle::ReadWithLibTiff(temp / "c_eight.tif");
+    EXPECT_EQ(image.BitsPerSample, 8);
+    EXPECT_EQ(image.Compression, 8);
+    EXPECT_EQ(image.Samples, TurnedRectangle(scan.Samples, 3));
+    EXPECT_EQ(oracle::ReadWithLibTiff(temp / "c_eight.tif", 1).Samples, TurnedRectangle(scan.LaterPages[0].Samples, 1));
 }
 
 }  // namespace
