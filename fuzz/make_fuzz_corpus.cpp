@@ -155,6 +155,20 @@ bool WriteReducedImage(TIFF* tif, const TLibTiffFile& f)
     return WritePixels(tif, small) && TIFFWriteDirectory(tif);
 }
 
+// One sample per pixel at the image's size, as a directory: an infrared page
+// or a mask.
+bool WriteSameSizePage(TIFF* tif, const TLibTiffFile& f, std::uint16_t bits, std::uint32_t subfileType)
+{
+    TLibTiffFile page = f;
+    page.Samples = 1;
+    page.Bits = bits;
+    page.Metadata = false;
+    SetImageFields(tif, page);
+    if (subfileType != 0)
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, subfileType);
+    return WritePixels(tif, page) && TIFFWriteDirectory(tif);
+}
+
 bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
 {
     const std::string path = gFolder + "/" + name;
@@ -186,23 +200,10 @@ bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
         SetImageFields(tif, page);
         ok = WritePixels(tif, page) && TIFFWriteDirectory(tif);
     }
-    if (ok && f.InfraredBits != 0) {
-        TLibTiffFile page = f;
-        page.Samples = 1;
-        page.Bits = f.InfraredBits;
-        page.Metadata = false;
-        SetImageFields(tif, page);
-        ok = WritePixels(tif, page) && TIFFWriteDirectory(tif);
-    }
-    if (ok && f.MaskPage) {
-        TLibTiffFile page = f;
-        page.Samples = 1;
-        page.Bits = 8;
-        page.Metadata = false;
-        SetImageFields(tif, page);
-        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_MASK);
-        ok = WritePixels(tif, page) && TIFFWriteDirectory(tif);
-    }
+    if (ok && f.InfraredBits != 0)
+        ok = WriteSameSizePage(tif, f, f.InfraredBits, 0);
+    if (ok && f.MaskPage)
+        ok = WriteSameSizePage(tif, f, 8, FILETYPE_MASK);
     if (ok && f.Exif) {
         ok = TIFFCreateEXIFDirectory(tif) == 0;
         TIFFSetField(tif, EXIFTAG_EXPOSURETIME, 1.0 / 125);

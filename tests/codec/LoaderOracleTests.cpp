@@ -129,15 +129,6 @@ constexpr TPacking kPackings[] = {
 
 }  // namespace
 
-// 8-bit values are held as value * 257.
-std::vector<std::uint16_t> AsWords(std::vector<std::uint16_t> samples, std::uint16_t bitsPerSample)
-{
-    if (bitsPerSample == 8)
-        for (auto& v : samples)
-            v = std::uint16_t(v * 257);
-    return samples;
-}
-
 TEST(LoaderOracle, EveryPackingLoadsToLibTiffsSamples)
 {
     for (const TPacking& packing : kPackings)
@@ -172,8 +163,8 @@ TEST(LoaderOracle, EveryPackingLoadsToLibTiffsSamples)
                         ASSERT_EQ(r.Refusal, "");
                         EXPECT_EQ(r.Width, 37);
                         EXPECT_EQ(r.BigEndian, bigEndian);
-                        EXPECT_EQ(r.Samples, AsWords(expected.Samples, bits));
-                        EXPECT_EQ(r.Samples, AsWords(oracle::RequestSamples(request), bits));
+                        EXPECT_EQ(r.Samples, oracle::HeldWords(expected.Samples, bits));
+                        EXPECT_EQ(r.Samples, oracle::HeldWords(oracle::RequestSamples(request), bits));
                         const TSaveFormat format = reader.GetSourceFormat();
                         EXPECT_EQ(format.BitsPerSample, bits);
                         EXPECT_EQ(format.Compression, packing.Compression == 32946 ? 8 : packing.Compression);

@@ -12,14 +12,6 @@ namespace {
 using namespace loaderfixtures;
 using oracle::TOracleImageRequest;
 
-std::vector<std::uint16_t> AsWords(std::vector<std::uint16_t> samples, std::uint16_t bitsPerSample)
-{
-    if (bitsPerSample == 8)
-        for (auto& v : samples)
-            v = std::uint16_t(v * 257);
-    return samples;
-}
-
 TOracleImageRequest Page(std::uint16_t bits, std::uint16_t spp, std::uint16_t compression, std::uint16_t predictor,
                          std::uint32_t seed)
 {
@@ -92,7 +84,7 @@ TEST(LoaderPages, PagesOfTheImagesSizeLoadWithTheirSamplesAndTags)
         TCropTIFF reader;
         const TLoadResult r = Load(reader, file.Path());
         ASSERT_EQ(r.Refusal, "");
-        EXPECT_EQ(r.Samples, AsWords(c.Image.Samples, c.Image.BitsPerSample));
+        EXPECT_EQ(r.Samples, oracle::HeldWords(c.Image.Samples, c.Image.BitsPerSample));
         const std::vector<TTIFFPage> pages = reader.TakePages();
         ASSERT_EQ(pages.size(), c.Kept.size());
         const int firstPage = c.Image.PreviewFirst ? 2 : 1;
@@ -102,7 +94,7 @@ TEST(LoaderPages, PagesOfTheImagesSizeLoadWithTheirSamplesAndTags)
             const oracle::TOracleImage expected = oracle::ReadWithLibTiff(file.Path(), firstPage + c.Kept[i]);
             ASSERT_TRUE(pages[i].Words);
             EXPECT_EQ(std::vector<std::uint16_t>(pages[i].Words->begin(), pages[i].Words->end()),
-                      AsWords(expected.Samples, source.BitsPerSample));
+                      oracle::HeldWords(expected.Samples, source.BitsPerSample));
             EXPECT_EQ(expected.Samples, source.Samples);
             EXPECT_EQ(pages[i].SamplesPerPixel, source.SamplesPerPixel);
             EXPECT_EQ(pages[i].Photometric, expected.Photometric);

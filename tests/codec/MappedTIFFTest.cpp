@@ -293,8 +293,6 @@ TEST(MappedTIFF, EightBitRowsNeverLieInPlace)
     EXPECT_TRUE(mapped.SamplesInPlace().empty());
     EXPECT_EQ(mapped.SourceFormat().BitsPerSample, 8);
     const TSampleArray words = mapped.LoadWords();
-    std::vector<std::uint16_t> expected = oracle::RequestSamples(request);
-    for (auto& v : expected)
-        v = std::uint16_t(v * 257);
-    EXPECT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()), expected);
+    EXPECT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()),
+              oracle::HeldWords(oracle::RequestSamples(request), 8));
 }

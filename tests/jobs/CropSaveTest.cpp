@@ -193,19 +193,7 @@ TEST(CropSaveJob, AFailedWriteReportsTheCropError)
 TEST(CropSaveFormat, DISABLED_AnEightBitScanKeepsItsPackingAndItsTurnedPage)
 {
     const TTempFolder temp;
-    oracle::TOracleImageRequest scan;
-    scan.Width = 9;
-    scan.Height = 6;
-    scan.SamplesPerPixel = 3;
-    scan.BitsPerSample = 8;
-    scan.Compression = 5;
-    scan.Predictor = 2;
-    scan.Samples = oracle::RequestSamples(scan);
-    oracle::TOracleImageRequest infrared = scan;
-    infrared.SamplesPerPixel = 1;
-    infrared.BitsPerSample = 16;
-    infrared.Samples = oracle::PatternSamples(9 * 6, 7);
-    scan.LaterPages = {infrared};
+    const oracle::TOracleImageRequest scan = oracle::EightBitScanWithInfrared(9, 6, 5, 16);
     const std::string source = temp / "scan.tif";
     oracle::WriteWithLibTiff(source, scan);
     TPublishedAdjustments adjustments;

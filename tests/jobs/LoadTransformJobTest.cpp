@@ -202,25 +202,11 @@ std::vector<std::uint16_t> WordsOf(const TSharedSamples& words) { return {words-
 // its packing and its infrared page come along with the load.
 TEST_F(LoadAndTransformJobs, AnEightBitScanLoadsLikeItsSixteenBitTwinWithItsPage)
 {
-    oracle::TOracleImageRequest eight;
-    eight.Width = 40;
-    eight.Height = 30;
-    eight.SamplesPerPixel = 3;
-    eight.BitsPerSample = 8;
-    eight.Compression = 5;
-    eight.Predictor = 2;
-    eight.Samples = oracle::RequestSamples(eight);
-    oracle::TOracleImageRequest infrared = eight;
-    infrared.SamplesPerPixel = 1;
-    infrared.Compression = 1;
-    infrared.Predictor = 1;
-    infrared.Samples.assign(40 * 30, 200);
-    eight.LaterPages = {infrared};
+    const oracle::TOracleImageRequest eight = oracle::EightBitScanWithInfrared(40, 30, 5, 8);
     oracle::TOracleImageRequest sixteen = eight;
     sixteen.BitsPerSample = 16;
     sixteen.LaterPages.clear();
-    for (auto& v : sixteen.Samples)
-        v = std::uint16_t(v * 257);
+    sixteen.Samples = oracle::HeldWords(eight.Samples, 8);
     oracle::WriteWithLibTiff(FTemp / "eight.tif", eight);
     oracle::WriteWithLibTiff(FTemp / "sixteen.tif", sixteen);
     FAdjustments->Publish({15, 0.3, 1.4});
@@ -236,7 +222,7 @@ TEST_F(LoadAndTransformJobs, AnEightBitScanLoadsLikeItsSixteenBitTwinWithItsPage
     EXPECT_EQ(a.Format.Compression, 5);
     EXPECT_EQ(a.Format.Predictor, 2);
     ASSERT_EQ(a.Pages.size(), 1u);
-    EXPECT_EQ(WordsOf(a.Pages[0].Words), std::vector<std::uint16_t>(40 * 30, 200 * 257));
+    EXPECT_EQ(WordsOf(a.Pages[0].Words), oracle::HeldWords(eight.LaterPages[0].Samples, 8));
     EXPECT_TRUE(b.Pages.empty());
     const auto pageRow = std::find_if(a.TagRows.begin(), a.TagRows.end(), [](const TTagListRow& row) {
         return row[0] == "→ Страница 2: Ширина изображения (ImageWidth)";

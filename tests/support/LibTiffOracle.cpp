@@ -258,6 +258,36 @@ std::vector<std::uint16_t> RequestSamples(const TOracleImageRequest& request)
     return samples;
 }
 
+std::vector<std::uint16_t> HeldWords(std::vector<std::uint16_t> samples, std::uint16_t bitsPerSample)
+{
+    if (bitsPerSample == 8)
+        for (auto& v : samples)
+            v = std::uint16_t(v * 257);
+    return samples;
+}
+
+TOracleImageRequest EightBitScanWithInfrared(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
+                                             std::uint16_t infraredBits)
+{
+    TOracleImageRequest scan;
+    scan.Width = width;
+    scan.Height = height;
+    scan.SamplesPerPixel = 3;
+    scan.BitsPerSample = 8;
+    scan.Compression = compression;
+    scan.Predictor = compression == 5 || compression == 8 ? 2 : 1;
+    scan.Samples = RequestSamples(scan);
+    TOracleImageRequest infrared = scan;
+    infrared.SamplesPerPixel = 1;
+    infrared.BitsPerSample = infraredBits;
+    infrared.Samples = PatternSamples(std::size_t(width) * height, 7);
+    if (infraredBits == 8)
+        for (auto& v : infrared.Samples)
+            v &= 0xFF;
+    scan.LaterPages = {infrared};
+    return scan;
+}
+
 namespace {
 
 void WriteImageDirectory(TIFF* t, const TOracleImageRequest& request)

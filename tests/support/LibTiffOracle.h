@@ -37,6 +37,15 @@ struct TOracleImageRequest {
 // The samples WriteWithLibTiff writes for `request`.
 std::vector<std::uint16_t> RequestSamples(const TOracleImageRequest& request);
 
+// The words the product holds for samples of `bitsPerSample`: an 8-bit
+// value v as v * 257, 16-bit ones as they are.
+std::vector<std::uint16_t> HeldWords(std::vector<std::uint16_t> samples, std::uint16_t bitsPerSample);
+
+// An 8-bit RGB scan, as casual scanning writes it, with an infrared page of
+// its size and of `infraredBits` after it; both with their samples filled in.
+TOracleImageRequest EightBitScanWithInfrared(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
+                                             std::uint16_t infraredBits);
+
 // A deterministic pattern that uses both bytes of every sample.
 std::vector<std::uint16_t> PatternSamples(std::size_t count, std::uint32_t seed = 1);
 

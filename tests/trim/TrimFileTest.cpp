@@ -96,25 +96,6 @@ TEST(TrimFile, AnOutputRefusedByTheRunIsReportedAndNotWritten)
     EXPECT_FALSE(std::filesystem::exists(temp / "c_a.tif"));
 }
 
-// An 8-bit RGB scan with a 16-bit infrared page after it, 6 × 4.
-oracle::TOracleImageRequest EightBitScanWithInfrared()
-{
-    oracle::TOracleImageRequest scan;
-    scan.Width = 6;
-    scan.Height = 4;
-    scan.SamplesPerPixel = 3;
-    scan.BitsPerSample = 8;
-    scan.Compression = 8;
-    scan.Predictor = 2;
-    scan.Samples = oracle::RequestSamples(scan);
-    oracle::TOracleImageRequest infrared = scan;
-    infrared.SamplesPerPixel = 1;
-    infrared.BitsPerSample = 16;
-    infrared.Samples = oracle::PatternSamples(6 * 4, 5);
-    scan.LaterPages = {infrared};
-    return scan;
-}
-
 // The rectangle at (1, 2), 3 × 2, of a 6 × 4 image turned a quarter
 // clockwise: the turned image's pixel (x, y) is the source's (y, 3 - x).
 std::vector<std::uint16_t> TurnedRectangle(const std::vector<std::uint16_t>& words, int samples)
@@ -127,41 +108,40 @@ std::vector<std::uint16_t> TurnedRectangle(const std::vector<std::uint16_t>& wor
     return out;
 }
 
-TEST(TrimFile, AnEightBitScanIsTurnedAndCutToItsSamples)
+// The scan's rectangle at (1, 2), 3 × 2, once turned a quarter clockwise,
+// written as c_eight.tif into `folder`.
+oracle::TOracleImageRequest TrimEightBitScan(const TTempFolder& folder)
 {
-    const TTempFolder temp;
-    const oracle::TOracleImageRequest scan = EightBitScanWithInfrared();
-    oracle::WriteWithLibTiff(temp / "eight.tif", scan);
+    const oracle::TOracleImageRequest scan = oracle::EightBitScanWithInfrared(6, 4, 8, 16);
+    oracle::WriteWithLibTiff(folder / "eight.tif", scan);
     TTrimJob job;
     job.Rect = TCropRect{1, 2, 3, 2};
     job.Transforms = {tt90CW};
     job.Prefix = "c_";
-    const TFileOutcome outcome = TrimFile(temp / "eight.tif", job, AnyOutput());
-    ASSERT_EQ(outcome.Written.size(), 1u) << (outcome.Problems.empty() ? "" : outcome.Problems.front());
+    const TFileOutcome outcome = TrimFile(folder / "eight.tif", job, AnyOutput());
+    EXPECT_EQ(outcome.Written.size(), 1u) << (outcome.Problems.empty() ? "" : outcome.Problems.front());
+    return scan;
+}
 
+TEST(TrimFile, AnEightBitScanIsTurnedAndCutToItsSamples)
+{
+    const TTempFolder temp;
+    const oracle::TOracleImageRequest scan = TrimEightBitScan(temp);
     TCropTIFF reader;
     int width = 0, height = 0, spp = 0;
     std::uint16_t photometric = 0;
     bool bigEndian = false;
     TSampleArray words;
     reader.LoadTIFFAsWords(temp / "c_eight.tif", width, height, spp, photometric, bigEndian, words);
-    std::vector<std::uint16_t> expected = TurnedRectangle(scan.Samples, 3);
-    for (auto& v : expected)
-        v = std::uint16_t(v * 257);
-    EXPECT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()), expected);
+    EXPECT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()),
+              oracle::HeldWords(TurnedRectangle(scan.Samples, 3), 8));
 }
 
 // Disabled until the writer writes the given packing and pages.
 TEST(TrimFile, DISABLED_AnEightBitScanKeepsItsPackingAndItsTurnedPage)
 {
     const TTempFolder temp;
-    const oracle::TOracleImageRequest scan = EightBitScanWithInfrared();
-    oracle::WriteWithLibTiff(temp / "eight.tif", scan);
-    TTrimJob job;
-    job.Rect = TCropRect{1, 2, 3, 2};
-    job.Transforms = {tt90CW};
-    job.Prefix = "c_";
-    ASSERT_EQ(TrimFile(temp / "eight.tif", job, AnyOutput()).Written.size(), 1u);
+    const oracle::TOracleImageRequest scan = TrimEightBitScan(temp);
 
     const oracle::TOracleImage image = oracle::ReadWithLibTiff(temp / "c_eight.tif");
     EXPECT_EQ(image.BitsPerSample, 8);

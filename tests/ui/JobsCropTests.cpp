@@ -31,21 +31,7 @@ std::vector<std::uint16_t> RotatedClockwise(const std::vector<std::uint16_t>& wo
 // An 8-bit LZW scan with an 8-bit infrared page after it.
 oracle::TOracleImageRequest EightBitScanWithInfrared()
 {
-    oracle::TOracleImageRequest scan;
-    scan.Width = kWidth;
-    scan.Height = kHeight;
-    scan.SamplesPerPixel = 3;
-    scan.BitsPerSample = 8;
-    scan.Compression = 5;
-    scan.Predictor = 2;
-    scan.Samples = oracle::RequestSamples(scan);
-    oracle::TOracleImageRequest infrared = scan;
-    infrared.SamplesPerPixel = 1;
-    infrared.Samples = oracle::PatternSamples(kWidth * kHeight, 3);
-    for (auto& v : infrared.Samples)
-        v &= 0xFF;
-    scan.LaterPages = {infrared};
-    return scan;
+    return oracle::EightBitScanWithInfrared(kWidth, kHeight, 5, 8);
 }
 
 // Each 8-bit value v as the word 257 * (255 - v): v * 257 inverted.
@@ -71,10 +57,7 @@ TEST_F(JobsCropTest, AnEightBitScanShowsInvertsAndCropsWithItsPage)
     TForm1& form = OpenWindowOn({source});
     ASSERT_TRUE(form.FCachedBitmap);
     ASSERT_TRUE(form.FOriginalWords);
-    std::vector<std::uint16_t> shown;
-    for (const std::uint16_t v : scan.Samples)
-        shown.push_back(std::uint16_t(v * 257));
-    EXPECT_EQ(WordsOf(form.FOriginalWords), shown);
+    EXPECT_EQ(WordsOf(form.FOriginalWords), oracle::HeldWords(scan.Samples, 8));
     EXPECT_EQ(form.FSourceFormat.BitsPerSample, 8);
     ASSERT_EQ(form.FPages.size(), 1u);
 
