@@ -1,8 +1,10 @@
 #pragma once
 // The map of the code: docs/ARCHITECTURE.md.
-// The TIFF codec: reads a 16-bit TIFF (uncompressed, LZW, Deflate or PackBits,
-// strips or tiles, classic or BigTIFF) into a flat tag list and
-// an array of samples, and writes samples with a chosen tag set as a new file.
+// The TIFF codec: reads an 8- or 16-bit TIFF (uncompressed, LZW, Deflate or
+// PackBits, strips or tiles, classic or BigTIFF) into a flat tag list and
+// an array of 16-bit samples (an 8-bit value v as v * 257), with its later
+// pages of the image's size, and writes samples with a chosen tag set as a
+// new file.
 // Behind each group below, the file under codec/ that holds it.
 #include <cstdint>
 #include <memory>
@@ -227,6 +229,13 @@ public:
     std::span<const std::uint16_t> SamplesInPlace() const;
     // The samples as LoadTIFFAsWords reads them.
     TSampleArray LoadWords() const;
+    // The file's packing and its later pages of the image's size, as
+    // TCropTIFF::GetSourceFormat and TakePages give them; the pages are
+    // decoded at each call. A file with pages is cut through LoadWords,
+    // so that its pages are cut with it.
+    TSaveFormat SourceFormat() const;
+    std::vector<TTIFFPage> LoadPages() const;
+    bool HasPages() const;
 
     // The same file as TCropTIFF::SaveRectAsTIFF of the loaded samples, in
     // the source's byte order, with the rows copied straight from the file.

@@ -61,6 +61,7 @@ struct TMappedTIFF::TImpl {
         Tags = std::move(s.Tags);
         ExifInteropTags = std::move(s.ExifInteropTags);
         File.CheckSamples();
+        File.CheckPages();
         // The finder reads the samples in place once, front to back.
         ::madvise(const_cast<std::uint8_t*>(File.Bytes().data()), File.Bytes().size(), MADV_SEQUENTIAL);
         Rows = FindRowsInPlace(s);
@@ -89,6 +90,10 @@ const TTIFFTagList& TMappedTIFF::GetAllTags() const { return FImpl->Tags; }
 const TTIFFTagList& TMappedTIFF::GetExifInteropTags() const { return FImpl->ExifInteropTags; }
 bool TMappedTIFF::RowsLieInPlace() const { return !FImpl->Rows.empty(); }
 std::span<const std::uint16_t> TMappedTIFF::SamplesInPlace() const { return FImpl->Samples; }
+
+TSaveFormat TMappedTIFF::SourceFormat() const { return SourceFormatOf(FImpl->File.Structure()); }
+std::vector<TTIFFPage> TMappedTIFF::LoadPages() const { return FImpl->File.LoadPages(); }
+bool TMappedTIFF::HasPages() const { return !FImpl->File.Structure().Pages.empty(); }
 
 TSampleArray TMappedTIFF::LoadWords() const
 {

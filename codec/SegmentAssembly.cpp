@@ -34,6 +34,7 @@ struct TSegmentGrid {
     std::uint64_t Width = 0, Length = 0;  // of one segment
     std::uint64_t Planes = 1;
     std::uint64_t Channels = 1;  // samples per pixel in one segment
+    std::uint64_t SampleBytes = 2;
 
     std::uint64_t PerPlane() const { return Across * Down; }
     std::uint64_t Count() const { return PerPlane() * Planes; }
@@ -45,6 +46,7 @@ TSegmentGrid GridOf(const TFileStructure& s)
     const bool planar = s.PlanarConfiguration == 2;
     g.Planes = planar ? s.SamplesPerPixel : 1;
     g.Channels = planar ? 1 : s.SamplesPerPixel;
+    g.SampleBytes = s.BytesPerSample();
     if (s.IsTiled) {
         g.Width = s.TileWidth;
         g.Length = s.TileLength;
@@ -73,7 +75,7 @@ TSegmentPlace PlaceOf(const TFileStructure& s, const TSegmentGrid& g, std::uint6
 
 std::uint64_t DecodedBytes(const TSegmentPlace& p, const TSegmentGrid& g)
 {
-    return p.DecodedRows * p.DecodedColumns * g.Channels * 2;
+    return p.DecodedRows * p.DecodedColumns * g.Channels * g.SampleBytes;
 }
 
 // RGB rows, the common case: the three running sums stay in registers
@@ -111,11 +113,48 @@ void FinishRows(std::uint16_t* samples, std::uint64_t rows, std::uint64_t rowSam
     }
 }
 
+// 8-bit rows: the differences summed up byte by byte, then each value v
+// widened to the word v * 257, which every transform keeps exact.
+void FinishByteRows(std::uint8_t* bytes, std::uint64_t rows, std::uint64_t rowSamples, std::uint64_t channels,
+                    const TFileStructure& s)
+{
+    if (s.Predictor != 2)
+        return;
+    for (std::uint64_t r = 0; r < rows; ++r) {
+        std::uint8_t* row = bytes + r * rowSamples;
+        for (std::uint64_t i = channels; i < rowSamples; ++i)
+            row[i] = std::uint8_t(row[i] + row[i - channels]);
+    }
+}
+
+void WidenBytes(const std::uint8_t* bytes, std::uint64_t count, std::uint16_t* words)
+{
+    for (std::uint64_t i = 0; i < count; ++i)
+        words[i] = std::uint16_t(bytes[i] * 257u);
+}
+
 class TSegmentReader {
 public:
     TSegmentReader(int fileHandle, const TFileStructure& s) : FHandle(fileHandle), FStructure(s) {}
 
-    // Reads segment `index` and decodes it into `output`.
+    // Segment `index` as `rows` rows of `rowSamples` words in machine order,
+    // the predictor undone.
+    void DecodeWords(std::size_t index, std::uint16_t* words, std::uint64_t rows, std::uint64_t rowSamples,
+                     std::uint64_t channels)
+    {
+        const std::uint64_t count = rows * rowSamples;
+        if (FStructure.BitsPerSample == 8) {
+            FBytes.resize(count);
+            Decode(index, FBytes);
+            FinishByteRows(FBytes.data(), rows, rowSamples, channels, FStructure);
+            WidenBytes(FBytes.data(), count, words);
+            return;
+        }
+        Decode(index, {reinterpret_cast<std::uint8_t*>(words), count * 2});
+        FinishRows(words, rows, rowSamples, channels, FStructure);
+    }
+
+private:
     void Decode(std::size_t index, std::span<std::uint8_t> output)
     {
         const std::uint32_t byteCount = FStructure.StripByteCounts[index];
@@ -124,10 +163,10 @@ public:
         Decompress(FStructure.Compression, FInput, output);
     }
 
-private:
     int FHandle;
     const TFileStructure& FStructure;
     std::vector<std::uint8_t> FInput;
+    std::vector<std::uint8_t> FBytes;  // an 8-bit segment before widening
 };
 
 // Whole-width strips of all channels: decoded straight into their rows,
@@ -138,9 +177,7 @@ void AssembleInPlace(TSegmentReader& reader, const TFileStructure& s, const TSeg
     const std::uint64_t rowSamples = std::uint64_t(s.Width) * g.Channels;
     for (std::uint64_t i = first; i < g.Count(); i += step) {
         const TSegmentPlace p = PlaceOf(s, g, i);
-        std::uint16_t* target = samples + p.Row * rowSamples;
-        reader.Decode(i, {reinterpret_cast<std::uint8_t*>(target), p.Rows * rowSamples * 2});
-        FinishRows(target, p.Rows, rowSamples, g.Channels, s);
+        reader.DecodeWords(i, samples + p.Row * rowSamples, p.Rows, rowSamples, g.Channels);
     }
 }
 
@@ -184,8 +221,7 @@ void AssembleThroughBuffer(TSegmentReader& reader, const TFileStructure& s, cons
     std::vector<std::uint16_t> buffer(std::max<std::uint64_t>(1, g.Length * decodedRowSamples));
     for (std::uint64_t i = 0; i < g.Count(); ++i) {
         const TSegmentPlace p = PlaceOf(s, g, i);
-        reader.Decode(i, {reinterpret_cast<std::uint8_t*>(buffer.data()), DecodedBytes(p, g)});
-        FinishRows(buffer.data(), p.DecodedRows, decodedRowSamples, g.Channels, s);
+        reader.DecodeWords(i, buffer.data(), p.DecodedRows, decodedRowSamples, g.Channels);
         for (std::uint64_t r = 0; r < p.Rows; ++r) {
             const std::uint16_t* from = buffer.data() + r * decodedRowSamples;
             std::uint16_t* to = samples + ((p.Row + r) * s.Width + p.Column) * spp + p.Plane;
@@ -211,9 +247,9 @@ void CheckSegmentLayout(const TFileStructure& s, std::uint64_t fileSize)
         Refuse(FormatText(s.IsTiled ? "Несоответствие количества тайлов: ожидалось %llu, получено %zu"
                                     : "Несоответствие количества стрипов: ожидалось %llu, получено %zu",
                           static_cast<unsigned long long>(g.Count()), s.StripOffsets.size()));
-    const std::uint64_t imageBytes = std::uint64_t(s.Width) * s.Height * s.SamplesPerPixel * 2;
+    const std::uint64_t imageBytes = std::uint64_t(s.Width) * s.Height * s.SamplesPerPixel * g.SampleBytes;
     if (s.IsTiled && (g.Width > kMaxTileSide || g.Length > kMaxTileSide ||
-                      g.Width * g.Length * g.Channels * 2 > std::max(imageBytes, kMaxTileBytes)))
+                      g.Width * g.Length * g.Channels * g.SampleBytes > std::max(imageBytes, kMaxTileBytes)))
         Refuse("Тайл больше изображения");
     const std::uint64_t expansion = MaxExpansion(s.Compression);
     for (std::size_t i = 0; i < s.StripOffsets.size(); ++i) {

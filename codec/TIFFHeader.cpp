@@ -1,5 +1,8 @@
 // The header (classic or BigTIFF) and the walk along the chain of pages to
-// the image directory: the first page that is not a reduced-resolution copy.
+// the image directory, the first page that is not a reduced-resolution
+// copy, and on to the full-resolution pages after it.
+#include <unordered_set>
+
 #include "Refuse.h"
 #include "TIFFDisplayText.h"
 #include "TIFFNumbers.h"
@@ -109,4 +112,24 @@ TDirectoryStart FindImageDirectory(const TByteReader& file)
         return first;
     }
     return page;
+}
+
+std::vector<TDirectoryStart> FindLaterFullPages(const TByteReader& file, const TDirectoryStart& image)
+{
+    std::vector<TDirectoryStart> pages;
+    std::unordered_set<std::uint64_t> seen{image.Offset};
+    TDirectoryStart page = image;
+    // Damage ends the walk with the pages found before it.
+    try {
+        for (int walked = 1; walked < kMaxPagesWalked; ++walked) {
+            const std::uint64_t next = NextDirectoryOffset(file, page);
+            if (next == 0 || !seen.insert(next).second)
+                break;
+            page = ReadDirectoryStart(file, next);
+            if (!IsReducedResolution(file, page))
+                pages.push_back(page);
+        }
+    } catch (const ETIFFError&) {
+    }
+    return pages;
 }

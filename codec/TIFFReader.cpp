@@ -43,8 +43,8 @@ void TakeBitsPerSample(const TRawEntry& entry, const TByteReader& file, TParseSt
     for (std::size_t i = 1; i < bits.size(); ++i)
         if (bits[i] != bits[0])
             Refuse(FormatText("Тег 258: неравномерная битность каналов: %d != %d", bits[0], bits[i]));
-    if (bits[0] != 16)
-        Refuse(FormatText("Поддерживается только 16-битный TIFF. Получено %d бит на сэмпл", bits[0]));
+    if (bits[0] != 8 && bits[0] != 16)
+        Refuse(FormatText("Поддерживаются только 8- и 16-битные TIFF. Получено %d бит на сэмпл", bits[0]));
     state.Result.BitsPerSample = bits[0];
     state.HasBitsPerSample = true;
 }
@@ -146,6 +146,9 @@ void TakeOptionalParameter(const TRawEntry& entry, const TByteReader& file, std:
             break;
         case kTagPlanarConfiguration:
             r.PlanarConfiguration = std::uint16_t(ReadScalarValue(entry, file));
+            break;
+        case kTagNewSubfileType:
+            r.NewSubfileType = ReadScalarValue(entry, file);
             break;
         case kTagSubIFDs: {
             std::vector<std::uint32_t> offsets = ReadCardinalArray(entry, file);
@@ -385,25 +388,68 @@ void CheckRequiredParameters(TParseState& state)
 
 }  // namespace
 
-TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool& originalHadRowsPerStrip)
-{
-    const TByteReader file = OpenTIFFHeader(fileBytes);
-    const TDirectoryStart directory = FindImageDirectory(file);
+namespace {
 
+// One directory's entries into `tags` and its parameters into the state.
+TParseState ReadDirectoryParameters(const TByteReader& file, const TDirectoryStart& directory,
+                                    std::uint64_t& rawDataBudget, bool& originalHadRowsPerStrip, TTIFFTagList& tags)
+{
     TParseState state;
     state.Result.IsBigEndian = file.IsBigEndian();
     state.Result.IsBigTIFF = file.IsBigTIFF();
-    originalHadRowsPerStrip = false;
-    std::uint64_t rawDataBudget = file.Size();
-    TTIFFTagList tags;
     tags.reserve(directory.EntryCount);
-
     for (std::size_t i = 0; i < directory.EntryCount; ++i) {
         const TRawEntry entry = ReadRawEntry(file, EntryOffset(file, directory, i));
         tags.push_back(ReadDirectoryEntry(entry, file, rawDataBudget));
         if (!TakeRequiredParameter(entry, file, state))
             TakeOptionalParameter(entry, file, i, state, originalHadRowsPerStrip);
     }
+    return state;
+}
+
+void FinishStructure(TParseState& state, TTIFFTagList&& tags)
+{
+    CheckRequiredParameters(state);
+    if (state.Result.RowsPerStrip == 0)
+        state.Result.RowsPerStrip = state.Result.Height;
+    state.Result.Tags = std::move(tags);
+}
+
+// The later pages of the image's size, each parsed as the image is; one
+// that cannot be read is left out and the image still opens.
+std::vector<TFileStructure> ReadLaterPages(const TByteReader& file, const TDirectoryStart& image,
+                                           const TFileStructure& imageStructure, std::uint64_t& rawDataBudget)
+{
+    std::vector<TFileStructure> pages;
+    for (const TDirectoryStart& directory : FindLaterFullPages(file, image)) {
+        const std::uint64_t budgetBefore = rawDataBudget;
+        try {
+            bool hadRowsPerStrip = false;
+            TTIFFTagList tags;
+            TParseState state = ReadDirectoryParameters(file, directory, rawDataBudget, hadRowsPerStrip, tags);
+            FinishStructure(state, std::move(tags));
+            if (state.Result.Width == imageStructure.Width && state.Result.Height == imageStructure.Height) {
+                pages.push_back(std::move(state.Result));
+                continue;
+            }
+        } catch (const ETIFFError&) {
+        }
+        rawDataBudget = budgetBefore;  // a page left out holds nothing of the budget
+    }
+    return pages;
+}
+
+}  // namespace
+
+TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool& originalHadRowsPerStrip)
+{
+    const TByteReader file = OpenTIFFHeader(fileBytes);
+    const TDirectoryStart directory = FindImageDirectory(file);
+
+    originalHadRowsPerStrip = false;
+    std::uint64_t rawDataBudget = file.Size();
+    TTIFFTagList tags;
+    TParseState state = ReadDirectoryParameters(file, directory, rawDataBudget, originalHadRowsPerStrip, tags);
 
     TNestedBlockInserter inserter(tags);
     FollowPointer(state.Exif, TDirectoryKind::Exif, file, inserter, rawDataBudget);
@@ -412,10 +458,8 @@ TFileStructure ParseFileStructure(std::span<const std::uint8_t> fileBytes, bool&
     state.Result.ExifInteropTags = ReadExifInterop(tags, file, rawDataBudget);
     FollowSubIFDs(state, file, inserter, rawDataBudget);
 
-    CheckRequiredParameters(state);
-    if (state.Result.RowsPerStrip == 0)
-        state.Result.RowsPerStrip = state.Result.Height;
-    state.Result.Tags = std::move(tags);
+    FinishStructure(state, std::move(tags));
+    state.Result.Pages = ReadLaterPages(file, directory, state.Result, rawDataBudget);
     return std::move(state.Result);
 }
 

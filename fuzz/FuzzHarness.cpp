@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <system_error>
 #include <tuple>
 #include <vector>
@@ -214,6 +215,40 @@ void CheckLoaded(const TLoaded& image)
     }
     CHECK(mainEntries >= 1 && mainEntries <= 1000, "image directory of " + std::to_string(mainEntries) + " entries");
     CHECK(image.Tags().size() <= kMaxListEntries, "a tag list of " + std::to_string(image.Tags().size()) + " entries");
+}
+
+// 8-bit values are held as v * 257.
+void CheckWidened(std::span<const std::uint16_t> words, const TSaveFormat& format, const char* what)
+{
+    if (format.BitsPerSample != 8)
+        return;
+    CHECK(std::all_of(words.begin(), words.end(), [](std::uint16_t v) { return v % 257 == 0; }),
+          std::string(what) + ": an 8-bit sample is not held as a multiple of 257");
+}
+
+// The pages promise their own size in samples, the image's width and
+// height, and with the image no more samples than an image alone may have.
+// Returns how many there were.
+std::size_t CheckPages(TLoaded& image)
+{
+    CheckWidened(image.Pixels.span(), image.Codec.GetSourceFormat(), "the image");
+    const std::uint64_t pixels = std::uint64_t(image.Width) * std::uint64_t(image.Height);
+    std::uint64_t total = image.Pixels.size();
+    const std::vector<TTIFFPage> pages = image.Codec.TakePages();
+    for (const TTIFFPage& page : pages) {
+        CHECK(page.Words != nullptr, "a page without samples");
+        CHECK(page.SamplesPerPixel >= 1 && page.Words->size() == pixels * std::uint64_t(page.SamplesPerPixel),
+              "a page of " + std::to_string(page.Words->size()) + " samples at " +
+                  std::to_string(page.SamplesPerPixel) + " per pixel");
+        CHECK(page.Format.BitsPerSample == 8 || page.Format.BitsPerSample == 16, "a page of odd bit depth");
+        CheckWidened(page.Words->span(), page.Format, "a page");
+        for (const TTIFFTag& tag : page.Tags)
+            CheckTagRecord(tag);
+        CHECK(!page.Tags.empty() && page.Tags.size() <= 1000, "a page's directory has too many entries");
+        total += page.Words->size();
+    }
+    CHECK(total <= 0x3FFFFFFF, "the image and its pages hold more samples than the limit");
+    return pages.size();
 }
 
 // Loads a file; a refusal comes back as false with the message.
@@ -445,12 +480,14 @@ void CompareTags(const TLoaded& source, const TOutputTags& out, const TLoaded& s
 
 // What a file answers to TMappedTIFF: its refusal message, "" when it opens
 // and, where its rows do not lie in place, decodes as the command line does.
-std::string MappedRefusal(const std::string& path)
+std::string MappedRefusal(const std::string& path, std::size_t& pages)
 {
+    pages = 0;
     try {
         TMappedTIFF mapped(path);
-        if (!mapped.RowsLieInPlace())
+        if (!mapped.RowsLieInPlace() || mapped.HasPages())
             mapped.LoadWords();
+        pages = mapped.LoadPages().size();
     } catch (const ETIFFError& e) {
         return e.what();
     }
@@ -511,10 +548,14 @@ void FuzzLoad(const std::uint8_t* data, std::size_t size)
         CHECK(size == 0, std::string("system error on a non-empty file: ") + e.what());
         return;
     }
-    CHECK(MappedRefusal(path) == refusal, "the mapped file is answered otherwise than the load: \"" +
-                                              MappedRefusal(path) + "\" instead of \"" + refusal + "\"");
-    if (loaded)
-        CheckLoaded(image);
+    std::size_t mappedPages = 0;
+    const std::string mappedRefusal = MappedRefusal(path, mappedPages);
+    CHECK(mappedRefusal == refusal, "the mapped file is answered otherwise than the load: \"" + mappedRefusal +
+                                        "\" instead of \"" + refusal + "\"");
+    if (!loaded)
+        return;
+    CheckLoaded(image);
+    CHECK(CheckPages(image) == mappedPages, "the mapped file has other pages than the load");
 }
 
 // The same image saved in the source's packing, or, for a plain source, in
@@ -555,6 +596,7 @@ void FuzzRoundTrip(const std::uint8_t* data, std::size_t size)
     if (!Load(path, source, refusal))
         return;
     CheckLoaded(source);
+    CheckPages(source);
 
     // The tag set the crop job writes for the image saved whole.
     const TOutputTagSet out = BuildOutputTagSet(source.Tags(), source.Codec.GetExifInteropTags(),

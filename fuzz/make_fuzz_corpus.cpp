@@ -1,8 +1,9 @@
 // Writes the seed corpus of the fuzz targets into a folder: small files
-// written by libtiff (both byte orders, planar 1 and 2, EXIF and GPS,
-// profiles, several pages, SubIFDs, LZW, Deflate and PackBits with and
-// without the predictor, tiles, BigTIFF, a preview page ahead of the image,
-// and the kinds the reader refuses) and
+// written by libtiff (both byte orders, 8 and 16 bits, planar 1 and 2, EXIF
+// and GPS, profiles, several pages, pages of the image's size after it,
+// SubIFDs, LZW, Deflate and PackBits with and without the predictor, tiles,
+// BigTIFF, a preview page ahead of the image, and the kinds the reader
+// refuses) and
 // hand-built files that reach what no writer produces.
 //
 //   make_fuzz_corpus FOLDER
@@ -51,12 +52,16 @@ struct TLibTiffFile {
     std::uint16_t Predictor = PREDICTOR_NONE;
     bool BigTIFF = false;
     bool PreviewFirst = false;  // a reduced-resolution page before the image
+    // Pages of the image's size after it: an infrared page of these bits
+    // (0: none), then a transparency mask when asked.
+    std::uint16_t InfraredBits = 0;
+    bool MaskPage = false;
 };
 
 std::vector<std::uint8_t> RowBytes(const TLibTiffFile& f, std::uint32_t row, int sample)
 {
     const int perPixel = f.Planar == PLANARCONFIG_SEPARATE ? 1 : f.Samples;
-    std::vector<std::uint8_t> bytes(std::size_t(f.Width) * perPixel * (f.Bits / 8));
+    std::vector<std::uint8_t> bytes(std::size_t(f.Width) * perPixel * ((f.Bits + 7) / 8));
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = std::uint8_t(row * 31 + i * 7 + sample * 101 + 1);
     return bytes;
@@ -150,6 +155,20 @@ bool WriteReducedImage(TIFF* tif, const TLibTiffFile& f)
     return WritePixels(tif, small) && TIFFWriteDirectory(tif);
 }
 
+// One sample per pixel at the image's size, as a directory: an infrared page
+// or a mask.
+bool WriteSameSizePage(TIFF* tif, const TLibTiffFile& f, std::uint16_t bits, std::uint32_t subfileType)
+{
+    TLibTiffFile page = f;
+    page.Samples = 1;
+    page.Bits = bits;
+    page.Metadata = false;
+    SetImageFields(tif, page);
+    if (subfileType != 0)
+        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, subfileType);
+    return WritePixels(tif, page) && TIFFWriteDirectory(tif);
+}
+
 bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
 {
     const std::string path = gFolder + "/" + name;
@@ -181,6 +200,10 @@ bool WriteLibTiff(const std::string& name, const TLibTiffFile& f)
         SetImageFields(tif, page);
         ok = WritePixels(tif, page) && TIFFWriteDirectory(tif);
     }
+    if (ok && f.InfraredBits != 0)
+        ok = WriteSameSizePage(tif, f, f.InfraredBits, 0);
+    if (ok && f.MaskPage)
+        ok = WriteSameSizePage(tif, f, 8, FILETYPE_MASK);
     if (ok && f.Exif) {
         ok = TIFFCreateEXIFDirectory(tif) == 0;
         TIFFSetField(tif, EXIFTAG_EXPOSURETIME, 1.0 / 125);
@@ -264,8 +287,23 @@ void LibTiffSeeds()
         write("rgb-preview-first", {.Samples = 3, .Compression = lzw, .PreviewFirst = true});
         write("gray-bigtiff-preview-first", {.Compression = packbits, .BigTIFF = true, .PreviewFirst = true});
 
-        // What the reader refuses.
+        // 8 bits in every packing, and pages of the image's size after it.
         write("rgb-8bit", {.Samples = 3, .RowsPerStrip = 1, .Bits = 8});
+        write("gray-8bit-lzw-p2", {.RowsPerStrip = 2, .Bits = 8, .Compression = lzw, .Predictor = horizontal});
+        write("rgb-8bit-zip-p2", {.Samples = 3, .Bits = 8, .Compression = zip, .Predictor = horizontal});
+        write("rgba-8bit-planar-packbits",
+              {.Samples = 4, .Planar = separate, .RowsPerStrip = 2, .Bits = 8, .Compression = packbits});
+        write("rgb-8bit-tiled-old-deflate",
+              {.Width = 20, .Samples = 3, .Bits = 8, .Compression = COMPRESSION_DEFLATE, .Tiled = true});
+        write("gray-8bit-bigtiff-planar", {.Samples = 2, .Planar = separate, .Bits = 8, .BigTIFF = true});
+        write("rgb-infrared", {.Samples = 3, .RowsPerStrip = 2, .InfraredBits = 16});
+        write("rgb-8bit-lzw-infrared-8bit-mask",
+              {.Samples = 3, .Bits = 8, .Compression = lzw, .PreviewFirst = true, .InfraredBits = 8, .MaskPage = true});
+        write("rgb-zip-p2-infrared-bigtiff",
+              {.Samples = 3, .Compression = zip, .Predictor = horizontal, .BigTIFF = true, .InfraredBits = 16});
+
+        // What the reader refuses.
+        write("rgb-12bit", {.Samples = 3, .RowsPerStrip = 1, .Bits = 12});
     }
 }
 

@@ -13,13 +13,15 @@ TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustmen
                                result.IsBigEndian, words);
         result.Tags = reader.GetAllTags();
         result.ExifInteropTags = reader.GetExifInteropTags();
+        result.Format = reader.GetSourceFormat();
+        result.Pages = reader.TakePages();
         result.Words = std::make_shared<const TSampleArray>(std::move(words));
     }
     result.Adjustments = adjustments.Read();
     result.Bitmap =
         RenderToBitmap(result.Words->span(), result.Width, result.Height, result.Samples, result.Photometric,
                        result.Adjustments.Brightness, result.Adjustments.SContrast, result.Adjustments.Gamma);
-    result.TagRows = BuildTagListRows(result.Tags, result.IsBigEndian);
+    result.TagRows = BuildTagListRows(result.Tags, result.IsBigEndian, result.Pages);
     if (search.Wanted)
         result.FilmFrames =
             SearchFilmFrames(search, *result.Words, result.Width, result.Height, result.Samples, result.Photometric);

@@ -20,6 +20,8 @@ struct TLoadResult {
     TSharedSamples Words;
     TTIFFTagList Tags;
     TTIFFTagList ExifInteropTags;      // under the EXIF directory, for saving
+    TSaveFormat Format;                // the file's packing, kept when it is saved
+    std::vector<TTIFFPage> Pages;      // of the image's size, after it in the file
     std::vector<TTagListRow> TagRows;  // the tag panel's rows, header first
     TAdjustments Adjustments;          // what the bitmap was rendered with
     TSharedBitmap Bitmap;

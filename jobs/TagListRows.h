@@ -24,4 +24,7 @@ std::string TagSummaryText(std::size_t tagCount, bool isBigEndian);
 // Columns: "Имя тега", "Тег", "Тип", "Кол.", "Значение", "Расшифровка".
 using TTagListRow = std::array<std::string, 6>;
 
-std::vector<TTagListRow> BuildTagListRows(const TTIFFTagList& tags, bool isBigEndian);
+// The pages' entries follow the image's, each under its page's prefix
+// ("→ Страница 2: "), and count in the summary.
+std::vector<TTagListRow> BuildTagListRows(const TTIFFTagList& tags, bool isBigEndian,
+                                          const std::vector<TTIFFPage>& pages = {});

@@ -2,8 +2,10 @@
 // The background part of a lossless transform: the new sample array and its
 // first display bitmap, as one value that the window installs whole.
 #include <cstdint>
+#include <vector>
 
 #include "Adjustments.h"
+#include "CropTIFFUnit.h"
 #include "DisplayBitmap.h"
 #include "ImageTransform.h"
 #include "SampleArray.h"
@@ -13,11 +15,13 @@ struct TTransformRequest {
     std::int32_t Width = 0, Height = 0, Samples = 0;
     std::uint16_t Photometric = 0;
     TTransformType Transform = tt90CW;
+    std::vector<TTIFFPage> Pages;  // the image's size, to go with it
 };
 
 struct TTransformResult {
     TSharedSamples Words;
     std::int32_t Width = 0, Height = 0;
+    std::vector<TTIFFPage> Pages;
     TAdjustments Adjustments;  // what the bitmap was rendered with
     TSharedBitmap Bitmap;
 };
@@ -25,3 +29,9 @@ struct TTransformResult {
 // Throws what TransformWords and RenderToBitmap throw ("Result too large"
 // for a result beyond 1073741823 samples).
 TTransformResult TransformImage(const TTransformRequest& request, const TPublishedAdjustments& adjustments);
+
+// The pages of a `width` × `height` image turned and mirrored with it, and
+// inverted with it only where they hold image samples (InvertsWithImage); a
+// page the transform leaves alone keeps its samples without a copy.
+std::vector<TTIFFPage> TransformPages(const std::vector<TTIFFPage>& pages, std::int32_t width, std::int32_t height,
+                                      TTransformType transform);

@@ -10,7 +10,8 @@
 
 #include "TIFFNumbers.h"
 
-enum class TDirectoryKind { Image, Exif, Gps, Interop, SubIFD };
+// Page: a later page of the image's size, listed after the image's entries.
+enum class TDirectoryKind { Image, Exif, Gps, Interop, SubIFD, Page };
 
 // The directories one pointer entry names, which the writer rebuilds.
 struct TNestedDirectory {
@@ -27,6 +28,7 @@ inline constexpr std::array<TNestedDirectory, 3> kNestedDirectories = {{
 
 inline constexpr std::string_view kNestedNameMark = "→ ";
 inline constexpr std::string_view kSubIFDName = "SubIFD";
+inline constexpr std::string_view kPageName = "Страница";
 
 // Null for any other tag.
 constexpr const TNestedDirectory* FindNestedDirectoryByPointer(std::uint16_t pointerTagId)
@@ -67,6 +69,13 @@ inline std::string SubIFDNamePrefix(std::size_t index)
     return std::string(kNestedNameMark) + std::string(kSubIFDName) + " #" + std::to_string(index) + ": ";
 }
 
+// Pages are counted as in the saved file, the image being page 1:
+// "→ Страница 2: ".
+inline std::string PageNamePrefix(std::size_t pageNumber)
+{
+    return std::string(kNestedNameMark) + std::string(kPageName) + " " + std::to_string(pageNumber) + ": ";
+}
+
 constexpr bool IsImageDirectoryEntryName(std::string_view tagName) { return !tagName.starts_with(kNestedNameMark); }
 
 // Which directory a flat-list entry came from, by its name.
@@ -77,5 +86,7 @@ inline TDirectoryKind DirectoryOfEntryName(std::string_view tagName)
     for (const TNestedDirectory& directory : kNestedDirectories)
         if (tagName.starts_with(NestedNamePrefix(directory)))
             return directory.Kind;
+    if (tagName.substr(kNestedNameMark.size()).starts_with(std::string(kPageName) + " "))
+        return TDirectoryKind::Page;
     return TDirectoryKind::SubIFD;
 }

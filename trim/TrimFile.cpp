@@ -9,6 +9,7 @@
 #include "FrameSize.h"
 #include "JobFailure.h"
 #include "OutputPath.h"
+#include "TransformWork.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct TSourceImage {
     std::int32_t Width, Height;
     TSharedSamples Words;  // empty: the file's rows are cut in place
     TImageTransformState Transform;
+    std::vector<TTIFFPage> Pages;  // transformed with the image
 };
 
 std::string FailureText(std::exception_ptr error)
@@ -29,9 +31,10 @@ std::string FailureText(std::exception_ptr error)
 
 TSourceImage Decode(const TMappedTIFF& file, const std::vector<TTransformType>& transforms)
 {
-    TSourceImage image{file, file.Width(), file.Height(), {}, {}};
+    TSourceImage image{file, file.Width(), file.Height(), {}, {}, file.LoadPages()};
     TSampleArray words = file.LoadWords();
     for (const TTransformType transform : transforms) {
+        image.Pages = TransformPages(image.Pages, image.Width, image.Height, transform);
         TSampleArray turned;
         std::int32_t width = 0, height = 0;
         TransformWords(words.span(), image.Width, image.Height, file.SamplesPerPixel(), transform, turned, width,
@@ -121,6 +124,8 @@ void WriteCut(const TSourceImage& image, const TPlannedCut& cut, const TTrimJob&
     request.OriginalOrientation = image.Transform.IsOriginalOrientation();
     request.Tags = image.File.GetAllTags();
     request.ExifInteropTags = image.File.GetExifInteropTags();
+    request.Format = image.File.SourceFormat();
+    request.Pages = image.Pages;
     CropAndSave(request);
 }
 
@@ -134,7 +139,8 @@ TFileOutcome TrimFile(const std::string& source, const TTrimJob& job, const TOut
     std::optional<TSourceImage> image;
     try {
         file.emplace(source);
-        const bool decode = !job.Transforms.empty() || !file->RowsLieInPlace();
+        // Pages are cut with the image, so their file goes the decoded way.
+        const bool decode = !job.Transforms.empty() || !file->RowsLieInPlace() || file->HasPages();
         image.emplace(decode ? Decode(*file, job.Transforms)
                              : TSourceImage{*file, file->Width(), file->Height(), {}, {}});
         const std::string folder = job.OutputFolder.empty() ? FolderOf(source) : job.OutputFolder;

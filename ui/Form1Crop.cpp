@@ -70,6 +70,8 @@ void TForm1::CropByFrame(bool DoCrop)
     request.OriginalOrientation = FTransformState.IsOriginalOrientation();
     request.Tags = CurrentTags;
     request.ExifInteropTags = CurrentExifInteropTags;
+    request.Format = FSourceFormat;
+    request.Pages = FPages;
     StartCropSaveJob(
         FJobHandOver, std::move(request),
         [this, savedWidth, savedHeight, batchScan, number](std::string& croppedFile) {

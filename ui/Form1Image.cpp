@@ -10,6 +10,7 @@ void TForm1::ReleaseImage(bool releaseTags)
     Loupe->Dismiss();
     FCachedBitmap.reset();
     FOriginalWords.reset();
+    FPages.clear();
     FFilmFrameNote.clear();
     if (releaseTags) {
         CurrentTags.clear();
@@ -31,6 +32,8 @@ void TForm1::InstallLoadedImage(TLoadResult&& image, const QString& fileName, co
     FOriginalSamples = image.Samples;
     FOriginalPhotometric = image.Photometric;
     FOriginalWords = std::move(image.Words);
+    FSourceFormat = image.Format;
+    FPages = std::move(image.Pages);
     CurrentTags = std::move(image.Tags);
     CurrentExifInteropTags = std::move(image.ExifInteropTags);
 

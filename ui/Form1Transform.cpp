@@ -46,8 +46,8 @@ void TForm1::PerformImageTransform(TTransformType Transform)
     std::vector<TScanFrame> frames =
         carryFrames ? TransformedFrames(Transform, FScanFrames.Frames(), FOriginalWidth, FOriginalHeight)
                     : std::vector<TScanFrame>{};
-    TTransformRequest request{FOriginalWords,   FOriginalWidth,       FOriginalHeight,
-                              FOriginalSamples, FOriginalPhotometric, Transform};
+    TTransformRequest request{FOriginalWords,       FOriginalWidth, FOriginalHeight, FOriginalSamples,
+                              FOriginalPhotometric, Transform,      FPages};
     StartTransformJob(
         FJobHandOver, std::move(request), FPublishedAdjustments,
         [this, Transform, frameSize, framePos, carryFrames, frames = std::move(frames)](TTransformResult& result) {
@@ -64,6 +64,7 @@ void TForm1::TransformSucceeded(TTransformResult& result, TTransformType transfo
     FRenderWorker->InvalidateRenders();
     ReleaseImage(false);
     FOriginalWords = std::move(result.Words);
+    FPages = std::move(result.Pages);
     FOriginalWidth = result.Width;
     FOriginalHeight = result.Height;
     FCachedBitmap = std::move(result.Bitmap);

@@ -417,6 +417,10 @@ public:
     std::int32_t FOriginalHeight = 0;
     std::int32_t FOriginalSamples = 0;
     std::uint16_t FOriginalPhotometric = 0;
+    // The file's packing, and its pages of the image's size as transformed
+    // with the image: both go into the saved file.
+    TSaveFormat FSourceFormat;
+    std::vector<TTIFFPage> FPages;
     TImageTransformState FTransformState;
 
     TPoint FFrameSizeInPixels;

@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "TIFFReader.h"
 
 // "Файл не найден: <name>" for a missing file or a folder.
 void RefuseMissingFile(const std::string& fileName);
+
+// The packing of a parsed image or page, as a save keeps it.
+TSaveFormat SourceFormatOf(const TFileStructure& structure);
 
 class TOpenedTIFF {
 public:
@@ -27,6 +31,13 @@ public:
     // The refusals that come after the parse: too many samples, strips that
     // do not make up the image. Nothing of the samples is read before.
     void CheckSamples() const;
+    // Leaves out the pages whose segments do not make up their image or
+    // whose samples would take the image and the pages kept before them
+    // beyond the cap on samples. Nothing of their samples is read before.
+    void CheckPages();
+    // The pages checked above, decoded; one whose data turns out damaged is
+    // left out.
+    std::vector<TTIFFPage> LoadPages() const;
 
 private:
     void Close() noexcept;

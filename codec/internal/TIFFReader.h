@@ -1,7 +1,8 @@
 #pragma once
 // The structure reader: header, the first directory with the EXIF, GPS,
-// Interoperability and SubIFD directories it points to, and the image
-// parameters the pixel loader needs. Reads in place; every read is bounded.
+// Interoperability and SubIFD directories it points to, the image
+// parameters the pixel loader needs, and the later pages of the image's
+// size. Reads in place; every read is bounded.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -40,6 +41,7 @@ struct TFileStructure {
     std::uint16_t SamplesPerPixel = 1;
     std::uint16_t RowsPerStrip = 0;
     std::uint16_t PlanarConfiguration = 1;
+    std::uint32_t NewSubfileType = 0;
     // Tiles instead of strips: TileWidth and TileLength, and the tiles'
     // offsets and byte counts in StripOffsets and StripByteCounts.
     bool IsTiled = false;
@@ -53,9 +55,14 @@ struct TFileStructure {
     // The Interoperability directory that the EXIF directory points to:
     // not in the flat list, which holds what the image directory points to.
     TTIFFTagList ExifInteropTags;
+    // The later full-resolution pages of the image's width and height, in
+    // the chain's order; their own entries only, no sub-directories.
+    std::vector<TFileStructure> Pages;
 
-    // Uncompressed strips: the samples lie in the file as they are.
-    bool HasPlainStrips() const { return Compression == kCompressionNone && !IsTiled; }
+    // Uncompressed 16-bit strips: the samples lie in the file as they are.
+    // 8-bit samples are widened, so they go the way of compressed ones.
+    bool HasPlainStrips() const { return Compression == kCompressionNone && !IsTiled && BitsPerSample == 16; }
+    std::uint64_t BytesPerSample() const { return BitsPerSample == 8 ? 1 : 2; }
 };
 
 struct TDirectoryStart {
@@ -76,6 +83,10 @@ TByteReader OpenTIFFHeader(std::span<const std::uint8_t> file);
 // reduced-resolution copy (NewSubfileType bit 0), or the first page when
 // all are. Its entries lie inside the file.
 TDirectoryStart FindImageDirectory(const TByteReader& file);
+// The pages after the image in the chain that are not reduced-resolution
+// copies. The walk ends at the chain's end, at a loop, at damage or after
+// as many pages as FindImageDirectory looks at.
+std::vector<TDirectoryStart> FindLaterFullPages(const TByteReader& file, const TDirectoryStart& image);
 // Where entry `index` of the directory starts; `index` = the count gives
 // the link to the next directory.
 std::uint64_t EntryOffset(const TByteReader& file, const TDirectoryStart& directory, std::uint64_t index);

@@ -115,6 +115,7 @@ struct TPacking {
 };
 
 constexpr TPacking kPackings[] = {
+    {"uncompressed strips", 1, 1, false, false},
     {"uncompressed tiles", 1, 1, true, false},
     {"uncompressed strips, BigTIFF", 1, 1, false, true},
     {"LZW strips", 5, 1, false, false},
@@ -131,36 +132,45 @@ constexpr TPacking kPackings[] = {
 TEST(LoaderOracle, EveryPackingLoadsToLibTiffsSamples)
 {
     for (const TPacking& packing : kPackings)
-        for (const bool bigEndian : {false, true})
-            for (const std::uint16_t spp : {1, 2, 3, 4})
-                for (const std::uint16_t planar : {1, 2}) {
-                    if (spp == 1 && planar == 2)
-                        continue;
-                    SCOPED_TRACE(std::string(packing.Name) + (bigEndian ? ", MM" : ", II") + ", " +
-                                 std::to_string(spp) + " samples, planar " + std::to_string(planar));
-                    TOracleImageRequest request;
-                    request.Width = 37;
-                    request.Height = 29;
-                    request.SamplesPerPixel = spp;
-                    request.Planar = planar;
-                    request.BigEndian = bigEndian;
-                    request.RowsPerStrip = bigEndian ? 1 : 8;  // many strips, or a few
-                    request.Compression = packing.Compression;
-                    request.Predictor = packing.Predictor;
-                    request.TileWidth = request.TileLength = packing.Tiled ? 16 : 0;
-                    request.BigTIFF = packing.BigTIFF;
-                    const TTempFile file("packed.tif");
-                    oracle::WriteWithLibTiff(file.Path(), request);
-                    const oracle::TOracleImage expected = oracle::ReadWithLibTiff(file.Path());
-                    ASSERT_EQ(expected.Compression, packing.Compression);
-                    TCropTIFF reader;
-                    const TLoadResult r = Load(reader, file.Path());
-                    ASSERT_EQ(r.Refusal, "");
-                    EXPECT_EQ(r.Width, 37);
-                    EXPECT_EQ(r.BigEndian, bigEndian);
-                    EXPECT_EQ(r.Samples, expected.Samples);
-                    EXPECT_EQ(r.Samples, oracle::PatternSamples(r.Samples.size()));
-                }
+        for (const std::uint16_t bits : {8, 16})
+            for (const bool bigEndian : {false, true})
+                for (const std::uint16_t spp : {1, 2, 3, 4})
+                    for (const std::uint16_t planar : {1, 2}) {
+                        if (spp == 1 && planar == 2)
+                            continue;
+                        SCOPED_TRACE(std::string(packing.Name) + ", " + std::to_string(bits) + " bits" +
+                                     (bigEndian ? ", MM" : ", II") + ", " + std::to_string(spp) + " samples, planar " +
+                                     std::to_string(planar));
+                        TOracleImageRequest request;
+                        request.Width = 37;
+                        request.Height = 29;
+                        request.SamplesPerPixel = spp;
+                        request.Planar = planar;
+                        request.BigEndian = bigEndian;
+                        request.RowsPerStrip = bigEndian ? 1 : 8;  // many strips, or a few
+                        request.Compression = packing.Compression;
+                        request.Predictor = packing.Predictor;
+                        request.TileWidth = request.TileLength = packing.Tiled ? 16 : 0;
+                        request.BigTIFF = packing.BigTIFF;
+                        request.BitsPerSample = bits;
+                        const TTempFile file("packed.tif");
+                        oracle::WriteWithLibTiff(file.Path(), request);
+                        const oracle::TOracleImage expected = oracle::ReadWithLibTiff(file.Path());
+                        ASSERT_EQ(expected.Compression, packing.Compression);
+                        ASSERT_EQ(expected.BitsPerSample, bits);
+                        TCropTIFF reader;
+                        const TLoadResult r = Load(reader, file.Path());
+                        ASSERT_EQ(r.Refusal, "");
+                        EXPECT_EQ(r.Width, 37);
+                        EXPECT_EQ(r.BigEndian, bigEndian);
+                        EXPECT_EQ(r.Samples, oracle::HeldWords(expected.Samples, bits));
+                        EXPECT_EQ(r.Samples, oracle::HeldWords(oracle::RequestSamples(request), bits));
+                        const TSaveFormat format = reader.GetSourceFormat();
+                        EXPECT_EQ(format.BitsPerSample, bits);
+                        EXPECT_EQ(format.Compression, packing.Compression == 32946 ? 8 : packing.Compression);
+                        EXPECT_EQ(format.Predictor, packing.Predictor);
+                        EXPECT_TRUE(reader.TakePages().empty());
+                    }
 }
 
 // Scanner software may put a reduced preview before the image.

@@ -273,3 +273,26 @@ TEST(MappedTIFF, PackedFilesAreDecodedAndSavedUncompressed)
         EXPECT_EQ(saved.Samples, expected);
     }
 }
+
+// An 8-bit file's rows lie in the file as bytes, not as the words a cut in
+// place would copy: it is decoded, each value v as v * 257.
+TEST(MappedTIFF, EightBitRowsNeverLieInPlace)
+{
+    oracle::TOracleImageRequest request;
+    request.Width = 16;
+    request.Height = 8;
+    request.SamplesPerPixel = 3;
+    request.RowsPerStrip = 1;
+    request.BitsPerSample = 8;
+    const TTempFolder folder;
+    const std::string source = folder / "eight.tif";
+    oracle::WriteWithLibTiff(source, request);
+
+    const TMappedTIFF mapped(source);
+    EXPECT_FALSE(mapped.RowsLieInPlace());
+    EXPECT_TRUE(mapped.SamplesInPlace().empty());
+    EXPECT_EQ(mapped.SourceFormat().BitsPerSample, 8);
+    const TSampleArray words = mapped.LoadWords();
+    EXPECT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()),
+              oracle::HeldWords(oracle::RequestSamples(request), 8));
+}

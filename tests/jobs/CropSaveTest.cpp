@@ -9,10 +9,12 @@
 #include "CropSaveWork.h"
 #include "EventLoop.h"
 #include "JobStarters.h"
+#include "LibTiffOracle.h"
 #include "LoadWork.h"
 #include "OutputPath.h"
 #include "TempFolder.h"
 #include "TestTiff.h"
+#include "TransformWork.h"
 
 namespace {
 
@@ -205,6 +207,49 @@ TEST(CropSaveJob, AFailedWriteReportsTheCropError)
     EXPECT_FALSE(failure->OutOfMemory);
     EXPECT_EQ(CropErrorText(*failure).rfind("Ошибка при обрезке:\r\n", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(request.CroppedFile));
+}
+
+// An 8-bit LZW scan with an infrared page, turned, then cut: the saved file
+// keeps 8 bits and LZW, and its second page is the same rectangle of the
+// turned infrared page.
+// Disabled until the writer writes the given packing and pages.
+TEST(CropSaveFormat, DISABLED_AnEightBitScanKeepsItsPackingAndItsTurnedPage)
+{
+    const TTempFolder temp;
+    const oracle::TOracleImageRequest scan = oracle::EightBitScanWithInfrared(9, 6, 5, 16);
+    const std::string source = temp / "scan.tif";
+    oracle::WriteWithLibTiff(source, scan);
+    TPublishedAdjustments adjustments;
+    const TLoadResult loaded = LoadImageFile(source, adjustments);
+    const TTransformResult turned = TransformImage(
+        {loaded.Words, loaded.Width, loaded.Height, loaded.Samples, loaded.Photometric, tt90CW, loaded.Pages},
+        adjustments);
+
+    TCropSaveRequest request;
+    request.CroppedFile = temp / "cut.tif";
+    request.Words = turned.Words;
+    request.ImageWidth = turned.Width;
+    request.ImageHeight = turned.Height;
+    request.Samples = loaded.Samples;
+    request.Rect = {1, 2, 4, 5};
+    request.OriginalOrientation = false;
+    request.Tags = loaded.Tags;
+    request.Format = loaded.Format;
+    request.Pages = turned.Pages;
+    CropAndSave(request);
+
+    const std::vector<std::uint16_t> image(turned.Words->begin(), turned.Words->end());
+    std::vector<std::uint16_t> expected = RectangleOf(image, turned.Width, 3, 1, 2, 4, 5);
+    for (auto& v : expected)
+        v = std::uint16_t(v / 257);
+    const oracle::TOracleImage written = oracle::ReadWithLibTiff(request.CroppedFile);
+    EXPECT_EQ(written.BitsPerSample, 8);
+    EXPECT_EQ(written.Compression, 5);
+    EXPECT_EQ(written.Samples, expected);
+    const std::vector<std::uint16_t> page(turned.Pages.at(0).Words->begin(), turned.Pages.at(0).Words->end());
+    const oracle::TOracleImage writtenPage = oracle::ReadWithLibTiff(request.CroppedFile, 1);
+    EXPECT_EQ(writtenPage.BitsPerSample, 16);
+    EXPECT_EQ(writtenPage.Samples, RectangleOf(page, turned.Width, 1, 1, 2, 4, 5));
 }
 
 }  // namespace

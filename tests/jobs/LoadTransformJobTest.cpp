@@ -6,6 +6,7 @@
 
 #include "EventLoop.h"
 #include "JobStarters.h"
+#include "LibTiffOracle.h"
 #include "OutputPath.h"
 #include "TempFolder.h"
 #include "TestTiff.h"
@@ -96,16 +97,16 @@ TEST_F(LoadAndTransformJobs, ALoadAsksTheFinderWithTheFrameTurnedToTheImage)
 
 TEST_F(LoadAndTransformJobs, RefusedOrMissingFilesEndInTheLoadError)
 {
-    TTestTiffLayout eightBit;
-    eightBit.BitsPerSample = 8;
-    eightBit.Words = {0x1200};
-    eightBit.PixelDimensionType = 0;
+    TTestTiffLayout twelveBit;
+    twelveBit.BitsPerSample = 12;
+    twelveBit.Words = {0x1200};
+    twelveBit.PixelDimensionType = 0;
     struct TCase {
         std::string File;
         const char* Kind;
     };
     const TCase cases[] = {
-        {FTemp.WriteFile("8bit.tif", MakeTestTiff(eightBit)), "ETIFFError"},
+        {FTemp.WriteFile("12bit.tif", MakeTestTiff(twelveBit)), "ETIFFError"},
         {FTemp / "missing.tif", "ETIFFError"},
     };
     for (const TCase& c : cases) {
@@ -173,7 +174,7 @@ TEST_F(LoadAndTransformJobs, ATurnedBigEndianImageIsSavedBigEndian)
     const std::string file = FTemp.WriteFile("mm.tif", MakeTestTiff(layout));
     const TLoadResult loaded = LoadImageFile(file, *FAdjustments);
     const TTransformResult turned = TransformImage(
-        {loaded.Words, loaded.Width, loaded.Height, loaded.Samples, loaded.Photometric, tt90CCW}, *FAdjustments);
+        {loaded.Words, loaded.Width, loaded.Height, loaded.Samples, loaded.Photometric, tt90CCW, {}}, *FAdjustments);
 
     TCropSaveRequest save;
     save.CroppedFile = FTemp / "turned.tif";
@@ -193,6 +194,70 @@ TEST_F(LoadAndTransformJobs, ATurnedBigEndianImageIsSavedBigEndian)
     EXPECT_EQ(written.Words, std::vector<std::uint16_t>(turned.Words->begin(), turned.Words->end()));
     EXPECT_EQ(written.ExifWidth, 2u);
     EXPECT_EQ(written.ExifHeight, 3u);
+}
+
+std::vector<std::uint16_t> WordsOf(const TSharedSamples& words) { return {words->begin(), words->end()}; }
+
+// An 8-bit scan shows as its 16-bit twin (every value times 257) shows, and
+// its packing and its infrared page come along with the load.
+TEST_F(LoadAndTransformJobs, AnEightBitScanLoadsLikeItsSixteenBitTwinWithItsPage)
+{
+    const oracle::TOracleImageRequest eight = oracle::EightBitScanWithInfrared(40, 30, 5, 8);
+    oracle::TOracleImageRequest sixteen = eight;
+    sixteen.BitsPerSample = 16;
+    sixteen.LaterPages.clear();
+    sixteen.Samples = oracle::HeldWords(eight.Samples, 8);
+    oracle::WriteWithLibTiff(FTemp / "eight.tif", eight);
+    oracle::WriteWithLibTiff(FTemp / "sixteen.tif", sixteen);
+    FAdjustments->Publish({15, 0.3, 1.4});
+
+    const TLoadResult a = LoadImageFile(FTemp / "eight.tif", *FAdjustments);
+    const TLoadResult b = LoadImageFile(FTemp / "sixteen.tif", *FAdjustments);
+    EXPECT_EQ(WordsOf(a.Words), sixteen.Samples);
+    ASSERT_TRUE(a.Bitmap && b.Bitmap);
+    const std::size_t bytes = a.Bitmap->Stride() * std::size_t(a.Bitmap->Height());
+    EXPECT_EQ(std::vector<std::uint8_t>(a.Bitmap->Bits(), a.Bitmap->Bits() + bytes),
+              std::vector<std::uint8_t>(b.Bitmap->Bits(), b.Bitmap->Bits() + bytes));
+    EXPECT_EQ(a.Format.BitsPerSample, 8);
+    EXPECT_EQ(a.Format.Compression, 5);
+    EXPECT_EQ(a.Format.Predictor, 2);
+    ASSERT_EQ(a.Pages.size(), 1u);
+    EXPECT_EQ(WordsOf(a.Pages[0].Words), oracle::HeldWords(eight.LaterPages[0].Samples, 8));
+    EXPECT_TRUE(b.Pages.empty());
+    const auto pageRow = std::find_if(a.TagRows.begin(), a.TagRows.end(), [](const TTagListRow& row) {
+        return row[0] == "→ Страница 2: Ширина изображения (ImageWidth)";
+    });
+    EXPECT_NE(pageRow, a.TagRows.end());
+}
+
+// The pages go with the image: every turn and mirror, and the inversion
+// only where they hold image samples. A page of the image's own samples
+// must come out as the image does.
+TEST_F(LoadAndTransformJobs, PagesAreTurnedMirroredAndInvertedWithTheImage)
+{
+    const std::vector<std::uint16_t> samples = {1, 2, 3, 4, 5, 60000};
+    const TSharedSamples words = std::make_shared<const TSampleArray>([&] {
+        TSampleArray a(samples.size());
+        std::copy(samples.begin(), samples.end(), a.begin());
+        return a;
+    }());
+    TTIFFPage infrared, mask;
+    infrared.Words = mask.Words = words;
+    infrared.InvertsWithImage = true;
+    mask.InvertsWithImage = false;
+    for (const TTransformType transform : {tt90CW, tt90CCW, tt180, ttFlipH, ttInvert}) {
+        SCOPED_TRACE(int(transform));
+        const TTransformResult r = TransformImage({words, 3, 2, 1, 1, transform, {infrared, mask}}, *FAdjustments);
+        ASSERT_EQ(r.Pages.size(), 2u);
+        EXPECT_EQ(WordsOf(r.Pages[0].Words), WordsOf(r.Words));
+        EXPECT_TRUE(r.Pages[0].InvertsWithImage);
+        if (transform == ttInvert) {
+            EXPECT_EQ(r.Pages[1].Words, words) << "a mask keeps its samples, uncopied";
+            EXPECT_EQ(WordsOf(r.Words)[5], 65535 - 60000);
+        } else {
+            EXPECT_EQ(WordsOf(r.Pages[1].Words), WordsOf(r.Words));
+        }
+    }
 }
 
 }  // namespace

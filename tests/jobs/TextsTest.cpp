@@ -79,6 +79,34 @@ TEST(TagListRows, OneRowPerEntryAndASecondRowForATwoPartDecoding)
     EXPECT_EQ(rows[3], (TTagListRow{"", "", "", "", "ASCII →", "AB.C"}));
 }
 
+// A page's entries follow the image's under the page's prefix, numbered as
+// in the saved file, and count in the summary.
+TEST(TagListRows, PagesEntriesFollowUnderTheirPrefix)
+{
+    TTIFFTag width;
+    width.TagID = 256;
+    width.TagName = "ImageWidth";
+    width.DataType = 3;
+    width.Count = 1;
+    width.DisplayValue = "6000";
+    TTIFFTag kind = width;
+    kind.TagID = 254;
+    kind.TagName = "NewSubfileType";
+    kind.DataType = 4;
+    kind.DisplayValue = "4";
+    TTIFFPage infrared, mask;
+    infrared.Tags = {width};
+    mask.Tags = {width, kind};
+
+    const std::vector<TTagListRow> rows = BuildTagListRows({width}, false, {infrared, mask});
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[0][0], "Найдены 4 тега, порядок байтов Little-Endian:");
+    EXPECT_EQ(rows[1][0], "ImageWidth");
+    EXPECT_EQ(rows[2], (TTagListRow{"→ Страница 2: ImageWidth", "256", "SHORT", "1", "6000", ""}));
+    EXPECT_EQ(rows[3][0], "→ Страница 3: ImageWidth");
+    EXPECT_EQ(rows[4], (TTagListRow{"→ Страница 3: NewSubfileType", "254", "LONG", "1", "4", ""}));
+}
+
 TEST(OutOfMemoryText, TellsTheAddressSpaceThatHoldsHere)
 {
     const std::string here = OutOfMemoryText();

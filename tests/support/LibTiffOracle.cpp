@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -59,6 +60,25 @@ void AddExifDirectory(const std::string& path)
     Check(TIFFRewriteDirectory(tif), "rewrite the image directory");
 }
 
+// Samples as libtiff takes them: words in machine order, or bytes.
+std::vector<std::uint8_t> Packed(const std::vector<std::uint16_t>& samples, std::uint16_t bitsPerSample)
+{
+    if (bitsPerSample == 8)
+        return {samples.begin(), samples.end()};
+    std::vector<std::uint8_t> bytes(samples.size() * 2);
+    std::memcpy(bytes.data(), samples.data(), bytes.size());
+    return bytes;
+}
+
+std::vector<std::uint16_t> Unpacked(const std::vector<std::uint8_t>& bytes, std::uint16_t bitsPerSample)
+{
+    if (bitsPerSample == 8)
+        return {bytes.begin(), bytes.end()};
+    std::vector<std::uint16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
 // One tile of one plane (all channels for chunky files), padded with zeros.
 std::vector<std::uint16_t> TileOf(const TOracleImageRequest& request, const std::vector<std::uint16_t>& samples,
                                   std::uint32_t x0, std::uint32_t y0, std::uint16_t plane)
@@ -80,7 +100,7 @@ void WriteTiles(TIFF* tif, const TOracleImageRequest& request, const std::vector
     for (std::uint16_t plane = 0; plane < planes; ++plane)
         for (std::uint32_t y = 0; y < request.Height; y += request.TileLength)
             for (std::uint32_t x = 0; x < request.Width; x += request.TileWidth) {
-                std::vector<std::uint16_t> tile = TileOf(request, samples, x, y, plane);
+                std::vector<std::uint8_t> tile = Packed(TileOf(request, samples, x, y, plane), request.BitsPerSample);
                 Check(TIFFWriteTile(tif, tile.data(), x, y, 0, plane) >= 0, "tile");
             }
 }
@@ -106,19 +126,22 @@ void WriteRows(TIFF* tif, const TOracleImageRequest& request, const std::vector<
 {
     const std::size_t spp = request.SamplesPerPixel;
     std::vector<std::uint16_t> row(std::size_t(request.Width) * spp);
-    // The row is filled afresh for every call: libtiff may swap its bytes in place.
+    // The row is packed afresh for every call: libtiff may swap its bytes in place.
     if (request.Planar == PLANARCONFIG_CONTIG) {
         for (std::uint32_t y = 0; y < request.Height; ++y) {
             std::copy_n(samples.begin() + std::ptrdiff_t(y * row.size()), row.size(), row.begin());
-            Check(TIFFWriteScanline(tif, row.data(), y, 0) == 1, "scanline");
+            std::vector<std::uint8_t> packed = Packed(row, request.BitsPerSample);
+            Check(TIFFWriteScanline(tif, packed.data(), y, 0) == 1, "scanline");
         }
         return;
     }
+    row.resize(request.Width);
     for (std::uint16_t c = 0; c < spp; ++c)
         for (std::uint32_t y = 0; y < request.Height; ++y) {
             for (std::uint32_t x = 0; x < request.Width; ++x)
                 row[x] = samples[(std::size_t(y) * request.Width + x) * spp + c];
-            Check(TIFFWriteScanline(tif, row.data(), y, c) == 1, "scanline");
+            std::vector<std::uint8_t> packed = Packed(row, request.BitsPerSample);
+            Check(TIFFWriteScanline(tif, packed.data(), y, c) == 1, "scanline");
         }
 }
 
@@ -223,24 +246,64 @@ std::vector<std::uint16_t> PatternSamples(std::size_t count, std::uint32_t seed)
     return samples;
 }
 
-void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& request)
+std::vector<std::uint16_t> RequestSamples(const TOracleImageRequest& request)
 {
     const std::size_t count = std::size_t(request.Width) * request.Height * request.SamplesPerPixel;
-    const std::vector<std::uint16_t> samples = request.Samples.empty() ? PatternSamples(count) : request.Samples;
+    if (!request.Samples.empty())
+        return request.Samples;
+    std::vector<std::uint16_t> samples = PatternSamples(count);
+    if (request.BitsPerSample == 8)
+        for (auto& v : samples)
+            v &= 0xFF;
+    return samples;
+}
+
+std::vector<std::uint16_t> HeldWords(std::vector<std::uint16_t> samples, std::uint16_t bitsPerSample)
+{
+    if (bitsPerSample == 8)
+        for (auto& v : samples)
+            v = std::uint16_t(v * 257);
+    return samples;
+}
+
+TOracleImageRequest EightBitScanWithInfrared(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
+                                             std::uint16_t infraredBits)
+{
+    TOracleImageRequest scan;
+    scan.Width = width;
+    scan.Height = height;
+    scan.SamplesPerPixel = 3;
+    scan.BitsPerSample = 8;
+    scan.Compression = compression;
+    scan.Predictor = compression == 5 || compression == 8 ? 2 : 1;
+    scan.Samples = RequestSamples(scan);
+    TOracleImageRequest infrared = scan;
+    infrared.SamplesPerPixel = 1;
+    infrared.BitsPerSample = infraredBits;
+    infrared.Samples = PatternSamples(std::size_t(width) * height, 7);
+    if (infraredBits == 8)
+        for (auto& v : infrared.Samples)
+            v &= 0xFF;
+    scan.LaterPages = {infrared};
+    return scan;
+}
+
+namespace {
+
+void WriteImageDirectory(TIFF* t, const TOracleImageRequest& request)
+{
+    const std::size_t count = std::size_t(request.Width) * request.Height * request.SamplesPerPixel;
+    const std::vector<std::uint16_t> samples = RequestSamples(request);
     if (samples.size() != count)
         throw std::runtime_error("sample count does not match the image");
     const std::uint16_t photometric = request.Photometric
                                           ? request.Photometric
                                           : (request.SamplesPerPixel >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
-
-    const std::string mode = std::string(request.BigEndian ? "wb" : "wl") + (request.BigTIFF ? "8" : "");
-    TTiffHandle tif = Open(path, mode.c_str());
-    TIFF* t = tif.get();
-    if (request.PreviewFirst)
-        WritePreviewPage(t);
+    if (request.SubfileType != 0)
+        Check(TIFFSetField(t, TIFFTAG_SUBFILETYPE, request.SubfileType), "NewSubfileType");
     Check(TIFFSetField(t, TIFFTAG_IMAGEWIDTH, request.Width), "ImageWidth");
     Check(TIFFSetField(t, TIFFTAG_IMAGELENGTH, request.Height), "ImageLength");
-    Check(TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16), "BitsPerSample");
+    Check(TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, request.BitsPerSample), "BitsPerSample");
     Check(TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, request.SamplesPerPixel), "SamplesPerPixel");
     Check(TIFFSetField(t, TIFFTAG_COMPRESSION, request.Compression), "Compression");
     if (request.Predictor != 1)
@@ -272,6 +335,20 @@ void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& reques
     else
         WriteRows(t, request, samples);
     Check(TIFFWriteDirectory(t), "write the image directory");
+}
+
+}  // namespace
+
+void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& request)
+{
+    const std::string mode = std::string(request.BigEndian ? "wb" : "wl") + (request.BigTIFF ? "8" : "");
+    TTiffHandle tif = Open(path, mode.c_str());
+    TIFF* t = tif.get();
+    if (request.PreviewFirst)
+        WritePreviewPage(t);
+    WriteImageDirectory(t, request);
+    for (const TOracleImageRequest& page : request.LaterPages)
+        WriteImageDirectory(t, page);
     tif.reset();
     if (request.WithExif)
         AddExifDirectory(path);
@@ -287,11 +364,12 @@ void ReadTiles(TIFF* t, TOracleImage& image)
     const std::size_t spp = image.SamplesPerPixel;
     const bool planar = image.Planar == PLANARCONFIG_SEPARATE;
     const std::size_t channels = planar ? 1 : spp;
-    std::vector<std::uint16_t> tile(TIFFTileSize64(t) / 2);
+    std::vector<std::uint8_t> bytes(TIFFTileSize64(t));
     for (std::uint16_t plane = 0; plane < (planar ? spp : 1); ++plane)
         for (std::uint32_t y0 = 0; y0 < image.Height; y0 += tileLength)
             for (std::uint32_t x0 = 0; x0 < image.Width; x0 += tileWidth) {
-                Check(TIFFReadTile(t, tile.data(), x0, y0, 0, plane) >= 0, "read tile");
+                Check(TIFFReadTile(t, bytes.data(), x0, y0, 0, plane) >= 0, "read tile");
+                const std::vector<std::uint16_t> tile = Unpacked(bytes, image.BitsPerSample);
                 for (std::uint32_t y = y0; y < std::min(y0 + tileLength, image.Height); ++y)
                     for (std::uint32_t x = x0; x < std::min(x0 + tileWidth, image.Width); ++x)
                         for (std::size_t c = 0; c < channels; ++c)
@@ -317,8 +395,8 @@ TOracleImage ReadWithLibTiff(const std::string& path, int page)
     TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &image.Photometric);
     image.StripCount = TIFFNumberOfStrips(t);
     image.BigEndian = TIFFIsBigEndian(t) != 0;
-    if (image.BitsPerSample != 16)
-        throw std::runtime_error("not a 16-bit file");
+    if (image.BitsPerSample != 8 && image.BitsPerSample != 16)
+        throw std::runtime_error("neither an 8- nor a 16-bit file");
 
     const std::size_t spp = image.SamplesPerPixel;
     image.Samples.resize(std::size_t(image.Width) * image.Height * spp);
@@ -326,10 +404,11 @@ TOracleImage ReadWithLibTiff(const std::string& path, int page)
         ReadTiles(t, image);
         return image;
     }
-    std::vector<std::uint16_t> row(TIFFScanlineSize64(t) / 2);
+    std::vector<std::uint8_t> bytes(TIFFScanlineSize64(t));
     for (std::uint16_t plane = 0; plane < (image.Planar == PLANARCONFIG_SEPARATE ? spp : 1); ++plane)
         for (std::uint32_t y = 0; y < image.Height; ++y) {
-            Check(TIFFReadScanline(t, row.data(), y, plane) == 1, "read scanline");
+            Check(TIFFReadScanline(t, bytes.data(), y, plane) == 1, "read scanline");
+            const std::vector<std::uint16_t> row = Unpacked(bytes, image.BitsPerSample);
             auto* out = image.Samples.data() + std::size_t(y) * image.Width * spp;
             if (image.Planar == PLANARCONFIG_SEPARATE)
                 for (std::uint32_t x = 0; x < image.Width; ++x)

@@ -27,8 +27,24 @@ struct TOracleImageRequest {
     std::uint32_t TileWidth = 0;    // not 0: tiles of TileWidth × TileLength
     std::uint32_t TileLength = 0;
     bool BigTIFF = false;
-    bool PreviewFirst = false;  // a reduced-resolution page comes before the image
+    bool PreviewFirst = false;         // a reduced-resolution page comes before the image
+    std::uint16_t BitsPerSample = 16;  // 8: Samples hold values up to 255
+    std::uint32_t SubfileType = 0;     // NewSubfileType, written when not 0
+    // Pages written after this one, each with its own parameters.
+    std::vector<TOracleImageRequest> LaterPages;
 };
+
+// The samples WriteWithLibTiff writes for `request`.
+std::vector<std::uint16_t> RequestSamples(const TOracleImageRequest& request);
+
+// The words the product holds for samples of `bitsPerSample`: an 8-bit
+// value v as v * 257, 16-bit ones as they are.
+std::vector<std::uint16_t> HeldWords(std::vector<std::uint16_t> samples, std::uint16_t bitsPerSample);
+
+// An 8-bit RGB scan, as casual scanning writes it, with an infrared page of
+// its size and of `infraredBits` after it; both with their samples filled in.
+TOracleImageRequest EightBitScanWithInfrared(std::uint32_t width, std::uint32_t height, std::uint16_t compression,
+                                             std::uint16_t infraredBits);
 
 // A deterministic pattern that uses both bytes of every sample.
 std::vector<std::uint16_t> PatternSamples(std::size_t count, std::uint32_t seed = 1);
@@ -49,8 +65,8 @@ struct TOracleImage {
     std::vector<std::uint16_t> Samples;  // interleaved, machine order
 };
 
-// Reads directory `page` of a 16-bit file, strips or tiles; throws
-// std::runtime_error.
+// Reads directory `page` of an 8- or 16-bit file, strips or tiles, with
+// 8-bit values as they are; throws std::runtime_error.
 TOracleImage ReadWithLibTiff(const std::string& path, int page = 0);
 
 enum class TOracleDirectory { Image, Exif, Gps, ExifInterop };

@@ -14,6 +14,7 @@ TEST(Directories, EntryNamesTellTheirDirectory)
         {"→ GPS: GPSVersionID", TDirectoryKind::Gps},
         {"→ Interop: InteroperabilityIndex", TDirectoryKind::Interop},
         {"→ SubIFD #12: NewSubfileType", TDirectoryKind::SubIFD},
+        {"→ Страница 2: ImageWidth", TDirectoryKind::Page},
         {"EXIF: not nested", TDirectoryKind::Image},
     };
     for (const auto& [name, kind] : cases)
@@ -23,5 +24,6 @@ TEST(Directories, EntryNamesTellTheirDirectory)
     EXPECT_EQ(FindNestedDirectoryByName("Interop")->PointerTagID, 40965);
     EXPECT_EQ(FindNestedDirectoryByPointer(330), nullptr);
     EXPECT_EQ(SubIFDNamePrefix(12), "→ SubIFD #12: ");
+    EXPECT_EQ(PageNamePrefix(2), "→ Страница 2: ");
     EXPECT_THROW(NestedDirectory(TDirectoryKind::SubIFD), std::out_of_range);
 }

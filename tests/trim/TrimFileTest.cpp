@@ -9,6 +9,7 @@
 #include "FilmScanGenerator.h"
 #include "LibTiffOracle.h"
 #include "TempFolder.h"
+#include "CropTIFFUnit.h"
 #include "TrimFile.h"
 
 namespace {
@@ -93,6 +94,60 @@ TEST(TrimFile, AnOutputRefusedByTheRunIsReportedAndNotWritten)
     EXPECT_TRUE(outcome.Written.empty());
     EXPECT_EQ(outcome.Problems, std::vector<std::string>{"не записан " + (temp / "c_a.tif") + ": это исходный файл"});
     EXPECT_FALSE(std::filesystem::exists(temp / "c_a.tif"));
+}
+
+// The rectangle at (1, 2), 3 × 2, of a 6 × 4 image turned a quarter
+// clockwise: the turned image's pixel (x, y) is the source's (y, 3 - x).
+std::vector<std::uint16_t> TurnedRectangle(const std::vector<std::uint16_t>& words, int samples)
+{
+    std::vector<std::uint16_t> out;
+    for (int y = 2; y < 4; ++y)
+        for (int x = 1; x < 4; ++x)
+            for (int s = 0; s < samples; ++s)
+                out.push_back(words[(std::size_t(3 - x) * 6 + y) * samples + s]);
+    return out;
+}
+
+// The scan's rectangle at (1, 2), 3 × 2, once turned a quarter clockwise,
+// written as c_eight.tif into `folder`.
+oracle::TOracleImageRequest TrimEightBitScan(const TTempFolder& folder)
+{
+    const oracle::TOracleImageRequest scan = oracle::EightBitScanWithInfrared(6, 4, 8, 16);
+    oracle::WriteWithLibTiff(folder / "eight.tif", scan);
+    TTrimJob job;
+    job.Rect = TCropRect{1, 2, 3, 2};
+    job.Transforms = {tt90CW};
+    job.Prefix = "c_";
+    const TFileOutcome outcome = TrimFile(folder / "eight.tif", job, AnyOutput());
+    EXPECT_EQ(outcome.Written.size(), 1u) << (outcome.Problems.empty() ? "" : outcome.Problems.front());
+    return scan;
+}
+
+TEST(TrimFile, AnEightBitScanIsTurnedAndCutToItsSamples)
+{
+    const TTempFolder temp;
+    const oracle::TOracleImageRequest scan = TrimEightBitScan(temp);
+    TCropTIFF reader;
+    int width = 0, height = 0, spp = 0;
+    std::uint16_t photometric = 0;
+    bool bigEndian = false;
+    TSampleArray words;
+    reader.LoadTIFFAsWords(temp / "c_eight.tif", width, height, spp, photometric, bigEndian, words);
+    EXPECT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()),
+              oracle::HeldWords(TurnedRectangle(scan.Samples, 3), 8));
+}
+
+// Disabled until the writer writes the given packing and pages.
+TEST(TrimFile, DISABLED_AnEightBitScanKeepsItsPackingAndItsTurnedPage)
+{
+    const TTempFolder temp;
+    const oracle::TOracleImageRequest scan = TrimEightBitScan(temp);
+
+    const oracle::TOracleImage image = oracle::ReadWithLibTiff(temp / "c_eight.tif");
+    EXPECT_EQ(image.BitsPerSample, 8);
+    EXPECT_EQ(image.Compression, 8);
+    EXPECT_EQ(image.Samples, TurnedRectangle(scan.Samples, 3));
+    EXPECT_EQ(oracle::ReadWithLibTiff(temp / "c_eight.tif", 1).Samples, TurnedRectangle(scan.LaterPages[0].Samples, 1));
 }
 
 }  // namespace

@@ -192,9 +192,9 @@ TEST_F(BatchTest, TheFirstOpenChoosesTheOutputFolderAndLaterOnesKeepIt)
 TEST_F(BatchTest, AnUnreadableFileKeepsItsPlaceSoTheUserCanStepOn)
 {
     QStringList files = WriteFive();
-    TTestTiffLayout eightBit = Layout(7, 5);
-    eightBit.BitsPerSample = 8;
-    files[1] = WriteScan(QStringLiteral("batch/a2.tif"), eightBit);
+    TTestTiffLayout twelveBit = Layout(7, 5);
+    twelveBit.BitsPerSample = 12;
+    files[1] = WriteScan(QStringLiteral("batch/a2.tif"), twelveBit);
     TForm1& form = OpenWindowOn(files);
 
     form.btnNext->click();

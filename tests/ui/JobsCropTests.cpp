@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "JobsFixture.h"
+#include "LibTiffOracle.h"
 #include "SpinEdit.h"
 
 namespace {
@@ -27,7 +28,82 @@ std::vector<std::uint16_t> RotatedClockwise(const std::vector<std::uint16_t>& wo
     return out;
 }
 
+// An 8-bit LZW scan with an 8-bit infrared page after it.
+oracle::TOracleImageRequest EightBitScanWithInfrared()
+{
+    return oracle::EightBitScanWithInfrared(kWidth, kHeight, 5, 8);
+}
+
+// Each 8-bit value v as the word 257 * (255 - v): v * 257 inverted.
+std::vector<std::uint16_t> InvertedWords(const std::vector<std::uint16_t>& values)
+{
+    std::vector<std::uint16_t> words;
+    for (const std::uint16_t v : values)
+        words.push_back(std::uint16_t(257 * (255 - v)));
+    return words;
+}
+
+std::vector<std::uint16_t> WordsOf(const TSharedSamples& words) { return {words->begin(), words->end()}; }
+
 }  // namespace
+
+// An 8-bit scan shows, inverts with its infrared page and is cut to the
+// frame's samples; the written file, now on show, is read back as those.
+TEST_F(JobsCropTest, AnEightBitScanShowsInvertsAndCropsWithItsPage)
+{
+    const oracle::TOracleImageRequest scan = EightBitScanWithInfrared();
+    const QString source = ScanPath(QStringLiteral("eight.tif"));
+    oracle::WriteWithLibTiff(source.toStdString(), scan);
+    TForm1& form = OpenWindowOn({source});
+    ASSERT_TRUE(form.FCachedBitmap);
+    ASSERT_TRUE(form.FOriginalWords);
+    EXPECT_EQ(WordsOf(form.FOriginalWords), oracle::HeldWords(scan.Samples, 8));
+    EXPECT_EQ(form.FSourceFormat.BitsPerSample, 8);
+    ASSERT_EQ(form.FPages.size(), 1u);
+
+    form.BtnInvert->click();
+    ASSERT_TRUE(WaitUntilIdle());
+    const std::vector<std::uint16_t> inverted = InvertedWords(scan.Samples);
+    EXPECT_EQ(WordsOf(form.FOriginalWords), inverted);
+    ASSERT_EQ(form.FPages.size(), 1u);
+    EXPECT_EQ(WordsOf(form.FPages[0].Words), InvertedWords(scan.LaterPages[0].Samples));
+
+    SetFrame(form, {16, 12}, {3, 5});
+    form.BtnSave->click();
+    ASSERT_TRUE(WaitUntilIdle());
+    ASSERT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join("|").toStdString();
+    EXPECT_EQ(form.FInputFile, ScanPath(QStringLiteral("[] eight.tif")));
+    EXPECT_EQ(WordsOf(form.FOriginalWords), RectangleOf(inverted, kWidth, 3, 3, 5, 16, 12));
+}
+
+// The written file keeps the scan's 8 bits and LZW, and its inverted
+// infrared page cut to the frame as its second page.
+// Disabled until the writer writes the given packing and pages.
+TEST_F(JobsCropTest, DISABLED_AnEightBitScanIsSavedWithItsPackingAndItsPage)
+{
+    const oracle::TOracleImageRequest scan = EightBitScanWithInfrared();
+    const QString source = ScanPath(QStringLiteral("eight.tif"));
+    oracle::WriteWithLibTiff(source.toStdString(), scan);
+    TForm1& form = OpenWindowOn({source});
+    form.BtnInvert->click();
+    ASSERT_TRUE(WaitUntilIdle());
+    SetFrame(form, {16, 12}, {3, 5});
+    form.BtnSave->click();
+    ASSERT_TRUE(WaitUntilIdle());
+
+    const std::string written = ScanPath(QStringLiteral("[] eight.tif")).toStdString();
+    const oracle::TOracleImage image = oracle::ReadWithLibTiff(written);
+    EXPECT_EQ(image.BitsPerSample, 8);
+    EXPECT_EQ(image.Compression, 5);
+    std::vector<std::uint16_t> values = scan.Samples;
+    for (auto& v : values)
+        v = std::uint16_t(255 - v);
+    EXPECT_EQ(image.Samples, RectangleOf(values, kWidth, 3, 3, 5, 16, 12));
+    std::vector<std::uint16_t> infrared = scan.LaterPages[0].Samples;
+    for (auto& v : infrared)
+        v = std::uint16_t(255 - v);
+    EXPECT_EQ(oracle::ReadWithLibTiff(written, 1).Samples, RectangleOf(infrared, kWidth, 1, 3, 5, 16, 12));
+}
 
 TEST_F(JobsCropTest, TheFramesSamplesGoBitForBitIntoANewFileInTheSourcesByteOrder)
 {

@@ -91,9 +91,9 @@ TEST_F(JobsLoadTest, TheLoadRendersWithTheTrackBarsMovedWhileNoImageWasShown)
 TEST_F(JobsLoadTest, ARefusedFileIsReportedAndTheShownImageStays)
 {
     const QString good = WriteScan(QStringLiteral("good.tif"), Layout(12, 10));
-    TTestTiffLayout eightBit = Layout(7, 5);
-    eightBit.BitsPerSample = 8;
-    const QString bad = WriteScan(QStringLiteral("eight.tif"), eightBit);
+    TTestTiffLayout twelveBit = Layout(7, 5);
+    twelveBit.BitsPerSample = 12;
+    const QString bad = WriteScan(QStringLiteral("twelve.tif"), twelveBit);
     TForm1& form = OpenWindowOn({good, bad});
     const TSharedBitmap shown = form.FCachedBitmap;
     const QString title = form.windowTitle();
@@ -105,7 +105,7 @@ TEST_F(JobsLoadTest, ARefusedFileIsReportedAndTheShownImageStays)
     ASSERT_EQ(Dialogs->Messages.size(), 1);
     EXPECT_TRUE(Dialogs->Messages[0].startsWith(QStringLiteral("Ошибка при загрузке файла:\r\nETIFFError: ")))
         << Dialogs->Messages[0].toStdString();
-    EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("8"))) << Dialogs->Messages[0].toStdString();
+    EXPECT_TRUE(Dialogs->Messages[0].contains(QStringLiteral("12"))) << Dialogs->Messages[0].toStdString();
     EXPECT_EQ(form.FCachedBitmap, shown);
     EXPECT_EQ(form.windowTitle(), title);
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("12 →"));
