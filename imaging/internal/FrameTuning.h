@@ -86,13 +86,16 @@ struct TStripTuning {
     double MinShortSideShare = 0.08;  // a frame's shorter side against the scan's
     double MinAspect = 0.6;           // frame length along the film against its width across
     double MaxAspect = 3.0;
-    double LengthSlack = 0.07;        // frames of one film agree in length within this share
-    double ShortestDarkEnd = 0.5;     // a frame shorter than the others by a dark end still shows this share
-    double EdgeTrimShare = 0.1;       // the part of a side left out at its ends when placing the side
-    std::int32_t SamplesPerCell = 4;  // pixels sampled along a side per grid cell
-    float StepShare = 0.5f;           // a side's step on the samples, against the cells' picture threshold
-    double MinFrameToUser = 0.9;      // a film frame smaller than this share of the user's frame is not one
-    std::size_t MinFrames = 2;        // fewer are left to the single frame's search
+    double LengthSlack = 0.07;          // frames of one film agree in length within this share
+    double ShortestDarkEnd = 0.5;       // a frame shorter than the others by a dark end still shows this share
+    double EdgeTrimShare = 0.1;         // the part of a side left out at its ends when placing the side
+    std::int32_t SamplesPerCell = 4;    // pixels sampled along a side per grid cell
+    float StepShare = 0.5f;             // a side's step on the samples, against the cells' picture threshold
+    double MinFrameToUser = 0.9;        // a film frame smaller than this share of the user's frame is not one
+    std::size_t MinFrames = 2;          // fewer are left to the single frame's search
+    double PitchSlack = 0.1;            // steps between frames a whole number of pitches within this share
+    double PitchPictureOnDark = 0.005;  // a frame at the pitch shows picture on this share of its cells
+    double PitchPictureOnBright = 0.1;  //   or, the picture darker than the base, on this share
 };
 
 inline constexpr TStripTuning kStrips{};
