@@ -261,6 +261,28 @@ std::vector<double> AlongProfile(const TStripView& view, const TPictureCells& ce
     return share;
 }
 
+// A strip's lone whole frame lies between frames the border cuts, across gaps of one length.
+bool BetweenCutFrames(const std::vector<double>& profile, const TRun& run)
+{
+    const std::int32_t n = std::int32_t(profile.size());
+    auto picture = [&](std::int32_t i) { return profile[std::size_t(i)] >= kStrips.FrameRowShare; };
+    std::array<std::int32_t, 2> gaps{};
+    for (const std::int32_t way : {-1, 1}) {
+        std::int32_t i = way < 0 ? run.First - 1 : run.Last + 1, gap = 0;
+        for (; i >= 0 && i < n && !picture(i); i += way)
+            ++gap;
+        if (i < 0 || i >= n)
+            return false;
+        std::int32_t shown = 0, length = 0;
+        for (; i >= 0 && i < n; i += way, ++length)
+            shown += picture(i);
+        if (shown < kStrips.CutFramePicture * length || gap > kStrips.MaxGapShare * run.Length())
+            return false;
+        gaps[way > 0] = gap;
+    }
+    return std::abs(gaps[0] - gaps[1]) <= std::max<double>(kStrips.GapSlackCells, kStrips.LengthSlack * run.Length());
+}
+
 // A frame's size in cells against the grid's: sprocket holes and edge print are far smaller.
 bool PlausibleShape(std::int32_t along, std::int32_t across, const TCoarseGrid& grid)
 {
@@ -348,10 +370,10 @@ TSpan Trimmed(TSpan span)
 
 // Where a side is sampled along its trimmed length: every few pixels on a
 // large scan, placed alike from either end so a mirrored scan samples alike.
-std::vector<std::int32_t> SamplePositions(TSpan span, std::int32_t step)
+std::vector<std::int32_t> SamplePositions(TSpan span, std::int32_t step, std::int32_t perCell)
 {
     const TSpan inner = Trimmed(span);
-    std::vector<std::int32_t> at = SymmetricPositions(inner.Length(), std::max(1, step / kStrips.SamplesPerCell));
+    std::vector<std::int32_t> at = SymmetricPositions(inner.Length(), std::max(1, step / perCell));
     for (std::int32_t& a : at)
         a += inner.Begin;
     return at;
@@ -422,7 +444,7 @@ std::optional<TSpan> PlaceBand(const TStripView& view, const TRun& band, const s
 {
     std::vector<std::int32_t> rows;
     for (const TSpan& f : frames)
-        for (const std::int32_t a : SamplePositions(f, view.Grid.Step))
+        for (const std::int32_t a : SamplePositions(f, view.Grid.Step, kStrips.BandSamplesPerCell))
             rows.push_back(a);
     const auto [low, high] = PlaceSides(view, band, rows, true);
     if (low.Strength < minStrength || high.Strength < minStrength || low.At <= 0 || high.At >= view.AcrossPixels())
@@ -436,7 +458,8 @@ std::optional<TSpan> PlaceBand(const TStripView& view, const TRun& band, const s
 std::optional<TSpan> PlaceEnds(const TStripView& view, const TRun& run, TSpan across, double minStrength,
                                std::int32_t filmLength)
 {
-    const auto [low, high] = PlaceSides(view, run, SamplePositions(across, view.Grid.Step), false);
+    const auto [low, high] =
+        PlaceSides(view, run, SamplePositions(across, view.Grid.Step, kStrips.SamplesPerCell), false);
     const bool lowClear = low.Strength >= minStrength && low.At > 0;
     const bool highClear = high.Strength >= minStrength && high.At < view.AlongPixels();
     if (lowClear && highClear)
@@ -489,8 +512,13 @@ TCellStrips ReadCells(const TStripView& view, const TPictureCells& cells)
         for (const TRun& r : runs.back())
             lengths.push_back(r.Length());
     }
-    if (lengths.size() < kStrips.MinFrames)
+    if (lengths.empty())
         return strips;
+    if (lengths.size() == 1) {  // a lone frame shows the strip it belongs to, or is no frame of a strip
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            if (!runs[b].empty() && !BetweenCutFrames(profiles[b], runs[b].front()))
+                return strips;
+    }
     const std::int32_t length = MedianOf(lengths);
     for (std::size_t b = 0; b < bands.size(); ++b) {
         std::vector<TRun> kept = KeepFilmLength(runs[b], length, view.Grid.Rows);
