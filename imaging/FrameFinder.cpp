@@ -99,7 +99,9 @@ TFilmFrames FindFilmFramesOrDecline(std::span<const std::uint16_t> samples, std:
         found.Frames.push_back(frame);
         return found;
     }
-    found.Frames = strips.Frames(1);
+    // A clear frame of another size is the user's to settle.
+    if (frame.Reason != TFrameDecline::OtherFrameSize)
+        found.Frames = strips.Frames(1);
     if (found.Frames.empty())
         found.Decline = frame.Reason;
     return found;

@@ -240,7 +240,8 @@ std::vector<TRun> FindBands(const TStripView& view, const TPictureCells& cells)
     return bands;
 }
 
-std::vector<TRun> FramesAlong(const TStripView& view, const TPictureCells& cells, const TRun& band)
+// The share of picture across the band's inner part at each row along it.
+std::vector<double> AlongProfile(const TStripView& view, const TPictureCells& cells, const TRun& band)
 {
     const std::int32_t inset = std::int32_t(band.Length() * kStrips.InnerShare);
     const std::int32_t first = band.First + inset, last = band.Last - inset;
@@ -257,7 +258,29 @@ std::vector<TRun> FramesAlong(const TStripView& view, const TPictureCells& cells
     }
     for (double& v : share)
         v /= last - first + 1;
-    return InnerRuns(share, kStrips.FrameRowShare, kStrips.FrameRowShare);
+    return share;
+}
+
+// A strip's lone whole frame lies between frames the border cuts, across gaps of one length.
+bool BetweenCutFrames(const std::vector<double>& profile, const TRun& run)
+{
+    const std::int32_t n = std::int32_t(profile.size());
+    auto picture = [&](std::int32_t i) { return profile[std::size_t(i)] >= kStrips.FrameRowShare; };
+    std::array<std::int32_t, 2> gaps{};
+    for (const std::int32_t way : {-1, 1}) {
+        std::int32_t i = way < 0 ? run.First - 1 : run.Last + 1, gap = 0;
+        for (; i >= 0 && i < n && !picture(i); i += way)
+            ++gap;
+        if (i < 0 || i >= n)
+            return false;
+        std::int32_t shown = 0, length = 0;
+        for (; i >= 0 && i < n; i += way, ++length)
+            shown += picture(i);
+        if (shown < kStrips.CutFramePicture * length || gap > kStrips.MaxGapShare * run.Length())
+            return false;
+        gaps[way > 0] = gap;
+    }
+    return std::abs(gaps[0] - gaps[1]) <= std::max<double>(kStrips.GapSlackCells, kStrips.LengthSlack * run.Length());
 }
 
 // A frame's size in cells against the grid's: sprocket holes and edge print are far smaller.
@@ -347,10 +370,10 @@ TSpan Trimmed(TSpan span)
 
 // Where a side is sampled along its trimmed length: every few pixels on a
 // large scan, placed alike from either end so a mirrored scan samples alike.
-std::vector<std::int32_t> SamplePositions(TSpan span, std::int32_t step)
+std::vector<std::int32_t> SamplePositions(TSpan span, std::int32_t step, std::int32_t perCell)
 {
     const TSpan inner = Trimmed(span);
-    std::vector<std::int32_t> at = SymmetricPositions(inner.Length(), std::max(1, step / kStrips.SamplesPerCell));
+    std::vector<std::int32_t> at = SymmetricPositions(inner.Length(), std::max(1, step / perCell));
     for (std::int32_t& a : at)
         a += inner.Begin;
     return at;
@@ -363,7 +386,8 @@ struct TStripFrame {
 struct TStripAnswer {
     std::vector<TStripFrame> Frames;
     std::int32_t Bands = 0;
-    double Strength = 0;  // of the bands' sides, to choose between equally good readings
+    std::size_t AtPitch = 0;  // frames placed by the pitch, not by their own picture
+    double Strength = 0;      // of the bands' sides, to choose between equally good readings
 };
 
 // The scan summed over the `sampled` positions at each position of a side's
@@ -420,7 +444,7 @@ std::optional<TSpan> PlaceBand(const TStripView& view, const TRun& band, const s
 {
     std::vector<std::int32_t> rows;
     for (const TSpan& f : frames)
-        for (const std::int32_t a : SamplePositions(f, view.Grid.Step))
+        for (const std::int32_t a : SamplePositions(f, view.Grid.Step, kStrips.BandSamplesPerCell))
             rows.push_back(a);
     const auto [low, high] = PlaceSides(view, band, rows, true);
     if (low.Strength < minStrength || high.Strength < minStrength || low.At <= 0 || high.At >= view.AcrossPixels())
@@ -434,7 +458,8 @@ std::optional<TSpan> PlaceBand(const TStripView& view, const TRun& band, const s
 std::optional<TSpan> PlaceEnds(const TStripView& view, const TRun& run, TSpan across, double minStrength,
                                std::int32_t filmLength)
 {
-    const auto [low, high] = PlaceSides(view, run, SamplePositions(across, view.Grid.Step), false);
+    const auto [low, high] =
+        PlaceSides(view, run, SamplePositions(across, view.Grid.Step, kStrips.SamplesPerCell), false);
     const bool lowClear = low.Strength >= minStrength && low.At > 0;
     const bool highClear = high.Strength >= minStrength && high.At < view.AlongPixels();
     if (lowClear && highClear)
@@ -460,6 +485,7 @@ bool FitsUserFrame(const TStripView& view, const TStripFrame& f, TPoint frameSiz
 struct TCellStrips {
     std::vector<TRun> Bands;
     std::vector<std::vector<TRun>> Runs;
+    std::vector<std::vector<double>> Profiles;  // each band's share of picture along it
     float PixelContrast = 0;
     std::size_t Count() const
     {
@@ -476,16 +502,23 @@ TCellStrips ReadCells(const TStripView& view, const TPictureCells& cells)
     strips.PixelContrast = cells.PixelContrast;
     const std::vector<TRun> bands = FindBands(view, cells);
     std::vector<std::vector<TRun>> runs;
+    std::vector<std::vector<double>> profiles;
     std::vector<std::int32_t> lengths;
     for (const TRun& band : bands) {
-        runs.push_back(FramesAlong(view, cells, band));
+        profiles.push_back(AlongProfile(view, cells, band));
+        runs.push_back(InnerRuns(profiles.back(), kStrips.FrameRowShare, kStrips.FrameRowShare));
         std::erase_if(runs.back(),
                       [&](const TRun& r) { return !PlausibleShape(r.Length(), band.Length(), view.Grid); });
         for (const TRun& r : runs.back())
             lengths.push_back(r.Length());
     }
-    if (lengths.size() < kStrips.MinFrames)
+    if (lengths.empty())
         return strips;
+    if (lengths.size() == 1) {  // a lone frame shows the strip it belongs to, or is no frame of a strip
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            if (!runs[b].empty() && !BetweenCutFrames(profiles[b], runs[b].front()))
+                return strips;
+    }
     const std::int32_t length = MedianOf(lengths);
     for (std::size_t b = 0; b < bands.size(); ++b) {
         std::vector<TRun> kept = KeepFilmLength(runs[b], length, view.Grid.Rows);
@@ -493,14 +526,149 @@ TCellStrips ReadCells(const TStripView& view, const TPictureCells& cells)
             continue;
         strips.Bands.push_back(bands[b]);
         strips.Runs.push_back(std::move(kept));
+        strips.Profiles.push_back(std::move(profiles[b]));
     }
     return strips;
+}
+
+// The frames of one band placed on the samples, in order along it.
+std::vector<TStripFrame> PlaceBandFrames(const TStripView& view, const std::vector<TRun>& kept, TSpan across,
+                                         double minStrength, TPoint frameSize)
+{
+    std::vector<TStripFrame> placed;
+    std::vector<std::int32_t> clearLengths;
+    std::vector<std::optional<TSpan>> ends;
+    for (const TRun& r : kept) {
+        ends.push_back(PlaceEnds(view, r, across, minStrength, 0));
+        if (ends.back())
+            clearLengths.push_back(ends.back()->Length());
+    }
+    const std::int32_t filmLength = MedianOf(clearLengths);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const auto along = ends[i] ? ends[i] : PlaceEnds(view, kept[i], across, minStrength, filmLength);
+        if (!along)
+            continue;
+        const TStripFrame f{*along, across};
+        const bool overlaps = !placed.empty() && placed.back().Along.End > f.Along.Begin;
+        if (!overlaps &&
+            PlausibleShape(f.Along.Length() / view.Grid.Step, f.Across.Length() / view.Grid.Step, view.Grid) &&
+            FitsUserFrame(view, f, frameSize))
+            placed.push_back(f);
+    }
+    return placed;
+}
+
+// The film's pitch: the least step between neighbouring frames of a band, when
+// every other step is a whole number of it; 0 when the steps disagree.
+std::int32_t FilmPitch(const std::vector<std::vector<TStripFrame>>& bands)
+{
+    std::vector<std::int32_t> steps;
+    for (const auto& frames : bands)
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            steps.push_back(frames[i].Along.Begin - frames[i - 1].Along.Begin);
+    if (steps.empty())
+        return 0;
+    const std::int32_t pitch = *std::min_element(steps.begin(), steps.end());
+    for (const std::int32_t step : steps) {
+        const double times = std::round(double(step) / pitch);
+        if (std::abs(step - times * pitch) > kStrips.PitchSlack * pitch)
+            return 0;
+    }
+    return pitch;
+}
+
+// The grid's cells whose centres lie in a span of pixels along the film.
+TRun CellsOf(const TStripView& view, TSpan span)
+{
+    const std::vector<std::int32_t>& at = view.Grid.RowPixel;
+    const auto first = std::lower_bound(at.begin(), at.end(), span.Begin);
+    const auto end = std::lower_bound(at.begin(), at.end(), span.End);
+    return {std::int32_t(first - at.begin()), std::int32_t(end - at.begin()) - 1};
+}
+
+// A place at the film's pitch where no frame was placed holds one when enough
+// of its rows show picture: a frame whose ends vanish into a dark rebate. An
+// unexposed frame shows none and stays a gap.
+std::optional<TStripFrame> FrameAtPitch(const TStripView& view, const std::vector<double>& profile, TSpan along,
+                                        std::int32_t gap, TSpan across, double minStrength)
+{
+    if (along.Begin <= 0 || along.End >= view.AlongPixels())
+        return std::nullopt;
+    // The gaps either side hold no picture; at the border, a frame the border cuts would.
+    for (const std::int32_t middle : {along.Begin - gap / 2, along.End + gap / 2}) {
+        const TRun at = CellsOf(view, {middle, middle + 1});
+        const std::int32_t cell = std::clamp(at.First, 0, view.Grid.Rows - 1);
+        if (profile[std::size_t(cell)] >= kStrips.FrameRowShare)
+            return std::nullopt;
+    }
+    const TRun cells = CellsOf(view, along);
+    const std::int32_t trim = std::int32_t(cells.Length() * kStrips.EdgeTrimShare);
+    std::int32_t rows = 0;
+    double picture = 0;
+    for (std::int32_t r = cells.First + trim; r <= cells.Last - trim; ++r, ++rows)
+        picture += profile[std::size_t(r)];
+    // Dust and hairs are dark: against a bright base they pass for picture, against a dark one they vanish.
+    const double least = view.Polarity > 0 ? kStrips.PitchPictureOnDark : kStrips.PitchPictureOnBright;
+    if (rows <= 0 || picture < least * rows)
+        return std::nullopt;
+    // An end that shows places the frame; the pitch alone otherwise.
+    if (const auto placed = PlaceEnds(view, cells, across, minStrength, along.Length()))
+        if (std::abs(placed->Begin - along.Begin) <= kStrips.PitchSlack * along.Length())
+            return TStripFrame{*placed, across};
+    return TStripFrame{along, across};
+}
+
+// Frames missed between and beside the placed ones, where the pitch says a frame lies.
+std::size_t FillAtPitch(const TStripView& view, const TCellStrips& strips, std::vector<std::vector<TStripFrame>>& bands,
+                        double minStrength)
+{
+    std::size_t filled = 0;
+    const std::int32_t pitch = FilmPitch(bands);
+    std::vector<std::int32_t> lengths;
+    for (const auto& frames : bands)
+        for (const TStripFrame& f : frames)
+            lengths.push_back(f.Along.Length());
+    const std::int32_t length = MedianOf(lengths);
+    if (pitch <= length)
+        return filled;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+        std::vector<TStripFrame>& frames = bands[b];
+        if (frames.empty())
+            continue;
+        std::vector<std::int32_t> begins;
+        for (std::int32_t at = frames.front().Along.Begin - pitch; at > 0; at -= pitch)
+            begins.push_back(at);
+        for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+            const std::int32_t step = frames[i + 1].Along.Begin - frames[i].Along.Begin;
+            const std::int32_t times = std::int32_t(std::lround(double(step) / pitch));
+            for (std::int32_t k = 1; k < times; ++k)
+                begins.push_back(frames[i].Along.Begin + std::int32_t(std::lround(double(step) * k / times)));
+        }
+        for (std::int32_t at = frames.back().Along.Begin + pitch; at + length < view.AlongPixels(); at += pitch)
+            begins.push_back(at);
+        const TSpan across = frames.front().Across;
+        for (const std::int32_t begin : begins) {
+            const auto f =
+                FrameAtPitch(view, strips.Profiles[b], {begin, begin + length}, pitch - length, across, minStrength);
+            if (!f)
+                continue;
+            const auto next = std::lower_bound(frames.begin(), frames.end(), *f, [](const auto& a, const auto& c) {
+                return a.Along.Begin < c.Along.Begin;
+            });
+            const bool clear = (next == frames.end() || f->Along.End < next->Along.Begin) &&
+                               (next == frames.begin() || std::prev(next)->Along.End < f->Along.Begin);
+            if (clear)
+                frames.insert(next, *f), ++filled;
+        }
+    }
+    return filled;
 }
 
 TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoint frameSize)
 {
     TStripAnswer answer;
     const double minStrength = kStrips.StepShare * strips.PixelContrast;
+    std::vector<std::vector<TStripFrame>> bands(strips.Bands.size());
     for (std::size_t b = 0; b < strips.Bands.size(); ++b) {
         const std::vector<TRun>& kept = strips.Runs[b];
         std::vector<TSpan> coarse;
@@ -510,28 +678,11 @@ TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoi
         if (!across)
             continue;
         ++answer.Bands;
-        std::vector<TStripFrame> placed;
-        std::vector<std::int32_t> clearLengths;
-        std::vector<std::optional<TSpan>> ends;
-        for (const TRun& r : kept) {
-            ends.push_back(PlaceEnds(view, r, *across, minStrength, 0));
-            if (ends.back())
-                clearLengths.push_back(ends.back()->Length());
-        }
-        const std::int32_t filmLength = MedianOf(clearLengths);
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            const auto along = ends[i] ? ends[i] : PlaceEnds(view, kept[i], *across, minStrength, filmLength);
-            if (!along)
-                continue;
-            const TStripFrame f{*along, *across};
-            const bool overlaps = !placed.empty() && placed.back().Along.End > f.Along.Begin;
-            if (!overlaps &&
-                PlausibleShape(f.Along.Length() / view.Grid.Step, f.Across.Length() / view.Grid.Step, view.Grid) &&
-                FitsUserFrame(view, f, frameSize))
-                placed.push_back(f);
-        }
-        answer.Frames.insert(answer.Frames.end(), placed.begin(), placed.end());
+        bands[b] = PlaceBandFrames(view, kept, *across, minStrength, frameSize);
     }
+    answer.AtPitch = FillAtPitch(view, strips, bands, minStrength);
+    for (const auto& frames : bands)
+        answer.Frames.insert(answer.Frames.end(), frames.begin(), frames.end());
     return answer;
 }
 
@@ -539,6 +690,8 @@ bool Better(const TStripAnswer& a, const TStripAnswer& b)
 {
     if (a.Frames.size() != b.Frames.size())
         return a.Frames.size() > b.Frames.size();
+    if (a.AtPitch != b.AtPitch)
+        return a.AtPitch < b.AtPitch;
     return a.Bands < b.Bands;
 }
 
@@ -603,7 +756,9 @@ std::vector<TFilmFrame> TStripSearch::Frames(std::size_t fewest)
     // call asking for fewer goes on where an earlier one stopped.
     for (; s.Placed < s.Readings.size(); ++s.Placed) {
         const TReading& r = s.Readings[s.Placed];
-        if (r.Count() < fewest || r.Count() <= s.Best.Frames.size())
+        // A reading of as many frames is still worth placing while the best owes some to the pitch.
+        const std::size_t best = s.Best.Frames.size() - (s.Best.AtPitch > 0 ? 1 : 0);
+        if (r.Count() < fewest || r.Count() <= best)
             break;
         // Either way the strips may run, each on a core of its own.
         std::array<TStripAnswer, 2> answers;

@@ -45,6 +45,7 @@ void TForm1::CropByFrame(bool DoCrop)
         input.FrameNumber = *number;
         input.FrameCount = FScanFrames.Count();
         FScanFrames.SetCurrent(*number - 1);
+        UpdateNavigationCaptions(FCurrentIndex);
     }
     const TCropPlan plan = PlanCrop(input);
     // A crop of a batch scan as shown marks its frame saved in the overview.

@@ -85,6 +85,9 @@ void TForm1::GoToFile(int Index, const TFrameArrival& arrival)
     SetBusyState(true);
     if (Index != FCurrentIndex)
         FTravelDirection = Index > FCurrentIndex ? 1 : -1;
+    // The frames found belong to the scan left; the one coming brings its own.
+    if (Index != FCurrentIndex)
+        FScanFrames.Clear();
     FCurrentIndex = Index;
     FInputFile = FFileList.at(Index);
     SetStatusText(QStringLiteral("загрузка файла: ") + FInputFile);
@@ -95,9 +98,11 @@ void TForm1::GoToFile(int Index, const TFrameArrival& arrival)
 
 void TForm1::UpdateNavigationCaptions(int Index)
 {
-    if (FFileList.size() > 1) {
-        btnNext->setText(QStringLiteral("Следующий (%1)").arg(FFileList.size() - Index - 1));
-        BtnPrevious->setText(QString::number(Index));
+    // The counts are the steps the buttons take: the frames left on this scan, then the files.
+    const TStepCounts counts = StepCounts(Index, int(FFileList.size()), FScanFrames.Current(), FScanFrames.Count());
+    if (counts.Shown) {
+        btnNext->setText(QStringLiteral("Следующий (%1)").arg(counts.Next));
+        BtnPrevious->setText(QString::number(counts.Previous));
     } else {
         btnNext->setText(QStringLiteral("Следующий"));
         BtnPrevious->setText(QString());

@@ -52,6 +52,7 @@ void TForm1::PlaceFrameOnFilmFrame(const TFilmFrames& found, const TFrameArrival
         FScanFrames.Found(ScanFramesOf(found), arrival);
         PlaceOnScanFrame(FScanFrames.Current());
     }
+    UpdateNavigationCaptions(FCurrentIndex);
     // A search ending while a job runs leaves the buttons to that job's end.
     if (!IsBusy())
         UpdateButtons();
@@ -67,6 +68,7 @@ void TForm1::PlaceOnScanFrame(int index)
     FFramePosInPixels = {place.Left, place.Top};
     ShowFilmFrameNote(
         FilmFrameFoundText(place.Left, place.Top, frame.TiltDegrees, FScanFrames.Current() + 1, FScanFrames.Count()));
+    UpdateNavigationCaptions(FCurrentIndex);
 }
 
 TBatchStep TForm1::StepFromHere(TStepDirection direction) const

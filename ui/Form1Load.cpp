@@ -40,6 +40,7 @@ void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const Q
         FScanFrames.SavedCropShown();
     else if (!filmFrames)
         FScanFrames.Clear();
+    UpdateNavigationCaptions(FCurrentIndex);
     InstallLoadedImage(std::move(result), fileName, distFolder);
     if (filmFrames)
         PlaceFrameOnFilmFrame(*filmFrames, arrival);
@@ -66,6 +67,7 @@ void TForm1::LoadFailed(const TJobFailure& failure)
     FInputFile = FShownFile;
     // The batch may have moved past the scan whose frames were known: the steps go by files.
     FScanFrames.Clear();
+    UpdateNavigationCaptions(FCurrentIndex);
     Dialogs().ShowMessage(this,
                           QString::fromStdString(failure.OutOfMemory ? OutOfMemoryText() : LoadErrorText(failure)));
     SetBusyState(false);

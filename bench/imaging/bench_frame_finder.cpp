@@ -14,9 +14,9 @@
 //
 // --seeds=heldout (default) evaluates seeds the tuning never saw;
 // --seeds=tuning the ones it was tuned on. --count=N single-frame scans,
-// --strips=N strip scans, --full=N full-size scans. --real=FOLDER reads the
-// TIFFs that realscans/make_tifs.py wrote there, --truth=FILE their truth.json
-// (default FOLDER/../truth.json).
+// --strips=N strip scans (--strip-seed=S from seed S, to look at one case), --full=N full-size scans. --real=FOLDER
+// reads the TIFFs that realscans/make_tifs.py wrote there, --truth=FILE their truth.json (default
+// FOLDER/../truth.json).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -190,6 +190,7 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
 struct TStripOutcome {
     bool CountRight = false, OrderRight = false;
     int Frames = 0, Close = 0, Stray = 0, Overlaps = 0;
+    std::string Boxes;  // truth and found, for a verbose run
 };
 
 TStripOutcome EvaluateStrip(const TFilmScan& scan)
@@ -215,11 +216,16 @@ TStripOutcome EvaluateStrip(const TFilmScan& scan)
         o.Stray += match < 0;
         matchedTo.push_back(match);
     }
-    if (std::getenv("VELLORA_FINDER_VERBOSE") && found.size() != scan.Frames.size()) {
-        for (const TFrameTruth& t : scan.Frames)
-            std::printf("  truth %d,%d %dx%d\n", t.Left, t.Top, t.Width, t.Height);
-        for (const TFilmFrame& f : found)
-            std::printf("  found %d,%d %dx%d\n", f.Left, f.Top, f.Width, f.Height);
+    if (std::getenv("VELLORA_FINDER_VERBOSE") && (found.size() != scan.Frames.size() || o.Stray > 0)) {
+        char line[96];
+        for (const TFrameTruth& t : scan.Frames) {
+            std::snprintf(line, sizeof line, "  truth %d,%d %dx%d\n", t.Left, t.Top, t.Width, t.Height);
+            o.Boxes += line;
+        }
+        for (const TFilmFrame& f : found) {
+            std::snprintf(line, sizeof line, "  found %d,%d %dx%d\n", f.Left, f.Top, f.Width, f.Height);
+            o.Boxes += line;
+        }
     }
     o.OrderRight = o.CountRight && o.Close == o.Frames && std::is_sorted(matchedTo.begin(), matchedTo.end());
     for (std::size_t i = 0; i < found.size(); ++i)
@@ -284,8 +290,8 @@ void RunStripEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSid
         if (r.EdgePrint)
             byLook["edge print"].push_back(o);
         if (std::getenv("VELLORA_FINDER_VERBOSE") && !o.OrderRight)
-            std::printf("strip seed %u %s: %d frames, %d close, %d stray\n", r.Seed, KindName(r).c_str(), o.Frames,
-                        o.Close, o.Stray);
+            std::printf("strip seed %u %s: %d frames, %d close, %d stray\n%s", r.Seed, KindName(r).c_str(), o.Frames,
+                        o.Close, o.Stray, o.Boxes.c_str());
     }
     std::printf("\n=== %d strip scans, long side %d, seeds from %u ===", count, longSide, firstSeed);
     PrintStripTable("Strips (count: the number of whole frames right; close: frames with every edge within 1 % of "
@@ -387,7 +393,7 @@ BENCHMARK(BM_FindFilmFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 
 int main(int argc, char** argv)
 {
-    std::uint32_t first = kHeldOutSeeds;
+    std::uint32_t first = kHeldOutSeeds, stripSeed = 0;
     int count = 400, fullCount = 8, stripCount = 200, threads = 2;
     std::string realFolder, realTruth;
     std::vector<char*> rest{argv[0]};
@@ -402,6 +408,8 @@ int main(int argc, char** argv)
             realTruth = argv[i] + 8;
         else if (std::strncmp(argv[i], "--strips=", 9) == 0)
             stripCount = std::atoi(argv[i] + 9);
+        else if (std::strncmp(argv[i], "--strip-seed=", 13) == 0)
+            stripSeed = std::uint32_t(std::atol(argv[i] + 13));
         else if (std::strncmp(argv[i], "--full=", 7) == 0)
             fullCount = std::atoi(argv[i] + 7);
         else
@@ -410,7 +418,7 @@ int main(int argc, char** argv)
     if (!realFolder.empty())
         PrintRealScans(realFolder, realTruth.empty() ? realFolder + "/../truth.json" : realTruth);
     if (stripCount > 0)
-        RunStripEvaluation(first + 300000, stripCount, 1200, threads);
+        RunStripEvaluation(stripSeed ? stripSeed : first + 300000, stripCount, 1200, threads);
     if (count > 0)
         RunEvaluation(first, count, 1200, threads);
     if (fullCount > 0)

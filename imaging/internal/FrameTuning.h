@@ -65,7 +65,9 @@ struct TStripReading {
     float ContrastShare = 0.08f;
 };
 
-// The strips: bands of picture across, frames along them.
+// The strips: bands of picture across, frames along them; a frame whose ends
+// vanish is taken where the film's pitch puts one, a lone whole frame only
+// between two frames the border cuts. Set on the evaluation's tuning seeds.
 struct TStripTuning {
     std::array<double, 7> BaseQuantiles{0.02, 0.05, 0.1, 0.2,
                                         0.3,  0.4,  0.5};  // the film base: so low a share of the cells
@@ -86,13 +88,20 @@ struct TStripTuning {
     double MinShortSideShare = 0.08;  // a frame's shorter side against the scan's
     double MinAspect = 0.6;           // frame length along the film against its width across
     double MaxAspect = 3.0;
-    double LengthSlack = 0.07;        // frames of one film agree in length within this share
-    double ShortestDarkEnd = 0.5;     // a frame shorter than the others by a dark end still shows this share
-    double EdgeTrimShare = 0.1;       // the part of a side left out at its ends when placing the side
-    std::int32_t SamplesPerCell = 4;  // pixels sampled along a side per grid cell
-    float StepShare = 0.5f;           // a side's step on the samples, against the cells' picture threshold
-    double MinFrameToUser = 0.9;      // a film frame smaller than this share of the user's frame is not one
-    std::size_t MinFrames = 2;        // fewer are left to the single frame's search
+    double LengthSlack = 0.07;            // frames of one film agree in length within this share
+    double ShortestDarkEnd = 0.5;         // a frame shorter than the others by a dark end still shows this share
+    double EdgeTrimShare = 0.1;           // the part of a side left out at its ends when placing the side
+    std::int32_t SamplesPerCell = 4;      // pixels sampled along a frame's end per grid cell
+    std::int32_t BandSamplesPerCell = 2;  //   and along a strip's side, whose frames give plenty
+    float StepShare = 0.5f;               // a side's step on the samples, against the cells' picture threshold
+    double MinFrameToUser = 0.9;          // a film frame smaller than this share of the user's frame is not one
+    std::size_t MinFrames = 2;            // fewer are left to the single frame's search
+    double CutFramePicture = 0.6;         // a frame the border cuts shows picture on this share of its rows
+    double MaxGapShare = 0.25;            // a gap between frames against their length
+    std::int32_t GapSlackCells = 2;       // the gaps either side of a lone frame agree within this, or LengthSlack
+    double PitchSlack = 0.1;              // steps between frames a whole number of pitches within this share
+    double PitchPictureOnDark = 0.005;    // a frame at the pitch shows picture on this share of its cells
+    double PitchPictureOnBright = 0.1;    //   or, the picture darker than the base, on this share
 };
 
 inline constexpr TStripTuning kStrips{};

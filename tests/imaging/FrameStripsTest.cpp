@@ -76,6 +76,8 @@ const TStripCase kStrips[] = {
      THolder::Black, TScene::Night},
     {"slides with a black rebate", K::Slide, F::Film35, 4, 1, false, false, false, -1, 0, false, THolder::OpenGate,
      TScene::Landscape},
+    {"night slides whose ends vanish into the rebate", K::Slide, F::Film35, 5, 1, false, false, false, 2, 0, false,
+     THolder::Black, TScene::Night},
 };
 // clang-format on
 
@@ -189,6 +191,19 @@ TEST(FrameStrips, ReturnsNoFrameTheBorderCuts)
         EXPECT_LT(f.Left + f.Width, width);
         EXPECT_GE(f.Left + left, s.Frames[1].Left - 3);
     }
+}
+
+// A 120 strip with one whole frame between two cut ones gives that frame.
+TEST(FrameStrips, FindTheOneWholeFrameOfAStrip)
+{
+    TStripCase c = kStrips[4];
+    c.Frames = 1;
+    const TFilmScan s = GenerateFilmScan(RecipeOf(c, 3));
+    ASSERT_EQ(s.Frames.size(), 1u);
+    const std::vector<TFilmFrame> found = FindAll(s);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].Left, s.Frames[0].Left, 3);
+    EXPECT_NEAR(found[0].Left + found[0].Width, s.Frames[0].Left + s.Frames[0].Width, 3);
 }
 
 // Frames smaller than the user's crop frame are not the frames the user means.

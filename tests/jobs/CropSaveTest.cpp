@@ -212,8 +212,7 @@ TEST(CropSaveJob, AFailedWriteReportsTheCropError)
 // An 8-bit LZW scan with an infrared page, turned, then cut: the saved file
 // keeps 8 bits and LZW, and its second page is the same rectangle of the
 // turned infrared page.
-// Disabled until the writer writes the given packing and pages.
-TEST(CropSaveFormat, DISABLED_AnEightBitScanKeepsItsPackingAndItsTurnedPage)
+TEST(CropSaveFormat, AnEightBitScanKeepsItsPackingAndItsTurnedPage)
 {
     const TTempFolder temp;
     const oracle::TOracleImageRequest scan = oracle::EightBitScanWithInfrared(9, 6, 5, 16);

@@ -137,8 +137,7 @@ TEST(TrimFile, AnEightBitScanIsTurnedAndCutToItsSamples)
               oracle::HeldWords(TurnedRectangle(scan.Samples, 3), 8));
 }
 
-// Disabled until the writer writes the given packing and pages.
-TEST(TrimFile, DISABLED_AnEightBitScanKeepsItsPackingAndItsTurnedPage)
+TEST(TrimFile, AnEightBitScanKeepsItsPackingAndItsTurnedPage)
 {
     const TTempFolder temp;
     const oracle::TOracleImageRequest scan = TrimEightBitScan(temp);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <mutex>
+#include <utility>
 
 #include "JobsFixture.h"
 #include "SpinEdit.h"
@@ -232,11 +233,15 @@ TEST_F(FilmFrameTest, NextWalksTheFramesOfAStripThenTheFilesAndPreviousComesBack
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{3, 11}));
     EXPECT_EQ(Note(form), QStringLiteral("Кадр 1 из 3. Рамка поставлена на кадр плёнки: слева 3, сверху 11"));
     EXPECT_FALSE(form.BtnPrevious->isEnabled());
+    // The counts are the steps each way: the frames left on this scan and the files beyond it.
+    auto counts = [&] { return std::pair{form.btnNext->text(), form.BtnPrevious->text()}; };
+    EXPECT_EQ(counts(), std::pair(QStringLiteral("Следующий (3)"), QStringLiteral("0")));
 
     // The keys and the button all take the next frame of the same scan first: no load.
     Click(Qt::Key_PageDown);
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{33, 11}));
     EXPECT_EQ(Note(form), QStringLiteral("Кадр 2 из 3. Рамка поставлена на кадр плёнки: слева 33, сверху 11"));
+    EXPECT_EQ(counts(), std::pair(QStringLiteral("Следующий (2)"), QStringLiteral("1")));
     Click(Qt::Key_Tab);
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{63, 11}));
     EXPECT_TRUE(Note(form).startsWith(QStringLiteral("Кадр 3 из 3.")));
@@ -248,6 +253,7 @@ TEST_F(FilmFrameTest, NextWalksTheFramesOfAStripThenTheFilesAndPreviousComesBack
     EXPECT_EQ(form.FCurrentIndex, 1);
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{3, 11}));
     EXPECT_TRUE(Note(form).startsWith(QStringLiteral("Кадр 1 из 3.")));
+    EXPECT_EQ(counts(), std::pair(QStringLiteral("Следующий (2)"), QStringLiteral("1")));
 
     // Back from the first frame: the previous scan, searched again, at its last frame.
     Step([&] { Click(Qt::Key_PageUp); });
@@ -255,6 +261,7 @@ TEST_F(FilmFrameTest, NextWalksTheFramesOfAStripThenTheFilesAndPreviousComesBack
     EXPECT_EQ(Fake.Calls(), 3);
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{63, 11}));
     EXPECT_EQ(Note(form), QStringLiteral("Кадр 3 из 3. Рамка поставлена на кадр плёнки: слева 63, сверху 11"));
+    EXPECT_EQ(counts(), std::pair(QStringLiteral("Следующий (1)"), QStringLiteral("2")));
 
     // Moved by hand onto the first frame, the frame is the user's; next goes on from where it is.
     SetFrame(form, {24, 16}, {1, 12});

@@ -78,8 +78,7 @@ TEST_F(JobsCropTest, AnEightBitScanShowsInvertsAndCropsWithItsPage)
 
 // The written file keeps the scan's 8 bits and LZW, and its inverted
 // infrared page cut to the frame as its second page.
-// Disabled until the writer writes the given packing and pages.
-TEST_F(JobsCropTest, DISABLED_AnEightBitScanIsSavedWithItsPackingAndItsPage)
+TEST_F(JobsCropTest, AnEightBitScanIsSavedWithItsPackingAndItsPage)
 {
     const oracle::TOracleImageRequest scan = EightBitScanWithInfrared();
     const QString source = ScanPath(QStringLiteral("eight.tif"));

@@ -16,25 +16,37 @@ constexpr TFrameArrival kLast{TArrivalKind::LastFrame, 0};
 
 TEST(ScanFramesStep, NextTakesTheFramesOfTheScanThenTheNextFile)
 {
+    // The buttons' counts are the steps each way: the frames left on this scan and the files beyond.
     struct TCase {
         const char* Name;
         int FileIndex, FileCount, FrameIndex, FrameCount;
         TBatchStep Next, Previous;
+        TStepCounts Counts;
     };
     const TCase cases[] = {
-        {"middle frame", 1, 3, 1, 4, {TStepKind::Frame, 2, {}}, {TStepKind::Frame, 0, {}}},
-        {"first frame", 1, 3, 0, 4, {TStepKind::Frame, 1, {}}, {TStepKind::File, 0, kLast}},
-        {"last frame", 1, 3, 3, 4, {TStepKind::File, 2, kFirst}, {TStepKind::Frame, 2, {}}},
-        {"no frames found", 1, 3, 0, 0, {TStepKind::File, 2, kFirst}, {TStepKind::File, 0, kLast}},
-        {"one frame", 1, 3, 0, 1, {TStepKind::File, 2, kFirst}, {TStepKind::File, 0, kLast}},
-        {"last frame of the last file", 2, 3, 3, 4, {}, {TStepKind::Frame, 2, {}}},
-        {"first frame of the first file", 0, 3, 0, 4, {TStepKind::Frame, 1, {}}, {}},
-        {"a single file without frames", 0, 1, 0, 0, {}, {}},
-        {"no batch, frames found on demand", -1, 0, 0, 2, {TStepKind::Frame, 1, {}}, {}},
+        {"middle frame", 1, 3, 1, 4, {TStepKind::Frame, 2, {}}, {TStepKind::Frame, 0, {}}, {true, 3, 2}},
+        {"first frame", 1, 3, 0, 4, {TStepKind::Frame, 1, {}}, {TStepKind::File, 0, kLast}, {true, 4, 1}},
+        {"last frame", 1, 3, 3, 4, {TStepKind::File, 2, kFirst}, {TStepKind::Frame, 2, {}}, {true, 1, 4}},
+        {"no frames found", 1, 3, 0, 0, {TStepKind::File, 2, kFirst}, {TStepKind::File, 0, kLast}, {true, 1, 1}},
+        {"one frame", 1, 3, 0, 1, {TStepKind::File, 2, kFirst}, {TStepKind::File, 0, kLast}, {true, 1, 1}},
+        {"last frame of the last file", 2, 3, 3, 4, {}, {TStepKind::Frame, 2, {}}, {true, 0, 5}},
+        {"first frame of the first file", 0, 3, 0, 4, {TStepKind::Frame, 1, {}}, {}, {true, 5, 0}},
+        {"a single file without frames", 0, 1, 0, 0, {}, {}, {false, 0, 0}},
+        {"a single file of one frame", 0, 1, 0, 1, {}, {}, {false, 0, 0}},
+        {"a single file of three frames",
+         0,
+         1,
+         1,
+         3,
+         {TStepKind::Frame, 2, {}},
+         {TStepKind::Frame, 0, {}},
+         {true, 1, 1}},
+        {"no batch, frames found on demand", -1, 0, 0, 2, {TStepKind::Frame, 1, {}}, {}, {true, 1, 0}},
     };
     for (const TCase& c : cases) {
         EXPECT_EQ(NextStep(c.FileIndex, c.FileCount, c.FrameIndex, c.FrameCount), c.Next) << c.Name;
         EXPECT_EQ(PreviousStep(c.FileIndex, c.FileCount, c.FrameIndex, c.FrameCount), c.Previous) << c.Name;
+        EXPECT_EQ(StepCounts(c.FileIndex, c.FileCount, c.FrameIndex, c.FrameCount), c.Counts) << c.Name;
     }
 }
 

@@ -65,6 +65,17 @@ TBatchStep PreviousStep(int fileIndex, int fileCount, int frameIndex, int frameC
     return {};
 }
 
+TStepCounts StepCounts(int fileIndex, int fileCount, int frameIndex, int frameCount)
+{
+    TStepCounts counts;
+    counts.Shown = fileCount > 1 || frameCount > 1;
+    const int framesAfter = frameCount > 0 ? std::max(0, frameCount - frameIndex - 1) : 0;
+    const int framesBefore = frameCount > 0 ? std::clamp(frameIndex, 0, frameCount - 1) : 0;
+    counts.Next = framesAfter + std::max(0, fileCount - fileIndex - 1);
+    counts.Previous = framesBefore + std::clamp(fileIndex, 0, std::max(0, fileCount - 1));
+    return counts;
+}
+
 void TScanFrames::Found(std::vector<TScanFrame> frames, const TFrameArrival& arrival)
 {
     FFrames = std::move(frames);

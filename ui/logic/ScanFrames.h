@@ -50,6 +50,16 @@ struct TBatchStep {
 TBatchStep NextStep(int fileIndex, int fileCount, int frameIndex, int frameCount);
 TBatchStep PreviousStep(int fileIndex, int fileCount, int frameIndex, int frameCount);
 
+// The counts the next and previous buttons show: the steps each way through
+// the frames of this scan and the files beyond it. Shown only when there is
+// more than one file or more than one frame to walk.
+struct TStepCounts {
+    bool Shown = false;
+    int Next = 0, Previous = 0;
+    friend bool operator==(const TStepCounts&, const TStepCounts&) = default;
+};
+TStepCounts StepCounts(int fileIndex, int fileCount, int frameIndex, int frameCount);
+
 // Where the scan's frames are: on the shown image, or on the scan whose saved
 // crop is shown now, which has to be loaded again to show them.
 enum class TFramesPlace { Shown, BehindSavedCrop };
