@@ -77,12 +77,13 @@ void StartOpenScanJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std
 }
 
 void StartSaveCutJob(std::shared_ptr<TUiHandOver> ui, std::shared_ptr<const TScanSource> source, std::string path,
-                     TCropRect rect, bool noTags, std::function<void(std::string& path)> onSaved, TFailureStep onFailed)
+                     TCropRect rect, bool noTags, bool uncompressed, std::function<void(std::string& path)> onSaved,
+                     TFailureStep onFailed)
 {
     StartJob<std::string>(
         std::move(ui), EJobEnd::MustFinish,
-        [source = std::move(source), path = std::move(path), rect, noTags] {
-            source->SaveCut(path, rect, noTags);
+        [source = std::move(source), path = std::move(path), rect, noTags, uncompressed] {
+            source->SaveCut(path, rect, noTags, uncompressed);
             return path;
         },
         std::move(onSaved), std::move(onFailed));

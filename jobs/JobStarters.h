@@ -46,5 +46,5 @@ void StartOpenScanJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std
 
 // Writes one cut of an opened scan; always runs to its end.
 void StartSaveCutJob(std::shared_ptr<TUiHandOver> ui, std::shared_ptr<const TScanSource> source, std::string path,
-                     TCropRect rect, bool noTags, std::function<void(std::string& path)> onSaved,
+                     TCropRect rect, bool noTags, bool uncompressed, std::function<void(std::string& path)> onSaved,
                      TFailureStep onFailed);

@@ -11,8 +11,9 @@ TScanSource::TScanSource(const std::string& fileName) : FFile(std::in_place, fil
     FSamples = FFile->SamplesPerPixel();
     FPhotometric = FFile->Photometric();
     FWords = FFile->SamplesInPlace();
-    // Rows that cannot be cut in place are decoded once and cut like the window's own.
-    if (FWords.empty() || !FFile->RowsLieInPlace()) {
+    // Rows that cannot be cut in place, and files whose pages go with the
+    // cut, are decoded once and cut like the window's own.
+    if (FWords.empty() || !FFile->RowsLieInPlace() || FFile->HasPages()) {
         FShown.Words = std::make_shared<const TSampleArray>(FFile->LoadWords());
         FShown.Width = FWidth;
         FShown.Height = FHeight;
@@ -21,6 +22,8 @@ TScanSource::TScanSource(const std::string& fileName) : FFile(std::in_place, fil
         FShown.IsBigEndian = FFile->IsBigEndian();
         FShown.Tags = FFile->GetAllTags();
         FShown.ExifInteropTags = FFile->GetExifInteropTags();
+        FShown.Format = FFile->SourceFormat();
+        FShown.Pages = FFile->LoadPages();
         FWords = FShown.Words->span();
     }
 }
@@ -42,9 +45,10 @@ TFilmFrames TScanSource::FindFrames(const TFilmFrameSearch& search) const
     return SearchFilmFrames(search, FWords, FWidth, FHeight, FSamples, FPhotometric);
 }
 
-void TScanSource::SaveCut(const std::string& path, const TCropRect& rect, bool noTags) const
+void TScanSource::SaveCut(const std::string& path, const TCropRect& rect, bool noTags, bool uncompressed) const
 {
     const double remaining = RemainingPercent(rect.Width, rect.Height, FWidth, FHeight);
+    // In place means plain 16-bit strips without pages: the plain save keeps that packing.
     if (!FShown.Words) {
         const TOutputTagSet tags = BuildOutputTagSet(FFile->GetAllTags(), FFile->GetExifInteropTags(),
                                                      {.NoTags = noTags,
@@ -71,5 +75,8 @@ void TScanSource::SaveCut(const std::string& path, const TCropRect& rect, bool n
     request.OriginalOrientation = FShown.OriginalOrientation;
     request.Tags = FShown.Tags;
     request.ExifInteropTags = FShown.ExifInteropTags;
+    request.Format = FShown.Format;
+    request.Pages = FShown.Pages;
+    request.Uncompressed = uncompressed;
     CropAndSave(request);
 }

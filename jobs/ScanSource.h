@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "CropPlan.h"
 #include "CropTIFFUnit.h"
@@ -21,6 +22,8 @@ struct TShownScan {
     bool IsBigEndian = false;
     bool OriginalOrientation = true;
     TTIFFTagList Tags, ExifInteropTags;
+    TSaveFormat Format;            // the source's packing, kept by the save
+    std::vector<TTIFFPage> Pages;  // the source's pages of the image's size, turned with it
 };
 
 class TScanSource {
@@ -41,7 +44,8 @@ public:
     // The finder on the samples, the user's frame turned to the scan first.
     TFilmFrames FindFrames(const TFilmFrameSearch& search) const;
     // One rectangle into a new file by the crop-and-save rules: the same tags, the same atomic write.
-    void SaveCut(const std::string& path, const TCropRect& rect, bool noTags) const;
+    // `uncompressed`: "Сохранять без сжатия" as it is when the cut starts.
+    void SaveCut(const std::string& path, const TCropRect& rect, bool noTags, bool uncompressed) const;
 
 private:
     std::optional<TMappedTIFF> FFile;

@@ -92,6 +92,8 @@ void TForm1::SaveAllNextScan()
         image.OriginalOrientation = FTransformState.IsOriginalOrientation();
         image.Tags = CurrentTags;
         image.ExifInteropTags = CurrentExifInteropTags;
+        image.Format = FSourceFormat;
+        image.Pages = FPages;
         try {
             image.IsBigEndian = IsBigEndianFile(FShownFile.toStdString());
         } catch (...) {
@@ -171,7 +173,7 @@ void TForm1::SaveAllNextCut()
     SetStatusText(QStringLiteral("Обрезка: ") + QString::fromStdString(plan.CroppedFile));
     const int scan = run.Scan;
     StartSaveCutJob(
-        FJobHandOver, run.Source, plan.CroppedFile, plan.Rect, chkNoTags->isChecked(),
+        FJobHandOver, run.Source, plan.CroppedFile, plan.Rect, chkNoTags->isChecked(), chkUncompressed->isChecked(),
         [this, scan, cut](std::string&) {
             if (!FSaveAll)
                 return;

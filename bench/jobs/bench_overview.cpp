@@ -160,7 +160,7 @@ int main(int argc, char* argv[])
                 input.FrameNumber = cut.Number;
                 input.FrameCount = cut.Count;
                 const TCropPlan plan = PlanCrop(input);
-                scan.SaveCut(plan.CroppedFile, plan.Rect, false);
+                scan.SaveCut(plan.CroppedFile, plan.Rect, false, false);
                 ++written;
             }
         }

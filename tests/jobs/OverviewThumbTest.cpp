@@ -1,9 +1,11 @@
 // The overview's thumbnails: their size within the memory budget and their
 // pixels; and a scan opened for "save all" writing the same file as the
-// window's crop job, whether its rows are cut in place or decoded.
+// window's crop job, whether its rows are cut in place or decoded, keeping
+// the source's packing and pages unless asked to write without compression.
 #include <gtest/gtest.h>
 
 #include "CropSaveWork.h"
+#include "LibTiffOracle.h"
 #include "LoadWork.h"
 #include "OverviewThumb.h"
 #include "ScanSource.h"
@@ -74,7 +76,7 @@ TEST(ScanSource, ACutIsTheFileTheWindowsCropJobWrites)
         ASSERT_EQ(scan.Words().size(), layout.Words.size());
         EXPECT_TRUE(std::equal(scan.Words().begin(), scan.Words().end(), layout.Words.begin()));
         const std::string cut = temp / "cut.tif";
-        scan.SaveCut(cut, rect, false);
+        scan.SaveCut(cut, rect, false, false);
 
         const TLoadResult loaded = LoadImageFile(source, TPublishedAdjustments{});
         TCropSaveRequest request;
@@ -96,5 +98,27 @@ TEST(ScanSource, ACutIsTheFileTheWindowsCropJobWrites)
         EXPECT_EQ(ours.BigEndian, bigEndian);
         EXPECT_EQ(ours.ExifWidth, window.ExifWidth);
         EXPECT_EQ(ReadFileBytes(cut).size(), ReadFileBytes(request.CroppedFile).size()) << bigEndian;
+    }
+}
+
+// An 8-bit LZW scan with an infrared page: "save all" keeps 8 bits, LZW and
+// the page, or writes both uncompressed when the setting asks for it.
+TEST(ScanSource, ACutKeepsTheSourcesPackingAndPages)
+{
+    TTempFolder temp;
+    const oracle::TOracleImageRequest request = oracle::EightBitScanWithInfrared(9, 6, 5, 16);
+    const std::string source = temp / "scan.tif";
+    oracle::WriteWithLibTiff(source, request);
+    const std::vector<std::uint16_t> image = oracle::RequestSamples(request);
+    const std::vector<std::uint16_t> infrared = oracle::RequestSamples(request.LaterPages.at(0));
+    const TScanSource scan(source);
+    for (const bool uncompressed : {false, true}) {
+        const std::string cut = temp / (uncompressed ? "plain.tif" : "lzw.tif");
+        scan.SaveCut(cut, {2, 1, 5, 4}, false, uncompressed);
+        const oracle::TOracleImage written = oracle::ReadWithLibTiff(cut);
+        EXPECT_EQ(written.BitsPerSample, 8);
+        EXPECT_EQ(written.Compression, uncompressed ? 1 : 5);
+        EXPECT_EQ(written.Samples, RectangleOf(image, 9, 3, 2, 1, 5, 4));
+        EXPECT_EQ(oracle::ReadWithLibTiff(cut, 1).Samples, RectangleOf(infrared, 9, 1, 2, 1, 5, 4));
     }
 }
