@@ -92,16 +92,16 @@ void SumDifferencesOfThree(std::uint16_t* row, std::uint64_t rowSamples)
     }
 }
 
-// Big-endian samples to machine order, then the horizontal differences
-// summed up along each row, channel by channel.
-void FinishRows(std::uint16_t* samples, std::uint64_t rows, std::uint64_t rowSamples, std::uint64_t channels,
-                const TFileStructure& s)
+}  // namespace
+
+void FinishWordRows(std::uint16_t* samples, std::uint64_t rows, std::uint64_t rowSamples, std::uint64_t channels,
+                    bool bigEndian, std::uint16_t predictor)
 {
     const std::uint64_t count = rows * rowSamples;
-    if (s.IsBigEndian)
+    if (bigEndian)
         for (std::uint64_t i = 0; i < count; ++i)
             samples[i] = __builtin_bswap16(samples[i]);
-    if (s.Predictor != 2)
+    if (predictor != 2)
         return;
     for (std::uint64_t r = 0; r < rows; ++r) {
         std::uint16_t* row = samples + r * rowSamples;
@@ -113,12 +113,10 @@ void FinishRows(std::uint16_t* samples, std::uint64_t rows, std::uint64_t rowSam
     }
 }
 
-// 8-bit rows: the differences summed up byte by byte, then each value v
-// widened to the word v * 257, which every transform keeps exact.
 void FinishByteRows(std::uint8_t* bytes, std::uint64_t rows, std::uint64_t rowSamples, std::uint64_t channels,
-                    const TFileStructure& s)
+                    std::uint16_t predictor)
 {
-    if (s.Predictor != 2)
+    if (predictor != 2)
         return;
     for (std::uint64_t r = 0; r < rows; ++r) {
         std::uint8_t* row = bytes + r * rowSamples;
@@ -127,6 +125,9 @@ void FinishByteRows(std::uint8_t* bytes, std::uint64_t rows, std::uint64_t rowSa
     }
 }
 
+namespace {
+
+// Each 8-bit value v widened to the word v * 257, which every transform keeps exact.
 void WidenBytes(const std::uint8_t* bytes, std::uint64_t count, std::uint16_t* words)
 {
     for (std::uint64_t i = 0; i < count; ++i)
@@ -146,12 +147,12 @@ public:
         if (FStructure.BitsPerSample == 8) {
             FBytes.resize(count);
             Decode(index, FBytes);
-            FinishByteRows(FBytes.data(), rows, rowSamples, channels, FStructure);
+            FinishByteRows(FBytes.data(), rows, rowSamples, channels, FStructure.Predictor);
             WidenBytes(FBytes.data(), count, words);
             return;
         }
         Decode(index, {reinterpret_cast<std::uint8_t*>(words), count * 2});
-        FinishRows(words, rows, rowSamples, channels, FStructure);
+        FinishWordRows(words, rows, rowSamples, channels, FStructure.IsBigEndian, FStructure.Predictor);
     }
 
 private:

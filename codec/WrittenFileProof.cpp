@@ -12,6 +12,7 @@
 #include "ByteReader.h"
 #include "Decompress.h"
 #include "Refuse.h"
+#include "SegmentAssembly.h"
 #include "StripAssembly.h"
 #include "StripEncoder.h"
 #include "TIFFDisplayText.h"
@@ -142,41 +143,30 @@ const std::uint16_t* ExpectedRow(const TExpectedImage& image, std::size_t row, b
     return scratch.data();
 }
 
-// The first sample where the row read differs, or SIZE_MAX.
+// The first sample where the row read differs, or SIZE_MAX. The row is made
+// ready by the reader's own row finishing, as a load would make it.
 std::size_t FirstDifference(const std::uint8_t* read, const std::uint16_t* want, const TPageCheck& page,
                             std::vector<std::uint16_t>& decoded)
 {
     const TExpectedImage& image = *page.Image;
     const std::size_t count = std::size_t(image.Width) * std::size_t(image.SamplesPerPixel);
     const std::size_t channels = std::size_t(image.SamplesPerPixel);
-    const bool differences = image.Format.Predictor == 2;
+    const std::uint16_t predictor = image.Format.Predictor;
     if (image.Format.BitsPerSample == 8) {
-        std::uint8_t previous[4] = {};
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint8_t value = read[i];
-            if (differences && i >= channels)
-                value = std::uint8_t(value + previous[i % channels]);
-            previous[i % channels] = value;
-            if (value != WordToByte(want[i]))
-                return i;
-        }
-        return SIZE_MAX;
-    }
-    if (!differences && !page.BigEndian) {
-        if (std::memcmp(read, want, count * 2) == 0)
-            return SIZE_MAX;
+        decoded.resize((count + 1) / 2);
+        std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(decoded.data());
+        std::memcpy(bytes, read, count);
+        FinishByteRows(bytes, 1, count, channels, predictor);
         for (std::size_t i = 0; i < count; ++i)
-            if (LoadWord(read + 2 * i, false) != want[i])
+            if (bytes[i] != WordToByte(want[i]))
                 return i;
         return SIZE_MAX;
     }
+    if (predictor != 2 && !page.BigEndian && std::memcmp(read, want, count * 2) == 0)
+        return SIZE_MAX;
     decoded.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint16_t value = LoadWord(read + 2 * i, page.BigEndian);
-        if (differences && i >= channels)
-            value = std::uint16_t(value + decoded[i - channels]);
-        decoded[i] = value;
-    }
+    std::memcpy(decoded.data(), read, count * 2);
+    FinishWordRows(decoded.data(), 1, count, channels, page.BigEndian, predictor);
     for (std::size_t i = 0; i < count; ++i)
         if (decoded[i] != want[i])
             return i;
