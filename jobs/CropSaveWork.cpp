@@ -47,3 +47,18 @@ std::string CropAndSave(const TCropSaveRequest& request)
                           tagSet.NestedIFDs, WithoutCompression(request.Format), pages);
     return request.CroppedFile;
 }
+
+void CropAndSaveInPlace(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags)
+{
+    const TOutputTagSet tags = BuildOutputTagSet(
+        source.GetAllTags(), source.GetExifInteropTags(),
+        {.NoTags = noTags,
+         .FrameWidth = rect.Width,
+         .FrameHeight = rect.Height,
+         .Samples = source.SamplesPerPixel(),
+         .IsBigEndian = source.IsBigEndian(),
+         .OriginalOrientation = true,
+         .RemainingPercent = RemainingPercent(rect.Width, rect.Height, source.Width(), source.Height()),
+         .TimeSeparator = GetRegionalSettings().TimeSeparator});
+    source.SaveRectAsTIFF(croppedFile, rect.X, rect.Y, rect.Width, rect.Height, tags.ExtraTags, tags.NestedIFDs);
+}

@@ -32,3 +32,7 @@ struct TCropSaveRequest {
 // Returns the path written. Throws what the frame check, the tag
 // preparation and the writer throw; on failure the target file is as it was.
 std::string CropAndSave(const TCropSaveRequest& request);
+
+// The same file cut straight from a source whose rows lie in place
+// (TMappedTIFF::RowsLieInPlace: plain 16-bit strips, nothing to transform).
+void CropAndSaveInPlace(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags);

@@ -47,19 +47,9 @@ TFilmFrames TScanSource::FindFrames(const TFilmFrameSearch& search) const
 
 void TScanSource::SaveCut(const std::string& path, const TCropRect& rect, bool noTags, bool uncompressed) const
 {
-    const double remaining = RemainingPercent(rect.Width, rect.Height, FWidth, FHeight);
     // In place means plain 16-bit strips without pages: the plain save keeps that packing.
     if (!FShown.Words) {
-        const TOutputTagSet tags = BuildOutputTagSet(FFile->GetAllTags(), FFile->GetExifInteropTags(),
-                                                     {.NoTags = noTags,
-                                                      .FrameWidth = rect.Width,
-                                                      .FrameHeight = rect.Height,
-                                                      .Samples = FSamples,
-                                                      .IsBigEndian = FFile->IsBigEndian(),
-                                                      .OriginalOrientation = true,
-                                                      .RemainingPercent = remaining,
-                                                      .TimeSeparator = GetRegionalSettings().TimeSeparator});
-        FFile->SaveRectAsTIFF(path, rect.X, rect.Y, rect.Width, rect.Height, tags.ExtraTags, tags.NestedIFDs);
+        CropAndSaveInPlace(*FFile, path, rect, noTags);
         return;
     }
     TCropSaveRequest request;
@@ -70,7 +60,7 @@ void TScanSource::SaveCut(const std::string& path, const TCropRect& rect, bool n
     request.Samples = FSamples;
     request.Rect = rect;
     request.IsBigEndian = FShown.IsBigEndian;
-    request.RemainingPercent = remaining;
+    request.RemainingPercent = RemainingPercent(rect.Width, rect.Height, FWidth, FHeight);
     request.NoTags = noTags;
     request.OriginalOrientation = FShown.OriginalOrientation;
     request.Tags = FShown.Tags;

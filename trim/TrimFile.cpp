@@ -87,27 +87,10 @@ std::vector<TPlannedCut> PlanFrameCuts(const std::string& source, const TSourceI
 
 // The one place that makes the saved file's tags for a cut in place; a cut
 // of decoded samples goes through the window's own crop job.
-TOutputTagSet TagsForCut(const TMappedTIFF& file, const TCropRect& rect, bool noTags, double remainingPercent)
-{
-    return BuildOutputTagSet(file.GetAllTags(), file.GetExifInteropTags(),
-                             {.NoTags = noTags,
-                              .FrameWidth = rect.Width,
-                              .FrameHeight = rect.Height,
-                              .Samples = file.SamplesPerPixel(),
-                              .IsBigEndian = file.IsBigEndian(),
-                              .OriginalOrientation = true,
-                              .RemainingPercent = remainingPercent,
-                              .TimeSeparator = GetRegionalSettings().TimeSeparator});
-}
-
 void WriteCut(const TSourceImage& image, const TPlannedCut& cut, const TTrimJob& job)
 {
-    const bool noTags = job.NoTags;
-    const double remaining = RemainingPercent(cut.Rect.Width, cut.Rect.Height, image.Width, image.Height);
     if (!image.Words) {
-        const TOutputTagSet tags = TagsForCut(image.File, cut.Rect, noTags, remaining);
-        image.File.SaveRectAsTIFF(cut.Path, cut.Rect.X, cut.Rect.Y, cut.Rect.Width, cut.Rect.Height, tags.ExtraTags,
-                                  tags.NestedIFDs);
+        CropAndSaveInPlace(image.File, cut.Path, cut.Rect, job.NoTags);
         return;
     }
     TCropSaveRequest request;
@@ -118,8 +101,8 @@ void WriteCut(const TSourceImage& image, const TPlannedCut& cut, const TTrimJob&
     request.Samples = image.File.SamplesPerPixel();
     request.Rect = cut.Rect;
     request.IsBigEndian = image.File.IsBigEndian();
-    request.RemainingPercent = remaining;
-    request.NoTags = noTags;
+    request.RemainingPercent = RemainingPercent(cut.Rect.Width, cut.Rect.Height, image.Width, image.Height);
+    request.NoTags = job.NoTags;
     request.Uncompressed = job.Uncompressed;
     request.OriginalOrientation = image.Transform.IsOriginalOrientation();
     request.Tags = image.File.GetAllTags();
