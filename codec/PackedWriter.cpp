@@ -87,11 +87,6 @@ TTIFFTagList MadeEntries(const TPageToWrite& page, bool hadPlanar, bool bigEndia
     return made;
 }
 
-bool Has(const TTIFFTagList& tags, std::uint16_t tagId)
-{
-    return std::any_of(tags.begin(), tags.end(), [tagId](const TTIFFTag& t) { return t.TagID == tagId; });
-}
-
 // A page's own entries by the image's rules: what describes it stays, what
 // located its strips or tiles in the source goes, the writer states the rest.
 TTIFFTagList PageEntriesKept(const TTIFFTagList& tags)
@@ -185,7 +180,7 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
         toWrite[p + 1].Image = PageImage(pages[p], rect);
         toWrite[p + 1].Image.BigEndian = isBigEndian;
         toWrite[p + 1].PageTags = PageEntriesKept(pages[p].Tags);
-        if (!Has(toWrite[p + 1].PageTags, kTagPhotometricInterpretation))
+        if (!TCropTIFF::HadTagInTags(toWrite[p + 1].PageTags, kTagPhotometricInterpretation))
             toWrite[p + 1].PageTags.push_back(
                 MakeInlineEntry(kTagPhotometricInterpretation, kTypeShort, pages[p].Photometric));
         toWrite[p + 1].Given = &toWrite[p + 1].PageTags;
@@ -204,7 +199,8 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
         planned.clear();
         for (const TPageToWrite& page : toWrite)
             planned.push_back(
-                {MadeEntries(page, Has(*page.Given, kTagPlanarConfiguration), isBigEndian, bigTIFF), *page.Given});
+                {MadeEntries(page, TCropTIFF::HadTagInTags(*page.Given, kTagPlanarConfiguration), isBigEndian, bigTIFF),
+                 *page.Given});
         layout = PlanPackedLayout(out.Position(), planned, nestedIFDs, bigTIFF);
     };
     bool bigTIFF = out.Position() >= classicLimit;
