@@ -58,14 +58,7 @@ std::vector<std::string> MakeBatch(const fs::path& folder, int count)
         recipe.FrameShareX = 0.9;
         recipe.FrameShareY = 0.9;
         const TFilmScan scan = GenerateFilmScan(recipe);
-        oracle::TOracleImageRequest request;
-        request.Width = std::uint32_t(scan.Width);
-        request.Height = std::uint32_t(scan.Height);
-        request.SamplesPerPixel = std::uint16_t(scan.SamplesPerPixel);
-        request.RowsPerStrip = 16;
-        request.Samples = scan.Samples;
-        request.Software = "Scanner 2.1";
-        oracle::WriteWithLibTiff(first.string(), request);
+        oracle::WriteFilmScanWithLibTiff(first.string(), scan);
         std::printf("made %d x %d with %zu frames\n", scan.Width, scan.Height, scan.Frames.size());
         std::FILE* out = std::fopen((folder / "scans" / "frame.txt").c_str(), "w");
         std::fprintf(out, "%d %d\n", int(scan.Frames.front().Width * 0.95), int(scan.Frames.front().Height * 0.95));

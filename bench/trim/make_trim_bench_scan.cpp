@@ -19,14 +19,7 @@ int main(int argc, char* argv[])
         recipe.Seed = 7;
         recipe.LongSide = 9000;
         const TFilmScan scan = GenerateFilmScan(recipe);
-        oracle::TOracleImageRequest request;
-        request.Width = std::uint32_t(scan.Width);
-        request.Height = std::uint32_t(scan.Height);
-        request.SamplesPerPixel = std::uint16_t(scan.SamplesPerPixel);
-        request.RowsPerStrip = 16;
-        request.Samples = scan.Samples;
-        request.Software = "Scanner 2.1";
-        oracle::WriteWithLibTiff(argv[1], request);
+        oracle::WriteFilmScanWithLibTiff(argv[1], scan);
         std::printf("%s: %d x %d, film frame %.0f x %.0f at %.0f, %.0f\n", argv[1], scan.Width, scan.Height, scan.SizeX,
                     scan.SizeY, scan.CentreX, scan.CentreY);
     } catch (const std::exception& e) {

@@ -339,6 +339,18 @@ void WriteImageDirectory(TIFF* t, const TOracleImageRequest& request)
 
 }  // namespace
 
+void WriteFilmScanWithLibTiff(const std::string& path, const TFilmScan& scan)
+{
+    TOracleImageRequest request;
+    request.Width = std::uint32_t(scan.Width);
+    request.Height = std::uint32_t(scan.Height);
+    request.SamplesPerPixel = std::uint16_t(scan.SamplesPerPixel);
+    request.RowsPerStrip = 16;
+    request.Samples = scan.Samples;
+    request.Software = "Scanner 2.1";
+    WriteWithLibTiff(path, request);
+}
+
 void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& request)
 {
     const std::string mode = std::string(request.BigEndian ? "wb" : "wl") + (request.BigTIFF ? "8" : "");

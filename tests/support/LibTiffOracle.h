@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "FilmScanGenerator.h"
+
 namespace oracle {
 
 struct TOracleImageRequest {
@@ -51,6 +53,9 @@ std::vector<std::uint16_t> PatternSamples(std::size_t count, std::uint32_t seed 
 
 // Throws std::runtime_error when libtiff refuses.
 void WriteWithLibTiff(const std::string& path, const TOracleImageRequest& request);
+
+// A generated film scan written as a scanner writes it: 16-row strips and a Software entry.
+void WriteFilmScanWithLibTiff(const std::string& path, const TFilmScan& scan);
 
 struct TOracleImage {
     std::uint32_t Width = 0;
