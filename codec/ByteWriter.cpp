@@ -19,6 +19,9 @@ constexpr std::size_t kSwapBufferBytes = std::size_t(4) << 20;
 constexpr std::size_t kCopyBufferBytes = std::size_t(1) << 20;
 // Rows handed to one gathered write; the system takes at most IOV_MAX.
 constexpr std::size_t kRunsPerCall = IOV_MAX < 1024 ? IOV_MAX : 1024;
+// Samples go to the system in stretches of about this size: as cheap as one
+// large write, and the read-back proof finds each one still in the cache.
+constexpr std::size_t kStretchBytes = std::size_t(2) << 20;
 
 std::uint16_t SwapBytes(std::uint16_t value) { return static_cast<std::uint16_t>((value >> 8) | (value << 8)); }
 
@@ -118,7 +121,7 @@ void TByteWriter::PutBytes(std::span<const std::uint8_t> bytes)
 {
     if (bytes.size() >= FBuffer.size()) {  // a strip: straight out, without the copy
         Flush();
-        FFile.Write(bytes.data(), bytes.size());
+        Write(bytes.data(), bytes.size());
         FPosition += bytes.size();
         return;
     }
@@ -158,18 +161,22 @@ void TByteWriter::PutSamples(const TSampleRuns& samples)
 
 void TByteWriter::PutRunsAsTheyAre(const TSampleRuns& samples)
 {
+    const std::size_t runBytes = samples.RunWords * sizeof(std::uint16_t);
     if (samples.StrideWords == samples.RunWords) {  // rows follow each other: one run
-        FFile.Write(samples.First, samples.Bytes());
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.First);
+        const std::uint64_t total = samples.Bytes();
+        for (std::uint64_t done = 0; done < total; done += kStretchBytes)
+            Write(bytes + done, std::size_t(std::min<std::uint64_t>(kStretchBytes, total - done)));
         return;
     }
+    const std::size_t runsPerCall = std::clamp<std::size_t>(kStretchBytes / runBytes, 1, kRunsPerCall);
     std::vector<iovec> parts;
-    parts.reserve(std::min(samples.Count, kRunsPerCall));
-    for (std::size_t first = 0; first < samples.Count; first += kRunsPerCall) {
+    parts.reserve(std::min(samples.Count, runsPerCall));
+    for (std::size_t first = 0; first < samples.Count; first += runsPerCall) {
         parts.clear();
-        for (std::size_t run = first; run < std::min(samples.Count, first + kRunsPerCall); ++run)
-            parts.push_back({const_cast<std::uint16_t*>(samples.First + run * samples.StrideWords),
-                             samples.RunWords * sizeof(std::uint16_t)});
-        FFile.WriteGathered(parts.data(), static_cast<int>(parts.size()));
+        for (std::size_t run = first; run < std::min(samples.Count, first + runsPerCall); ++run)
+            parts.push_back({const_cast<std::uint16_t*>(samples.First + run * samples.StrideWords), runBytes});
+        WriteGathered(parts.data(), static_cast<int>(parts.size()), parts.size() * runBytes);
     }
 }
 
@@ -183,7 +190,7 @@ void TByteWriter::PutFileRows(const TFileRows& rows)
     for (const std::uint64_t offset : rows.Offsets) {
         for (std::size_t done = 0; done < rows.RowBytes;) {
             if (used == buffer.size()) {
-                FFile.Write(buffer.data(), used);
+                Write(buffer.data(), used);
                 used = 0;
             }
             const std::size_t part = std::min(rows.RowBytes - done, buffer.size() - used);
@@ -193,7 +200,7 @@ void TByteWriter::PutFileRows(const TFileRows& rows)
         }
     }
     if (used > 0)
-        FFile.Write(buffer.data(), used);
+        Write(buffer.data(), used);
     FPosition += rows.Bytes();
 }
 
@@ -213,7 +220,7 @@ void TByteWriter::PutRunsSwapped(const TSampleRuns& samples)
         // The future's destructor waits for the swap, also when the write throws.
         std::future<std::size_t> swapped =
             std::async(std::launch::async, [&reader, next, chunkWords] { return reader.ReadInto(next, chunkWords); });
-        FFile.Write(buffers[current].data(), filled * sizeof(std::uint16_t));
+        Write(buffers[current].data(), filled * sizeof(std::uint16_t));
         filled = swapped.get();
         current = 1 - current;
     }
@@ -230,6 +237,22 @@ void TByteWriter::Flush()
 {
     if (FUsed == 0)
         return;
-    FFile.Write(FBuffer.data(), FUsed);
+    Write(FBuffer.data(), FUsed);
     FUsed = 0;
+}
+
+void TByteWriter::Write(const void* data, std::size_t size)
+{
+    FFile.Write(data, size);
+    FWritten += size;
+    if (FOnWritten)
+        FOnWritten(FWritten);
+}
+
+void TByteWriter::WriteGathered(iovec* parts, int count, std::size_t size)
+{
+    FFile.WriteGathered(parts, count);
+    FWritten += size;
+    if (FOnWritten)
+        FOnWritten(FWritten);
 }

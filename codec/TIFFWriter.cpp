@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "ByteWriter.h"
 #include "Refuse.h"
@@ -209,10 +210,21 @@ void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uin
 
     TAtomicFile file(fileName, calls);
     TByteWriter out(file, isBigEndian);
+    const bool proved = calls.ReadsBackBeforeNaming();
+    TExpectedFile proof{isBigEndian, {&layout.Main}, {}, {expected}};
+    std::optional<TProofWhileWriting> samplesProof;
+    if (proved) {
+        samplesProof.emplace(file.OpenForReading(), proof.Images[0], layout.PixelOffset, isBigEndian);
+        out.OnWritten([&samplesProof](std::uint64_t bytes) { samplesProof->Written(bytes); });
+    }
     WriteHeader(out);
     WriteDirectory(out, layout.Main);
     out.PadTo(layout.PixelOffset);
     putPixels(out);
+    if (proved) {
+        samplesProof->Finish();
+        proof.Images[0].SamplesProven = true;
+    }
     WriteOutOfLineValues(out, layout.Main);
     for (const TPlannedDirectory& nested : layout.Nested) {
         WriteDirectory(out, nested);
@@ -220,10 +232,9 @@ void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uin
     }
     out.PadTo(layout.FileSize);
     out.Flush();
-    TExpectedFile proof{isBigEndian, {&layout.Main}, {}, {expected}};
     for (const TPlannedDirectory& nested : layout.Nested)
         proof.Nested.push_back(&nested);
-    if (calls.ReadsBackBeforeNaming())
+    if (proved)
         ProveBeforeNaming(file, proof);
     file.Commit();
 }

@@ -30,11 +30,25 @@ constexpr unsigned kMaxThreads = 8;
 
 [[noreturn]] void Differs(const std::string& where) { Refuse(kMismatch + where); }
 
+// Whatever the reading parts refuse is a difference of the written file.
+template <class TProof>
+void AsMismatch(TProof prove)
+{
+    try {
+        prove();
+    } catch (const ETIFFError& error) {
+        const std::string message = error.what();
+        if (message.rfind(kMismatch, 0) == 0)
+            throw;
+        Differs(message);
+    }
+}
+
 std::string PagePrefix(std::size_t page) { return page == 0 ? std::string() : FormatText("страница %zu, ", page + 1); }
 
 class TMappedFile {
 public:
-    explicit TMappedFile(int fd) : FHandle(fd)
+    TMappedFile(int fd, bool populate) : FHandle(fd)
     {
         struct stat info {};
         if (::fstat(fd, &info) != 0)
@@ -44,7 +58,8 @@ public:
             Differs("файл пуст");
         // The file was just written and lies in the cache: mapping it whole
         // at once costs a fraction of taking its pages one fault at a time.
-        void* view = ::mmap(nullptr, FSize, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        // Without samples to read, only the directories' pages are touched.
+        void* view = ::mmap(nullptr, FSize, PROT_READ, MAP_SHARED | (populate ? MAP_POPULATE : 0), fd, 0);
         if (view == MAP_FAILED)
             throw std::system_error(errno, std::system_category());
         FView = static_cast<const std::uint8_t*>(view);
@@ -271,8 +286,10 @@ TPageCheck PageCheckOf(const TByteReader& file, const std::vector<TRawEntry>& en
 
 void ProveWrittenFile(int fd, const TExpectedFile& expected)
 {
-    const TMappedFile mapped(fd);
-    try {
+    const bool readsSamples = std::any_of(expected.Images.begin(), expected.Images.end(),
+                                          [](const TExpectedImage& image) { return !image.SamplesProven; });
+    const TMappedFile mapped(fd, readsSamples);
+    AsMismatch([&] {
         const TByteReader file = OpenTIFFHeader(mapped.Bytes());
         if (file.IsBigEndian() != expected.BigEndian)
             Differs("порядок байтов");
@@ -285,16 +302,95 @@ void ProveWrittenFile(int fd, const TExpectedFile& expected)
             CompareDirectory(file, offset, *expected.Pages[p], where, entries);
             offset = expected.Pages[p]->Link;
             const TPageCheck page = PageCheckOf(file, entries, expected.Images[p], where);
+            if (expected.Images[p].SamplesProven)
+                continue;
             const TDifference d = CompareSamples(file, page);
             if (d.Row != SIZE_MAX)
                 Differs(where + FormatText("строка %zu, пиксель %zu", d.Row + 1, d.Pixel + 1));
         }
         for (const TPlannedDirectory* nested : expected.Nested)
             CompareDirectory(file, nested->Offset, *nested, std::string(), entries);
-    } catch (const ETIFFError& error) {
-        const std::string message = error.what();
-        if (message.rfind(kMismatch, 0) == 0)
-            throw;
-        Differs(message);
+    });
+}
+
+TProofWhileWriting::TProofWhileWriting(int fd, const TExpectedImage& image, std::uint64_t pixelOffset, bool bigEndian)
+    : FHandle(fd), FImage(image), FPixelOffset(pixelOffset), FBigEndian(bigEndian),
+      FRowBytes(PackedRowBytes(image.Width, image.SamplesPerPixel, image.Format.BitsPerSample))
+{
+    FWorker = std::thread([this] { Run(); });
+}
+
+TProofWhileWriting::~TProofWhileWriting()
+{
+    if (FWorker.joinable())
+        Stop();
+    ::close(FHandle);
+}
+
+void TProofWhileWriting::Written(std::uint64_t bytes)
+{
+    if (bytes <= FPixelOffset)
+        return;
+    const std::uint64_t rows =
+        std::min<std::uint64_t>((bytes - FPixelOffset) / FRowBytes, std::uint64_t(FImage.Height));
+    if (rows > FRowsOut.load(std::memory_order_relaxed)) {
+        FRowsOut.store(rows, std::memory_order_release);
+        FRowsOut.notify_one();
+    }
+}
+
+void TProofWhileWriting::Stop()
+{
+    FRowsOut.store(kStopped, std::memory_order_release);
+    FRowsOut.notify_one();
+    FWorker.join();
+}
+
+void TProofWhileWriting::Finish()
+{
+    const std::uint64_t out = FRowsOut.load(std::memory_order_acquire);
+    const bool complete = out == std::uint64_t(FImage.Height);
+    if (complete)
+        FWorker.join();
+    else
+        Stop();
+    AsMismatch([&] {
+        if (FFailure)
+            std::rethrow_exception(FFailure);
+        if (!complete)
+            Differs(FormatText("строка %zu", std::size_t(out) + 1));
+    });
+}
+
+void TProofWhileWriting::Run()
+{
+    try {
+        TPageCheck page;
+        page.Image = &FImage;
+        page.BigEndian = FBigEndian;
+        page.RowBytes = FRowBytes;
+        const std::size_t height = std::size_t(FImage.Height);
+        const std::size_t rowsPerRead = std::size_t(std::max<std::uint64_t>(1, kPieceBytes / FRowBytes));
+        std::vector<std::uint8_t> read(std::size_t(rowsPerRead * FRowBytes));
+        std::vector<std::uint16_t> scratch, decoded;
+        for (std::size_t proven = 0; proven < height;) {
+            std::uint64_t out = FRowsOut.load(std::memory_order_acquire);
+            for (; out == proven; out = FRowsOut.load(std::memory_order_acquire))
+                FRowsOut.wait(out, std::memory_order_acquire);
+            if (out == kStopped)
+                return;
+            const std::size_t rows = std::min<std::size_t>(rowsPerRead, std::size_t(out) - proven);
+            ReadExactly(FHandle, read.data(), rows * FRowBytes, FPixelOffset + proven * FRowBytes);
+            for (std::size_t r = 0; r < rows; ++r) {
+                const std::uint16_t* want = ExpectedRow(FImage, proven + r, FBigEndian, scratch);
+                const std::size_t at = FirstDifference(read.data() + r * FRowBytes, want, page, decoded);
+                if (at != SIZE_MAX)
+                    Differs(FormatText("строка %zu, пиксель %zu", proven + r + 1,
+                                       at / std::size_t(FImage.SamplesPerPixel) + 1));
+            }
+            proven += rows;
+        }
+    } catch (...) {
+        FFailure = std::current_exception();
     }
 }

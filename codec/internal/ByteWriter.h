@@ -5,6 +5,7 @@
 // system call; those of a big-endian file through two small buffers, one
 // being swapped while the other is written, so no copy of the image is made.
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     // what was written is a bug, never a file to keep.
     void PadTo(std::uint64_t offset);
 
+    // Told how many bytes the system holds after every write, so a reader can
+    // follow the writer closely, while what was written is still in the cache.
+    void OnWritten(std::function<void(std::uint64_t bytes)> written) { FOnWritten = std::move(written); }
+
     std::uint64_t Position() const { return FPosition; }
     bool BigEndian() const { return FBigEndian; }
     void Flush();
@@ -56,10 +61,14 @@ private:
     void Reserve(std::size_t bytes);
     void PutRunsAsTheyAre(const TSampleRuns& samples);
     void PutRunsSwapped(const TSampleRuns& samples);
+    void Write(const void* data, std::size_t size);
+    void WriteGathered(iovec* parts, int count, std::size_t size);
 
     TAtomicFile& FFile;
     bool FBigEndian;
     std::uint64_t FPosition = 0;
     std::vector<std::uint8_t> FBuffer;
     std::size_t FUsed = 0;
+    std::uint64_t FWritten = 0;
+    std::function<void(std::uint64_t)> FOnWritten;
 };

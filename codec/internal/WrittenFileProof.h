@@ -2,7 +2,10 @@
 // The proof of a written file before it takes its name: read back through
 // the file system by the reader's own parts, every directory compared entry
 // by entry with the plan and every sample with the source it was cut from.
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <thread>
 #include <vector>
 
 #include "ByteWriter.h"
@@ -17,6 +20,7 @@ struct TExpectedImage {
     std::int32_t Width = 0, Height = 0, SamplesPerPixel = 1;
     TSaveFormat Format;
     std::uint32_t RowsPerStrip = 0;  // as written, whatever an entry says
+    bool SamplesProven = false;      // by a TProofWhileWriting; only the directories are left
 };
 
 struct TExpectedFile {
@@ -29,3 +33,37 @@ struct TExpectedFile {
 // Reads the file open as `fd` and raises ETIFFError "Записанный файл не
 // совпадает с исходным: …" with the place of the first difference.
 void ProveWrittenFile(int fd, const TExpectedFile& expected);
+
+// The samples of an uncompressed page proved while they are written: a
+// worker reads each stretch of rows back through the file system as soon as
+// the writer has handed it over, while it is still in the cache, so the
+// proof runs beside the write on the other core instead of after it. The
+// rows' place is the planned one; ProveWrittenFile checks afterwards that
+// the directory says so.
+class TProofWhileWriting {
+public:
+    // Takes `fd`, open for reading, and closes it.
+    TProofWhileWriting(int fd, const TExpectedImage& image, std::uint64_t pixelOffset, bool bigEndian);
+    ~TProofWhileWriting();
+    TProofWhileWriting(const TProofWhileWriting&) = delete;
+    TProofWhileWriting& operator=(const TProofWhileWriting&) = delete;
+
+    // `bytes` of the file are written, from its start.
+    void Written(std::uint64_t bytes);
+    // Waits for the last rows; raises the first difference as ProveWrittenFile does.
+    void Finish();
+
+private:
+    void Run();
+    void Stop();
+
+    int FHandle;
+    const TExpectedImage& FImage;
+    std::uint64_t FPixelOffset;
+    bool FBigEndian;
+    std::uint64_t FRowBytes;
+    static constexpr std::uint64_t kStopped = UINT64_MAX;
+    std::atomic<std::uint64_t> FRowsOut{0};
+    std::exception_ptr FFailure;
+    std::thread FWorker;
+};

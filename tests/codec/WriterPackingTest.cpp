@@ -312,34 +312,50 @@ private:
 
 TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
 {
-    const std::int32_t width = 64, height = 40;
-    const std::vector<std::uint16_t> words = SourceWords(width, height, 3, false, 9);
-    const TSampleRect rect{words, width, height, 0, 0, width, height};
     struct TCase {
         const char* Name;
         TSaveFormat Format;
         std::uint64_t At;
         const char* Where;
+        std::int32_t Width = 64, Height = 40;
+        bool BigEndian = false;
     };
     // The plain file: header, one directory of 7 entries, then the samples.
     const std::uint64_t plainPixels = 8 + 2 + 7 * 12 + 4;
+    // Samples go out in stretches of 2 MiB: this one's flip lies in the fourth.
+    const std::int32_t wide = 1024, tall = 1200;
     const TCase cases[] = {
-        {"plain, a sample", {}, plainPixels + (3 * width * 2) * 11 + 6 * 17 + 1, "строка 12, пиксель 18"},
+        {"plain, a sample", {}, plainPixels + (3 * 64 * 2) * 11 + 6 * 17 + 1, "строка 12, пиксель 18"},
+        {"plain big-endian, a sample",
+         {},
+         plainPixels + (3 * 64 * 2) * 39 + 6 * 63,
+         "строка 40, пиксель 64",
+         64,
+         40,
+         true},
+        {"plain, a sample written late",
+         {},
+         plainPixels + (3 * wide * 2) * 1100ull + 6 * 5,
+         "строка 1101, пиксель 6",
+         wide,
+         tall},
         {"plain, a tag", {}, 8 + 2 + 12 * 3 + 8, "тег 270"},
         {"LZW, a strip", {16, 5, 2}, 16 + 100, "Записанный файл не совпадает с исходным"},
         {"Deflate, a strip", {8, 8, 1}, 16 + 30, "Записанный файл не совпадает с исходным"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
+        const std::vector<std::uint16_t> words = SourceWords(std::size_t(c.Width), std::size_t(c.Height), 3, false, 9);
+        const TSampleRect rect{words, c.Width, c.Height, 0, 0, c.Width, c.Height};
         const TScratchFolder folder;
         TFlippingCalls calls(c.At);
         const TTIFFTagList tags = {MakeInlineEntry(262, 3, 2), Description("scan"),
                                    MakeInlineEntry(kTagSamplesPerPixel, 3, 3)};
         try {
             if (IsPlainFormat(c.Format))
-                WriteTIFFFile(folder / "out.tif", rect, 3, false, tags, {}, calls);
+                WriteTIFFFile(folder / "out.tif", rect, 3, c.BigEndian, tags, {}, calls);
             else
-                WritePackedTIFF(folder / "out.tif", rect, 3, false, tags, {}, c.Format, {}, calls);
+                WritePackedTIFF(folder / "out.tif", rect, 3, c.BigEndian, tags, {}, c.Format, {}, calls);
             ADD_FAILURE() << "the flipped byte went unnoticed";
         } catch (const ETIFFError& e) {
             const std::string message = e.what();
