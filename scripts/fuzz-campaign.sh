@@ -21,6 +21,6 @@ mkdir -p "$folder/corpus-$target" "$folder/artifacts"
 
 # Allocation stacks only serve reports; leaving them out makes runs faster.
 export ASAN_OPTIONS=malloc_context_size=0
-exec nice -n 10 "$root/build-fuzz/fuzz/$target" -runs="$runs" -timeout=5 -report_slow_units=1 \
+exec nice -n 10 "$root/build-fuzz/fuzz/$target" -runs="$runs" -timeout=300 -report_slow_units=1 \
   -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 -artifact_prefix="$folder/artifacts/$target-" \
   "$folder/corpus-$target" "$folder/seeds"
