@@ -158,6 +158,48 @@ const std::uint16_t* ExpectedRow(const TExpectedImage& image, std::size_t row, b
     return scratch.data();
 }
 
+// Eight samples at a time in vector registers (a compiler extension GCC and
+// Clang share): the plain loops with an early exit are not vectorised.
+using TByteVector = std::uint8_t __attribute__((vector_size(8)));
+using TWordVector = std::uint16_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = 8;
+
+// An 8-bit file's words are v × 257, so the byte read, widened so, must be
+// the word; a group that is not goes sample by sample by the writer's rounding.
+std::size_t FirstByteDifference(const std::uint8_t* bytes, const std::uint16_t* want, std::size_t count)
+{
+    const auto bySample = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (bytes[i] != WordToByte(want[i]))
+                return i;
+        return std::size_t(SIZE_MAX);
+    };
+    std::size_t group = 0;
+    for (; group + kLanes <= count; group += kLanes) {
+        TByteVector got;
+        TWordVector wanted;
+        std::memcpy(&got, bytes + group, sizeof got);
+        std::memcpy(&wanted, want + group, sizeof wanted);
+        const TWordVector widened = __builtin_convertvector(got, TWordVector) * std::uint16_t(257);
+        const auto differs = widened != wanted;  // all ones in the lanes that differ
+        std::uint64_t unequal[2];
+        std::memcpy(unequal, &differs, sizeof unequal);
+        if ((unequal[0] | unequal[1]) != 0) {
+            const std::size_t at = bySample(group, group + kLanes);
+            if (at != SIZE_MAX)
+                return at;
+        }
+    }
+    return bySample(group, count);
+}
+
+std::size_t FirstWordDifference(const std::uint16_t* words, const std::uint16_t* want, std::size_t count)
+{
+    if (std::memcmp(words, want, count * sizeof(std::uint16_t)) == 0)
+        return SIZE_MAX;
+    return std::size_t(std::mismatch(words, words + count, want).first - words);
+}
+
 // The first sample where the row read differs, or SIZE_MAX. The row is made
 // ready by the reader's own row finishing, as a load would make it.
 std::size_t FirstDifference(const std::uint8_t* read, const std::uint16_t* want, const TPageCheck& page,
@@ -168,24 +210,20 @@ std::size_t FirstDifference(const std::uint8_t* read, const std::uint16_t* want,
     const std::size_t channels = std::size_t(image.SamplesPerPixel);
     const std::uint16_t predictor = image.Format.Predictor;
     if (image.Format.BitsPerSample == 8) {
+        if (predictor != 2)
+            return FirstByteDifference(read, want, count);
         decoded.resize((count + 1) / 2);
         std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(decoded.data());
         std::memcpy(bytes, read, count);
         FinishByteRows(bytes, 1, count, channels, predictor);
-        for (std::size_t i = 0; i < count; ++i)
-            if (bytes[i] != WordToByte(want[i]))
-                return i;
-        return SIZE_MAX;
+        return FirstByteDifference(bytes, want, count);
     }
     if (predictor != 2 && !page.BigEndian && std::memcmp(read, want, count * 2) == 0)
         return SIZE_MAX;
     decoded.resize(count);
     std::memcpy(decoded.data(), read, count * 2);
     FinishWordRows(decoded.data(), 1, count, channels, page.BigEndian, predictor);
-    for (std::size_t i = 0; i < count; ++i)
-        if (decoded[i] != want[i])
-            return i;
-    return SIZE_MAX;
+    return FirstWordDifference(decoded.data(), want, count);
 }
 
 TDifference ComparePiece(const TByteReader& file, const TPageCheck& page, const TPiece& piece,

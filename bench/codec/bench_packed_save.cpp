@@ -154,13 +154,29 @@ int main(int argc, char** argv)
                     100 * (oursSize / theirsSize - 1));
     }
 
-    const TTimes withProof = LeastTimes(
-        runs + 2, [&] { WriteTIFFFile(ours, frame, kSamples, false, tags, {}, DefaultFileSystemCalls()); }, ours);
-    const TTimes withoutProof = LeastTimes(
-        runs + 2, [&] { WriteTIFFFile(ours, frame, kSamples, false, tags, {}, bare); }, ours);
-    std::printf("uncompressed 16-bit: %.3f s (cpu %.3f) with the proof, %.3f s (cpu %.3f) without: %+.1f %%\n",
-                withProof.Wall, withProof.Cpu, withoutProof.Wall, withoutProof.Cpu,
-                100 * (withProof.Wall / withoutProof.Wall - 1));
+    const auto printProof = [](const char* what, const TTimes& withProof, const TTimes& withoutProof) {
+        std::printf("%s: %.3f s (cpu %.3f) with the proof, %.3f s (cpu %.3f) without: %+.1f %%\n", what, withProof.Wall,
+                    withProof.Cpu, withoutProof.Wall, withoutProof.Cpu, 100 * (withProof.Wall / withoutProof.Wall - 1));
+    };
+    printProof(
+        "uncompressed 16-bit",
+        LeastTimes(
+            runs + 2, [&] { WriteTIFFFile(ours, frame, kSamples, false, tags, {}, DefaultFileSystemCalls()); }, ours),
+        LeastTimes(
+            runs + 2, [&] { WriteTIFFFile(ours, frame, kSamples, false, tags, {}, bare); }, ours));
+    // 8 bits, or pages beside the image, go through the packing writer even
+    // uncompressed; an 8-bit scan's words are its values times 257.
+    const TSaveFormat eightBit{8, 1, 1};
+    std::vector<std::uint16_t> eightBitSource(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i)
+        eightBitSource[i] = std::uint16_t(source[i] >> 8) * 257;
+    frame.Source = eightBitSource;
+    printProof(
+        "uncompressed 8-bit ",
+        LeastTimes(
+            runs + 2, [&] { TCropTIFF().SaveRectAsTIFF(ours, frame, kSamples, false, tags, {}, eightBit); }, ours),
+        LeastTimes(
+            runs + 2, [&] { WritePackedTIFF(ours, frame, kSamples, false, tags, {}, eightBit, {}, bare); }, ours));
     for (const std::string& path : {plain, ours, theirs})
         unlink(path.c_str());
     rmdir(Folder().c_str());
