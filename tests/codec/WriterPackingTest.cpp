@@ -340,6 +340,7 @@ TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
          wide,
          tall},
         {"plain, a tag", {}, 8 + 2 + 12 * 3 + 8, "тег 270"},
+        {"8-bit, a sample", {8, 1, 1}, 16 + (3 * 64) * 11 + 3 * 17 + 1, "строка 12, пиксель 18"},
         {"LZW, a strip", {16, 5, 2}, 16 + 100, "Записанный файл не совпадает с исходным"},
         {"Deflate, a strip", {8, 8, 1}, 16 + 30, "Записанный файл не совпадает с исходным"},
     };
