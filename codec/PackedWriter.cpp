@@ -10,6 +10,7 @@
 #include "StripEncoder.h"
 #include "TIFFLayout.h"
 #include "TIFFNumbers.h"
+#include "TIFFReader.h"
 #include "TIFFTagUtils.h"
 #include "TIFFWriter.h"
 #include "WrittenFileProof.h"
@@ -35,7 +36,38 @@ struct TPageToWrite {
     const TTIFFTagList* Given = nullptr;
     TTIFFTagList PageTags;  // a kept page's entries, filtered
     TWrittenStrips Strips;
+    bool SamplesProven = false;
+
+    TExpectedImage Expected() const
+    {
+        return {Image.Rows,
+                nullptr,
+                Image.Width,
+                std::int32_t(Image.Rows.Count),
+                Image.SamplesPerPixel,
+                Image.Format,
+                Strips.RowsPerStrip,
+                SamplesProven};
+    }
 };
+
+// Uncompressed strips follow each other, so their rows are proved while they
+// go out, as the plain writer's are; compressed ones are proved at the end.
+void WriteStripsOf(TPageToWrite& page, TAtomicFile& file, TByteWriter& out, bool proved)
+{
+    if (!proved || page.Image.Format.Compression != kCompressionNone) {
+        page.Strips = WritePackedStrips(out, page.Image);
+        return;
+    }
+    const TExpectedImage expected = page.Expected();
+    TProofWhileWriting samplesProof(file.OpenForReading(), expected, out.Position(), out.BigEndian());
+    out.OnWritten([&samplesProof](std::uint64_t bytes) { samplesProof.Written(bytes); });
+    page.Strips = WritePackedStrips(out, page.Image);
+    out.Flush();  // a short last strip may wait in the field buffer
+    out.OnWritten({});
+    samplesProof.Finish();
+    page.SamplesProven = true;
+}
 
 std::vector<std::uint8_t> ArrayBytes(std::span<const std::uint64_t> values, std::uint8_t dataType, bool bigEndian)
 {
@@ -189,8 +221,9 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
     TAtomicFile file(fileName, calls);
     TByteWriter out(file, isBigEndian);
     out.PutZeros(kHeaderRoom);
+    const bool proved = calls.ReadsBackBeforeNaming();
     for (TPageToWrite& page : toWrite)
-        page.Strips = WritePackedStrips(out, page.Image);
+        WriteStripsOf(page, file, out, proved);
 
     // Classic while the whole file stays under the limit, BigTIFF only beyond.
     std::vector<TPackedPage> planned;
@@ -227,14 +260,12 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
     TExpectedFile proof;
     proof.BigEndian = isBigEndian;
     for (std::size_t p = 0; p < toWrite.size(); ++p) {
-        const TImageToPack& image = toWrite[p].Image;
         proof.Pages.push_back(&layout.Pages[p]);
-        proof.Images.push_back({image.Rows, nullptr, image.Width, std::int32_t(image.Rows.Count), image.SamplesPerPixel,
-                                image.Format, toWrite[p].Strips.RowsPerStrip});
+        proof.Images.push_back(toWrite[p].Expected());
     }
     for (const TPlannedDirectory& nested : layout.Nested)
         proof.Nested.push_back(&nested);
-    if (calls.ReadsBackBeforeNaming())
+    if (proved)
         ProveBeforeNaming(file, proof);
     file.Commit();
 }
