@@ -53,14 +53,14 @@ struct TPageToWrite {
 
 // Uncompressed strips follow each other, so their rows are proved while they
 // go out, as the plain writer's are; compressed ones are proved at the end.
-void WriteStripsOf(TPageToWrite& page, TAtomicFile& file, TByteWriter& out, bool proved)
+void WriteStripsOf(TPageToWrite& page, std::size_t index, TAtomicFile& file, TByteWriter& out, bool proved)
 {
     if (!proved || page.Image.Format.Compression != kCompressionNone) {
         page.Strips = WritePackedStrips(out, page.Image);
         return;
     }
     const TExpectedImage expected = page.Expected();
-    TProofWhileWriting samplesProof(file.OpenForReading(), expected, out.Position(), out.BigEndian());
+    TProofWhileWriting samplesProof(file.OpenForReading(), expected, index, out.Position(), out.BigEndian());
     out.OnWritten([&samplesProof](std::uint64_t bytes) { samplesProof.Written(bytes); });
     page.Strips = WritePackedStrips(out, page.Image);
     out.Flush();  // a short last strip may wait in the field buffer
@@ -222,8 +222,8 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
     TByteWriter out(file, isBigEndian);
     out.PutZeros(kHeaderRoom);
     const bool proved = calls.ReadsBackBeforeNaming();
-    for (TPageToWrite& page : toWrite)
-        WriteStripsOf(page, file, out, proved);
+    for (std::size_t p = 0; p < toWrite.size(); ++p)
+        WriteStripsOf(toWrite[p], p, file, out, proved);
 
     // Classic while the whole file stays under the limit, BigTIFF only beyond.
     std::vector<TPackedPage> planned;

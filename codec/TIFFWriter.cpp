@@ -214,7 +214,7 @@ void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uin
     TExpectedFile proof{isBigEndian, {&layout.Main}, {}, {expected}};
     std::optional<TProofWhileWriting> samplesProof;
     if (proved) {
-        samplesProof.emplace(file.OpenForReading(), proof.Images[0], layout.PixelOffset, isBigEndian);
+        samplesProof.emplace(file.OpenForReading(), proof.Images[0], 0, layout.PixelOffset, isBigEndian);
         out.OnWritten([&samplesProof](std::uint64_t bytes) { samplesProof->Written(bytes); });
     }
     WriteHeader(out);

@@ -351,8 +351,9 @@ void ProveWrittenFile(int fd, const TExpectedFile& expected)
     });
 }
 
-TProofWhileWriting::TProofWhileWriting(int fd, const TExpectedImage& image, std::uint64_t pixelOffset, bool bigEndian)
-    : FHandle(fd), FImage(image), FPixelOffset(pixelOffset), FBigEndian(bigEndian),
+TProofWhileWriting::TProofWhileWriting(int fd, const TExpectedImage& image, std::size_t page, std::uint64_t pixelOffset,
+                                       bool bigEndian)
+    : FHandle(fd), FImage(image), FPage(page), FPixelOffset(pixelOffset), FBigEndian(bigEndian),
       FRowBytes(PackedRowBytes(image.Width, image.SamplesPerPixel, image.Format.BitsPerSample))
 {
     FWorker = std::thread([this] { Run(); });
@@ -396,7 +397,7 @@ void TProofWhileWriting::Finish()
         if (FFailure)
             std::rethrow_exception(FFailure);
         if (!complete)
-            Differs(FormatText("строка %zu", std::size_t(out) + 1));
+            Differs(PagePrefix(FPage) + FormatText("строка %zu", std::size_t(out) + 1));
     });
 }
 
@@ -423,8 +424,8 @@ void TProofWhileWriting::Run()
                 const std::uint16_t* want = ExpectedRow(FImage, proven + r, FBigEndian, scratch);
                 const std::size_t at = FirstDifference(read.data() + r * FRowBytes, want, page, decoded);
                 if (at != SIZE_MAX)
-                    Differs(FormatText("строка %zu, пиксель %zu", proven + r + 1,
-                                       at / std::size_t(FImage.SamplesPerPixel) + 1));
+                    Differs(PagePrefix(FPage) + FormatText("строка %zu, пиксель %zu", proven + r + 1,
+                                                           at / std::size_t(FImage.SamplesPerPixel) + 1));
             }
             proven += rows;
         }

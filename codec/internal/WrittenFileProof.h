@@ -42,8 +42,9 @@ void ProveWrittenFile(int fd, const TExpectedFile& expected);
 // the directory says so.
 class TProofWhileWriting {
 public:
-    // Takes `fd`, open for reading, and closes it.
-    TProofWhileWriting(int fd, const TExpectedImage& image, std::uint64_t pixelOffset, bool bigEndian);
+    // Takes `fd`, open for reading, and closes it. `page` counts from 0, the image's.
+    TProofWhileWriting(int fd, const TExpectedImage& image, std::size_t page, std::uint64_t pixelOffset,
+                       bool bigEndian);
     ~TProofWhileWriting();
     TProofWhileWriting(const TProofWhileWriting&) = delete;
     TProofWhileWriting& operator=(const TProofWhileWriting&) = delete;
@@ -59,6 +60,7 @@ private:
 
     int FHandle;
     const TExpectedImage& FImage;
+    std::size_t FPage;
     std::uint64_t FPixelOffset;
     bool FBigEndian;
     std::uint64_t FRowBytes;

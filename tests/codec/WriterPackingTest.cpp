@@ -319,6 +319,7 @@ TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
         const char* Where;
         std::int32_t Width = 64, Height = 40;
         bool BigEndian = false;
+        bool WithPage = false;  // an uncompressed 16-bit grey page after the image
     };
     // The plain file: header, one directory of 7 entries, then the samples.
     const std::uint64_t plainPixels = 8 + 2 + 7 * 12 + 4;
@@ -341,6 +342,14 @@ TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
          tall},
         {"plain, a tag", {}, 8 + 2 + 12 * 3 + 8, "тег 270"},
         {"8-bit, a sample", {8, 1, 1}, 16 + (3 * 64) * 11 + 3 * 17 + 1, "строка 12, пиксель 18"},
+        {"8-bit, a sample of the page",
+         {8, 1, 1},
+         16 + 3 * 64 * 40 + (2 * 64) * 5 + 2 * 7,
+         "страница 2, строка 6, пиксель 8",
+         64,
+         40,
+         false,
+         true},
         {"LZW, a strip", {16, 5, 2}, 16 + 100, "Записанный файл не совпадает с исходным"},
         {"Deflate, a strip", {8, 8, 1}, 16 + 30, "Записанный файл не совпадает с исходным"},
     };
@@ -348,6 +357,16 @@ TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
         SCOPED_TRACE(c.Name);
         const std::vector<std::uint16_t> words = SourceWords(std::size_t(c.Width), std::size_t(c.Height), 3, false, 9);
         const TSampleRect rect{words, c.Width, c.Height, 0, 0, c.Width, c.Height};
+        std::vector<TTIFFPage> pages(c.WithPage ? 1 : 0);
+        for (TTIFFPage& page : pages) {
+            page.Tags = {Description("infrared")};
+            page.Format = {16, 1, 1};
+            const std::vector<std::uint16_t> infrared =
+                SourceWords(std::size_t(c.Width), std::size_t(c.Height), 1, false, 4);
+            const auto words = std::make_shared<TSampleArray>(infrared.size());
+            std::copy(infrared.begin(), infrared.end(), words->begin());
+            page.Words = words;
+        }
         const TScratchFolder folder;
         TFlippingCalls calls(c.At);
         const TTIFFTagList tags = {MakeInlineEntry(262, 3, 2), Description("scan"),
@@ -356,7 +375,7 @@ TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
             if (IsPlainFormat(c.Format))
                 WriteTIFFFile(folder / "out.tif", rect, 3, c.BigEndian, tags, {}, calls);
             else
-                WritePackedTIFF(folder / "out.tif", rect, 3, c.BigEndian, tags, {}, c.Format, {}, calls);
+                WritePackedTIFF(folder / "out.tif", rect, 3, c.BigEndian, tags, {}, c.Format, pages, calls);
             ADD_FAILURE() << "the flipped byte went unnoticed";
         } catch (const ETIFFError& e) {
             const std::string message = e.what();
