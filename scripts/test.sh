@@ -47,13 +47,14 @@ cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan
 ctest --preset asan-ubsan
 
-# Only the programs whose code runs threads are built under TSan: the jobs
-# and the render worker, the imaging operations that split rows, and the
+# Only the programs whose code runs threads are built under TSan: the codec
+# (strips encoded and proved on every core, the proof beside the write), the
+# jobs and the render worker, the imaging operations that split rows, and the
 # window, of which only the job, render and batch tests run here.
-stage "TSan: jobs, render worker, parallel imaging, the window's jobs"
+stage "TSan: codec, jobs, render worker, parallel imaging, the window's jobs"
 cmake --preset tsan >/dev/null
 tsan_targets=()
-for target in jobs_tests imaging_tests ui_tests; do
+for target in codec_tests jobs_tests imaging_tests ui_tests; do
   if ninja -C build-tsan -t query "$target" >/dev/null 2>&1; then
     tsan_targets+=("$target")
   fi
