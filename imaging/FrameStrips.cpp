@@ -48,13 +48,14 @@ T QuantileOf(std::vector<T> values, double share)
     return values[at];
 }
 
-// The grid's cells as levels or as their logs; as logs, a dark picture stands
-// off a black rebate as clearly as a bright one.
+// The grid's sampled cells in order, and the noise of their levels and of the levels' logs.
+// As logs, a dark picture stands off a black rebate as clearly as a bright one; the log is
+// monotonic, so a threshold on logs is one on levels and the cells are never turned into logs.
 struct TCellLevels {
-    std::vector<float> Values;  // the grid's layout
-    std::vector<float> Sorted;  // in order at every index QuantileIndex gives, for quantiles
-    float Noise = 0;            // neighbouring cells' difference
-    bool InLog = false;
+    std::vector<float> Sorted;     // in order at every index QuantileIndex gives, for quantiles
+    std::array<float, 2> Noise{};  // neighbouring cells' difference: of the levels, of their logs
+    float LogFloor = 0;            // added to a level before its log
+    float Read(float level, bool inLog) const { return inLog ? std::log(level + LogFloor) : level; }
 };
 
 // Every other cell each way, placed alike from either end: enough for the
@@ -68,20 +69,34 @@ TCellSample SampleCells(const TCoarseGrid& g)
     return {SymmetricPositions(g.Rows, kStrips.QuantileStride), SymmetricPositions(g.Cols, kStrips.QuantileStride)};
 }
 
-float NoiseOf(const std::vector<float>& values, const TCoarseGrid& g, const TCellSample& sample)
+template <typename TStepOf>
+float NoiseQuantile(const std::vector<float>& values, const TCoarseGrid& g, const TCellSample& sample, TStepOf stepOf)
 {
-    std::vector<float> steps;
-    steps.reserve(sample.Rows.size() * sample.Cols.size() * 4);
-    for (const std::int32_t r : sample.Rows)
+    std::vector<float> steps(sample.Rows.size() * sample.Cols.size() * 4);
+    float* step = steps.data();
+    const std::size_t down = std::size_t(g.Cols);
+    for (const std::int32_t r : sample.Rows) {
+        const float* row = values.data() + std::size_t(r) * down;
         for (const std::int32_t c : sample.Cols) {
-            const std::size_t i = std::size_t(r) * g.Cols + c;
+            const float* v = row + c;
             // All four neighbours, so mirroring or turning the scan leaves the noise as it is.
-            steps.push_back(std::abs(values[i + 1] - values[i]));
-            steps.push_back(std::abs(values[i - 1] - values[i]));
-            steps.push_back(std::abs(values[i + std::size_t(g.Cols)] - values[i]));
-            steps.push_back(std::abs(values[i - std::size_t(g.Cols)] - values[i]));
+            *step++ = stepOf(v[0], v[1]);
+            *step++ = stepOf(v[0], v[-1]);
+            *step++ = stepOf(v[0], v[down]);
+            *step++ = stepOf(v[0], *(v - down));
         }
+    }
     return QuantileOf(std::move(steps), kStrips.NoiseQuantile);
+}
+
+float NoiseOf(const std::vector<float>& values, const TCoarseGrid& g, const TCellSample& sample, bool inLog,
+              float floor)
+{
+    if (!inLog)
+        return NoiseQuantile(values, g, sample, [](float a, float b) { return std::abs(a - b); });
+    // The logs' difference is the log of the levels' ratio: one log for the quantile, not two per step.
+    return std::log(NoiseQuantile(
+        values, g, sample, [floor](float a, float b) { return (std::max(a, b) + floor) / (std::min(a, b) + floor); }));
 }
 
 // Puts the values at the given indices where a full sort would, the middle
@@ -115,40 +130,30 @@ std::size_t QuantileIndex(double share, std::int32_t polarity, std::size_t count
     return std::size_t((polarity > 0 ? share : 1 - share) * last);
 }
 
-// The levels and their logs; the logs' order is the levels' order, so one sort serves both.
-std::array<TCellLevels, 2> CellLevels(const TCoarseGrid& g, std::int32_t colours)
+// The levels' quantiles and noise: the levels' noise on one core; their logs' noise and the
+// grid turned for strips across the scan on the other.
+TCellLevels CellLevels(const TCoarseGrid& g, std::int32_t colours, TCoarseGrid& turned)
 {
-    std::array<TCellLevels, 2> levels;
-    TCellLevels &linear = levels[0], &logs = levels[1];
-    logs.InLog = true;
-    const float floor = float(9 * colours) * 65535.0f * kStrips.LogFloor;
-    auto log = [floor](float v) { return std::log(v + floor); };
+    TCellLevels levels;
+    levels.LogFloor = float(9 * colours) * 65535.0f * kStrips.LogFloor;
     const TCellSample sample = SampleCells(g);
     for (const std::int32_t r : sample.Rows)
         for (const std::int32_t c : sample.Cols)
-            linear.Sorted.push_back(g.At(r, c));
+            levels.Sorted.push_back(g.At(r, c));
     std::vector<std::size_t> read;
     for (const double share : kStrips.BaseQuantiles)
         for (const std::int32_t polarity : {1, -1})
-            read.push_back(QuantileIndex(share, polarity, linear.Sorted.size()));
+            read.push_back(QuantileIndex(share, polarity, levels.Sorted.size()));
     for (const std::int32_t polarity : {1, -1})
-        read.push_back(QuantileIndex(kStrips.PictureQuantile, polarity, linear.Sorted.size()));
-    PlaceInOrder(linear.Sorted, read);
-    // The linear levels on one core, the logs on another.
-    ParallelRows(2, g.Values.size() * sizeof(float), [&](std::size_t first, std::size_t end) {
+        read.push_back(QuantileIndex(kStrips.PictureQuantile, polarity, levels.Sorted.size()));
+    PlaceInOrder(levels.Sorted, read);
+    // Each task reads the grid and writes as much again: worth the threads.
+    ParallelRows(3, 4 * g.Values.size() * sizeof(float), [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
-            if (i == 0) {
-                linear.Values = g.Values;
-                linear.Noise = NoiseOf(linear.Values, g, sample);
-                continue;
-            }
-            logs.Values.reserve(g.Values.size());
-            for (const float v : g.Values)
-                logs.Values.push_back(log(v));
-            logs.Sorted.reserve(linear.Sorted.size());
-            for (const float v : linear.Sorted)
-                logs.Sorted.push_back(log(v));
-            logs.Noise = NoiseOf(logs.Values, g, sample);
+            if (i == 2)
+                turned = Transposed(g);
+            else
+                levels.Noise[i] = NoiseOf(g.Values, g, sample, i == 1, levels.LogFloor);
         }
     });
     return levels;
@@ -173,28 +178,30 @@ std::int32_t CountRow(const std::uint8_t* __restrict row, std::int32_t* __restri
 }
 
 // Polarity -1 reads the levels upside down: the picture darker than the base.
-void ClassifyCells(const TCellLevels& levels, const TCoarseGrid& g, std::int32_t polarity, double baseQuantile,
-                   float contrastShare, TPictureCells& cells)
+void ClassifyCells(const TCellLevels& levels, bool inLog, const TCoarseGrid& g, std::int32_t polarity,
+                   double baseQuantile, float contrastShare, TPictureCells& cells)
 {
     auto at = [&](double share) {
-        const float level = levels.Sorted[QuantileIndex(share, polarity, levels.Sorted.size())];
+        const float level = levels.Read(levels.Sorted[QuantileIndex(share, polarity, levels.Sorted.size())], inLog);
         return polarity > 0 ? level : -level;
     };
     const float base = at(baseQuantile), bright = at(kStrips.PictureQuantile);
-    const float contrast = std::max(kStrips.NoiseTimes * levels.Noise, contrastShare * (bright - base));
+    const float contrast = std::max(kStrips.NoiseTimes * levels.Noise[inLog], contrastShare * (bright - base));
     const float sign = float(polarity), threshold = base + contrast;
+    // A log above the threshold is a level above the threshold's exp.
+    const float limit = inLog ? sign * (std::exp(sign * threshold) - levels.LogFloor) : threshold;
     // Classified first and counted after, so each loop runs over plain arrays the compiler can widen.
-    const std::size_t count = levels.Values.size();
+    const std::size_t count = g.Values.size();
     cells.Picture.resize(count);
-    const float* values = levels.Values.data();
+    const float* values = g.Values.data();
     std::uint8_t* picture = cells.Picture.data();
     for (std::size_t i = 0; i < count; ++i)
-        picture[i] = sign * values[i] > threshold;
+        picture[i] = sign * values[i] > limit;
     cells.PerRow.assign(std::size_t(g.Rows), 0);
     cells.PerCol.assign(std::size_t(g.Cols), 0);
     for (std::int32_t r = 0; r < g.Rows; ++r)
         cells.PerRow[std::size_t(r)] = CountRow(picture + std::size_t(r) * g.Cols, cells.PerCol.data(), g.Cols);
-    const double linear = levels.InLog ? std::abs(std::exp(sign * threshold) - std::exp(sign * base)) : contrast;
+    const double linear = inLog ? std::abs(std::exp(sign * threshold) - std::exp(sign * base)) : contrast;
     cells.PixelContrast = float(linear / 9);
 }
 
@@ -708,8 +715,7 @@ struct TReading {
 
 struct TStripSearch::TState {
     TState(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize)
-        : Scan(scan), Grid(grid), TurnedGrid(Transposed(grid)), FrameSize(frameSize),
-          Colours(BrightnessSamples(scan.SamplesPerPixel))
+        : Scan(scan), Grid(grid), FrameSize(frameSize), Colours(BrightnessSamples(scan.SamplesPerPixel))
     {
     }
 
@@ -728,7 +734,7 @@ TStripSearch::TStripSearch(const TScanSamples& scan, const TCoarseGrid& grid, TP
     : State(std::make_unique<TState>(scan, grid, frameSize))
 {
     TState& s = *State;
-    const std::array<TCellLevels, 2> levels = CellLevels(grid, s.Colours);
+    const TCellLevels levels = CellLevels(grid, s.Colours, s.TurnedGrid);
     // Every reading on its own, so the cores share them and the order stays the table's.
     const std::size_t quantiles = kStrips.BaseQuantiles.size(), count = kStrips.Readings.size() * 2 * quantiles;
     s.Readings.resize(count);
@@ -737,7 +743,7 @@ TStripSearch::TStripSearch(const TScanSamples& scan, const TCoarseGrid& grid, TP
         for (std::size_t i = first; i < end; ++i) {
             const TStripReading& reading = kStrips.Readings[i / (2 * quantiles)];
             const std::int32_t polarity = (i / quantiles) % 2 == 0 ? 1 : -1;
-            ClassifyCells(levels[reading.InLog], grid, polarity, kStrips.BaseQuantiles[i % quantiles],
+            ClassifyCells(levels, reading.InLog, grid, polarity, kStrips.BaseQuantiles[i % quantiles],
                           reading.ContrastShare, cells);
             s.Readings[i] = {polarity, ReadCells({scan, grid, false, polarity, s.Colours}, cells),
                              ReadCells({scan, s.TurnedGrid, true, polarity, s.Colours}, cells)};
