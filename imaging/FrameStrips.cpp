@@ -566,8 +566,10 @@ std::vector<TStripFrame> PlaceBandFrames(const TStripView& view, const std::vect
 }
 
 // The film's pitch: the least step between neighbouring frames of a band, when
-// every other step is a whole number of it; 0 when the steps disagree.
-std::int32_t FilmPitch(const std::vector<std::vector<TStripFrame>>& bands)
+// every other step is a whole number of it; 0 when the steps disagree. The gap
+// between frames is short against their `length`: a least step leaving a longer
+// one spans frames missed or left blank, and is split evenly among them.
+std::int32_t FilmPitch(const std::vector<std::vector<TStripFrame>>& bands, std::int32_t length)
 {
     std::vector<std::int32_t> steps;
     for (const auto& frames : bands)
@@ -575,7 +577,10 @@ std::int32_t FilmPitch(const std::vector<std::vector<TStripFrame>>& bands)
             steps.push_back(frames[i].Along.Begin - frames[i - 1].Along.Begin);
     if (steps.empty())
         return 0;
-    const std::int32_t pitch = *std::min_element(steps.begin(), steps.end());
+    std::int32_t pitch = *std::min_element(steps.begin(), steps.end());
+    const double longest = length * (1 + kStrips.MaxGapShare);
+    if (length > 0 && pitch > longest)
+        pitch = std::int32_t(std::lround(pitch / std::ceil(pitch / longest)));
     for (const std::int32_t step : steps) {
         const double times = std::round(double(step) / pitch);
         if (std::abs(step - times * pitch) > kStrips.PitchSlack * pitch)
@@ -601,11 +606,14 @@ std::optional<TStripFrame> FrameAtPitch(const TStripView& view, const std::vecto
 {
     if (along.Begin <= 0 || along.End >= view.AlongPixels())
         return std::nullopt;
-    // The gaps either side hold no picture; at the border, a frame the border cuts would.
-    for (const std::int32_t middle : {along.Begin - gap / 2, along.End + gap / 2}) {
-        const TRun at = CellsOf(view, {middle, middle + 1});
-        const std::int32_t cell = std::clamp(at.First, 0, view.Grid.Rows - 1);
-        if (profile[std::size_t(cell)] >= kStrips.FrameRowShare)
+    // The gaps either side hold no picture somewhere where the pitch puts them, for the spacing may be
+    // irregular; at the border, a frame the border cuts would.
+    for (const std::int32_t from : {along.Begin - gap, along.End}) {
+        const TRun near = CellsOf(view, {from, from + gap + 1});
+        bool clear = false;
+        for (std::int32_t c = std::max(0, near.First); c <= std::min(near.Last, view.Grid.Rows - 1); ++c)
+            clear = clear || profile[std::size_t(c)] < kStrips.FrameRowShare;
+        if (!clear)
             return std::nullopt;
     }
     const TRun cells = CellsOf(view, along);
@@ -630,12 +638,12 @@ std::size_t FillAtPitch(const TStripView& view, const TCellStrips& strips, std::
                         double minStrength)
 {
     std::size_t filled = 0;
-    const std::int32_t pitch = FilmPitch(bands);
     std::vector<std::int32_t> lengths;
     for (const auto& frames : bands)
         for (const TStripFrame& f : frames)
             lengths.push_back(f.Along.Length());
     const std::int32_t length = MedianOf(lengths);
+    const std::int32_t pitch = FilmPitch(bands, length);
     if (pitch <= length)
         return filled;
     for (std::size_t b = 0; b < bands.size(); ++b) {

@@ -100,7 +100,7 @@ struct TStripTuning {
     double MaxGapShare = 0.25;            // a gap between frames against their length
     std::int32_t GapSlackCells = 2;       // the gaps either side of a lone frame agree within this, or LengthSlack
     double PitchSlack = 0.1;              // steps between frames a whole number of pitches within this share
-    double PitchPictureOnDark = 0.005;    // a frame at the pitch shows picture on this share of its cells
+    double PitchPictureOnDark = 0.002;    // a frame at the pitch shows picture on this share of its cells
     double PitchPictureOnBright = 0.1;    //   or, the picture darker than the base, on this share
 };
 
