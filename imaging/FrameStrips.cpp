@@ -679,22 +679,33 @@ std::size_t FillAtPitch(const TStripView& view, const TCellStrips& strips, std::
     return filled;
 }
 
-TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoint frameSize)
+// `shareCores`: the bands' samples are read on several cores, when no other placing runs beside.
+TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoint frameSize, bool shareCores)
 {
     TStripAnswer answer;
     const double minStrength = kStrips.StepShare * strips.PixelContrast;
-    std::vector<std::vector<TStripFrame>> bands(strips.Bands.size());
-    for (std::size_t b = 0; b < strips.Bands.size(); ++b) {
-        const std::vector<TRun>& kept = strips.Runs[b];
-        std::vector<TSpan> coarse;
-        for (const TRun& r : kept)
-            coarse.push_back({view.Grid.RowPixel[std::size_t(r.First)], view.Grid.RowPixel[std::size_t(r.Last)] + 1});
-        const auto across = PlaceBand(view, strips.Bands[b], coarse, minStrength, answer.Strength);
-        if (!across)
-            continue;
-        ++answer.Bands;
-        bands[b] = PlaceBandFrames(view, kept, *across, minStrength, frameSize);
-    }
+    const std::size_t count = strips.Bands.size();
+    std::vector<std::vector<TStripFrame>> bands(count);
+    std::vector<double> strengths(count, 0.0);
+    std::vector<std::uint8_t> placed(count, 0);
+    // Each band reads its own frames' pixels: a share of the scan.
+    const std::size_t bandBytes = shareCores ? std::size_t(view.Scan.Width) * view.Scan.Height / count : 0;
+    ParallelRows(count, bandBytes, [&](std::size_t first, std::size_t end) {
+        for (std::size_t b = first; b < end; ++b) {
+            const std::vector<TRun>& kept = strips.Runs[b];
+            std::vector<TSpan> coarse;
+            for (const TRun& r : kept)
+                coarse.push_back(
+                    {view.Grid.RowPixel[std::size_t(r.First)], view.Grid.RowPixel[std::size_t(r.Last)] + 1});
+            const auto across = PlaceBand(view, strips.Bands[b], coarse, minStrength, strengths[b]);
+            if (!across)
+                continue;
+            placed[b] = 1;
+            bands[b] = PlaceBandFrames(view, kept, *across, minStrength, frameSize);
+        }
+    });
+    for (std::size_t b = 0; b < count; ++b)
+        answer.Bands += placed[b], answer.Strength += strengths[b];
     answer.AtPitch = FillAtPitch(view, strips, bands, minStrength);
     for (const auto& frames : bands)
         answer.Frames.insert(answer.Frames.end(), frames.begin(), frames.end());
@@ -774,14 +785,22 @@ std::vector<TFilmFrame> TStripSearch::Frames(std::size_t fewest)
         const std::size_t best = s.Best.Frames.size() - (s.Best.AtPitch > 0 ? 1 : 0);
         if (r.Count() < fewest || r.Count() <= best)
             break;
-        // Either way the strips may run, each on a core of its own.
+        // Either way the strips may run, each on a core of its own; a way without frames leaves
+        // both cores to the other's bands.
         std::array<TStripAnswer, 2> answers;
-        ParallelRows(2, std::size_t(s.Scan.Width) * s.Scan.Height, [&](std::size_t first, std::size_t end) {
-            for (std::size_t i = first; i < end; ++i)
-                answers[i] =
-                    i == 0 ? PlaceStrips({s.Scan, s.Grid, false, r.Polarity, s.Colours}, r.Upright, s.FrameSize)
-                           : PlaceStrips({s.Scan, s.TurnedGrid, true, r.Polarity, s.Colours}, r.Turned, s.FrameSize);
-        });
+        auto place = [&](std::size_t way, bool shareCores) {
+            answers[way] = way == 0 ? PlaceStrips({s.Scan, s.Grid, false, r.Polarity, s.Colours}, r.Upright,
+                                                  s.FrameSize, shareCores)
+                                    : PlaceStrips({s.Scan, s.TurnedGrid, true, r.Polarity, s.Colours}, r.Turned,
+                                                  s.FrameSize, shareCores);
+        };
+        if (r.Upright.Count() == 0 || r.Turned.Count() == 0)
+            place(r.Upright.Count() == 0 ? 1 : 0, true);
+        else
+            ParallelRows(2, std::size_t(s.Scan.Width) * s.Scan.Height, [&](std::size_t first, std::size_t end) {
+                for (std::size_t way = first; way < end; ++way)
+                    place(way, false);
+            });
         TStripAnswer &upright = answers[0], &turned = answers[1];
         const bool turnedBetter =
             Better(turned, upright) || (!Better(upright, turned) && turned.Strength > upright.Strength);
