@@ -78,6 +78,8 @@ const TStripCase kStrips[] = {
      TScene::Landscape},
     {"night slides whose ends vanish into the rebate", K::Slide, F::Film35, 5, 1, false, false, false, 2, 0, false,
      THolder::Black, TScene::Night},
+    {"night slides of 6x7 beside a blank frame, the one step seen spanning two", K::Slide, F::Medium67, 4, 1, false,
+     false, false, 1, 0, false, THolder::Black, TScene::Night},
 };
 // clang-format on
 
