@@ -66,8 +66,11 @@ struct TStripReading {
 };
 
 // The strips: bands of picture across, frames along them; a frame whose ends
-// vanish is taken where the film's pitch puts one, a lone whole frame only
-// between two frames the border cuts. Set on the evaluation's tuning seeds.
+// vanish is taken where the film's pitch puts one (a step too long for one gap
+// spans several pitches), a lone whole frame only between two frames the border
+// cuts. Set on the evaluation's tuning seeds; what stays hard: strips of two
+// frames that are both dark against a black rebate, and frames as black as the
+// rebate beside a blank one.
 struct TStripTuning {
     std::array<double, 7> BaseQuantiles{0.02, 0.05, 0.1, 0.2,
                                         0.3,  0.4,  0.5};  // the film base: so low a share of the cells
