@@ -130,8 +130,7 @@ std::size_t QuantileIndex(double share, std::int32_t polarity, std::size_t count
     return std::size_t((polarity > 0 ? share : 1 - share) * last);
 }
 
-// The levels' quantiles and noise: the levels' noise on one core; their logs' noise and the
-// grid turned for strips across the scan on the other.
+// The levels' quantiles and noise, and the grid turned for strips across the scan.
 TCellLevels CellLevels(const TCoarseGrid& g, std::int32_t colours, TCoarseGrid& turned)
 {
     TCellLevels levels;
@@ -146,14 +145,16 @@ TCellLevels CellLevels(const TCoarseGrid& g, std::int32_t colours, TCoarseGrid& 
             read.push_back(QuantileIndex(share, polarity, levels.Sorted.size()));
     for (const std::int32_t polarity : {1, -1})
         read.push_back(QuantileIndex(kStrips.PictureQuantile, polarity, levels.Sorted.size()));
-    PlaceInOrder(levels.Sorted, read);
-    // Each task reads the grid and writes as much again: worth the threads.
-    ParallelRows(3, 4 * g.Values.size() * sizeof(float), [&](std::size_t first, std::size_t end) {
+    // Two tasks for each core: the levels' noise and their quantiles on one, the logs' noise and
+    // the turned grid on the other. Each task reads the grid and writes as much again: worth the threads.
+    ParallelRows(4, 4 * g.Values.size() * sizeof(float), [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
-            if (i == 2)
-                turned = Transposed(g);
+            if (i == 0 || i == 2)
+                levels.Noise[i / 2] = NoiseOf(g.Values, g, sample, i == 2, levels.LogFloor);
+            else if (i == 1)
+                PlaceInOrder(levels.Sorted, read);
             else
-                levels.Noise[i] = NoiseOf(g.Values, g, sample, i == 1, levels.LogFloor);
+                turned = Transposed(g);
         }
     });
     return levels;
