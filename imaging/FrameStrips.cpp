@@ -690,7 +690,8 @@ TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoi
     std::vector<double> strengths(count, 0.0);
     std::vector<std::uint8_t> placed(count, 0);
     // Each band reads its own frames' pixels: a share of the scan.
-    const std::size_t bandBytes = shareCores ? std::size_t(view.Scan.Width) * view.Scan.Height / count : 0;
+    const std::size_t bandBytes =
+        shareCores ? std::size_t(view.Scan.Width) * view.Scan.Height / std::max<std::size_t>(1, count) : 0;
     ParallelRows(count, bandBytes, [&](std::size_t first, std::size_t end) {
         for (std::size_t b = first; b < end; ++b) {
             const std::vector<TRun>& kept = strips.Runs[b];
