@@ -269,7 +269,8 @@ std::vector<double> AlongProfile(const TStripView& view, const TPictureCells& ce
     return share;
 }
 
-// A strip's lone whole frame lies between frames the border cuts, across gaps of one length.
+// A strip's lone whole frame lies between frames the border cuts, across gaps of one length; a
+// blank frame may lie on one side, its gap then one frame and two gaps long.
 bool BetweenCutFrames(const std::vector<double>& profile, const TRun& run)
 {
     const std::int32_t n = std::int32_t(profile.size());
@@ -284,11 +285,15 @@ bool BetweenCutFrames(const std::vector<double>& profile, const TRun& run)
         std::int32_t shown = 0, length = 0;
         for (; i >= 0 && i < n; i += way, ++length)
             shown += picture(i);
-        if (shown < kStrips.CutFramePicture * length || gap > kStrips.MaxGapShare * run.Length())
+        if (shown < kStrips.CutFramePicture * length)
             return false;
         gaps[way > 0] = gap;
     }
-    return std::abs(gaps[0] - gaps[1]) <= std::max<double>(kStrips.GapSlackCells, kStrips.LengthSlack * run.Length());
+    const std::int32_t shorter = std::min(gaps[0], gaps[1]), longer = std::max(gaps[0], gaps[1]);
+    const double slack = std::max<double>(kStrips.GapSlackCells, kStrips.LengthSlack * run.Length());
+    if (shorter > kStrips.MaxGapShare * run.Length())
+        return false;
+    return longer - shorter <= slack || std::abs(longer - (2 * shorter + run.Length())) <= slack;
 }
 
 // A frame's size in cells against the grid's: sprocket holes and edge print are far smaller.
