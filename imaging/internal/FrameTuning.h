@@ -68,7 +68,7 @@ struct TStripReading {
 // The strips: bands of picture across, frames along them; a frame whose ends
 // vanish is taken where the film's pitch puts one (a step too long for one gap
 // spans several pitches), a lone whole frame only between two frames the border
-// cuts. Set on the evaluation's tuning seeds; what stays hard: strips of two
+// cuts (a blank frame may lie on one side). Set on the evaluation's tuning seeds; what stays hard: strips of two
 // frames that are both dark against a black rebate, and frames as black as the
 // rebate beside a blank one.
 struct TStripTuning {
