@@ -48,13 +48,14 @@ T QuantileOf(std::vector<T> values, double share)
     return values[at];
 }
 
-// The grid's cells as levels or as their logs; as logs, a dark picture stands
-// off a black rebate as clearly as a bright one.
+// The grid's sampled cells in order, and the noise of their levels and of the levels' logs.
+// As logs, a dark picture stands off a black rebate as clearly as a bright one; the log is
+// monotonic, so a threshold on logs is one on levels and the cells are never turned into logs.
 struct TCellLevels {
-    std::vector<float> Values;  // the grid's layout
-    std::vector<float> Sorted;  // in order at every index QuantileIndex gives, for quantiles
-    float Noise = 0;            // neighbouring cells' difference
-    bool InLog = false;
+    std::vector<float> Sorted;     // in order at every index QuantileIndex gives, for quantiles
+    std::array<float, 2> Noise{};  // neighbouring cells' difference: of the levels, of their logs
+    float LogFloor = 0;            // added to a level before its log
+    float Read(float level, bool inLog) const { return inLog ? std::log(level + LogFloor) : level; }
 };
 
 // Every other cell each way, placed alike from either end: enough for the
@@ -68,20 +69,34 @@ TCellSample SampleCells(const TCoarseGrid& g)
     return {SymmetricPositions(g.Rows, kStrips.QuantileStride), SymmetricPositions(g.Cols, kStrips.QuantileStride)};
 }
 
-float NoiseOf(const std::vector<float>& values, const TCoarseGrid& g, const TCellSample& sample)
+template <typename TStepOf>
+float NoiseQuantile(const std::vector<float>& values, const TCoarseGrid& g, const TCellSample& sample, TStepOf stepOf)
 {
-    std::vector<float> steps;
-    steps.reserve(sample.Rows.size() * sample.Cols.size() * 4);
-    for (const std::int32_t r : sample.Rows)
+    std::vector<float> steps(sample.Rows.size() * sample.Cols.size() * 4);
+    float* step = steps.data();
+    const std::size_t down = std::size_t(g.Cols);
+    for (const std::int32_t r : sample.Rows) {
+        const float* row = values.data() + std::size_t(r) * down;
         for (const std::int32_t c : sample.Cols) {
-            const std::size_t i = std::size_t(r) * g.Cols + c;
+            const float* v = row + c;
             // All four neighbours, so mirroring or turning the scan leaves the noise as it is.
-            steps.push_back(std::abs(values[i + 1] - values[i]));
-            steps.push_back(std::abs(values[i - 1] - values[i]));
-            steps.push_back(std::abs(values[i + std::size_t(g.Cols)] - values[i]));
-            steps.push_back(std::abs(values[i - std::size_t(g.Cols)] - values[i]));
+            *step++ = stepOf(v[0], v[1]);
+            *step++ = stepOf(v[0], v[-1]);
+            *step++ = stepOf(v[0], v[down]);
+            *step++ = stepOf(v[0], *(v - down));
         }
+    }
     return QuantileOf(std::move(steps), kStrips.NoiseQuantile);
+}
+
+float NoiseOf(const std::vector<float>& values, const TCoarseGrid& g, const TCellSample& sample, bool inLog,
+              float floor)
+{
+    if (!inLog)
+        return NoiseQuantile(values, g, sample, [](float a, float b) { return std::abs(a - b); });
+    // The logs' difference is the log of the levels' ratio: one log for the quantile, not two per step.
+    return std::log(NoiseQuantile(
+        values, g, sample, [floor](float a, float b) { return (std::max(a, b) + floor) / (std::min(a, b) + floor); }));
 }
 
 // Puts the values at the given indices where a full sort would, the middle
@@ -115,40 +130,31 @@ std::size_t QuantileIndex(double share, std::int32_t polarity, std::size_t count
     return std::size_t((polarity > 0 ? share : 1 - share) * last);
 }
 
-// The levels and their logs; the logs' order is the levels' order, so one sort serves both.
-std::array<TCellLevels, 2> CellLevels(const TCoarseGrid& g, std::int32_t colours)
+// The levels' quantiles and noise, and the grid turned for strips across the scan.
+TCellLevels CellLevels(const TCoarseGrid& g, std::int32_t colours, TCoarseGrid& turned)
 {
-    std::array<TCellLevels, 2> levels;
-    TCellLevels &linear = levels[0], &logs = levels[1];
-    logs.InLog = true;
-    const float floor = float(9 * colours) * 65535.0f * kStrips.LogFloor;
-    auto log = [floor](float v) { return std::log(v + floor); };
+    TCellLevels levels;
+    levels.LogFloor = float(9 * colours) * 65535.0f * kStrips.LogFloor;
     const TCellSample sample = SampleCells(g);
     for (const std::int32_t r : sample.Rows)
         for (const std::int32_t c : sample.Cols)
-            linear.Sorted.push_back(g.At(r, c));
+            levels.Sorted.push_back(g.At(r, c));
     std::vector<std::size_t> read;
     for (const double share : kStrips.BaseQuantiles)
         for (const std::int32_t polarity : {1, -1})
-            read.push_back(QuantileIndex(share, polarity, linear.Sorted.size()));
+            read.push_back(QuantileIndex(share, polarity, levels.Sorted.size()));
     for (const std::int32_t polarity : {1, -1})
-        read.push_back(QuantileIndex(kStrips.PictureQuantile, polarity, linear.Sorted.size()));
-    PlaceInOrder(linear.Sorted, read);
-    // The linear levels on one core, the logs on another.
-    ParallelRows(2, g.Values.size() * sizeof(float), [&](std::size_t first, std::size_t end) {
+        read.push_back(QuantileIndex(kStrips.PictureQuantile, polarity, levels.Sorted.size()));
+    // Two tasks for each core: the levels' noise and their quantiles on one, the logs' noise and
+    // the turned grid on the other. Each task reads the grid and writes as much again: worth the threads.
+    ParallelRows(4, 4 * g.Values.size() * sizeof(float), [&](std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
-            if (i == 0) {
-                linear.Values = g.Values;
-                linear.Noise = NoiseOf(linear.Values, g, sample);
-                continue;
-            }
-            logs.Values.reserve(g.Values.size());
-            for (const float v : g.Values)
-                logs.Values.push_back(log(v));
-            logs.Sorted.reserve(linear.Sorted.size());
-            for (const float v : linear.Sorted)
-                logs.Sorted.push_back(log(v));
-            logs.Noise = NoiseOf(logs.Values, g, sample);
+            if (i == 0 || i == 2)
+                levels.Noise[i / 2] = NoiseOf(g.Values, g, sample, i == 2, levels.LogFloor);
+            else if (i == 1)
+                PlaceInOrder(levels.Sorted, read);
+            else
+                turned = Transposed(g);
         }
     });
     return levels;
@@ -173,28 +179,30 @@ std::int32_t CountRow(const std::uint8_t* __restrict row, std::int32_t* __restri
 }
 
 // Polarity -1 reads the levels upside down: the picture darker than the base.
-void ClassifyCells(const TCellLevels& levels, const TCoarseGrid& g, std::int32_t polarity, double baseQuantile,
-                   float contrastShare, TPictureCells& cells)
+void ClassifyCells(const TCellLevels& levels, bool inLog, const TCoarseGrid& g, std::int32_t polarity,
+                   double baseQuantile, float contrastShare, TPictureCells& cells)
 {
     auto at = [&](double share) {
-        const float level = levels.Sorted[QuantileIndex(share, polarity, levels.Sorted.size())];
+        const float level = levels.Read(levels.Sorted[QuantileIndex(share, polarity, levels.Sorted.size())], inLog);
         return polarity > 0 ? level : -level;
     };
     const float base = at(baseQuantile), bright = at(kStrips.PictureQuantile);
-    const float contrast = std::max(kStrips.NoiseTimes * levels.Noise, contrastShare * (bright - base));
+    const float contrast = std::max(kStrips.NoiseTimes * levels.Noise[inLog], contrastShare * (bright - base));
     const float sign = float(polarity), threshold = base + contrast;
+    // A log above the threshold is a level above the threshold's exp.
+    const float limit = inLog ? sign * (std::exp(sign * threshold) - levels.LogFloor) : threshold;
     // Classified first and counted after, so each loop runs over plain arrays the compiler can widen.
-    const std::size_t count = levels.Values.size();
+    const std::size_t count = g.Values.size();
     cells.Picture.resize(count);
-    const float* values = levels.Values.data();
+    const float* values = g.Values.data();
     std::uint8_t* picture = cells.Picture.data();
     for (std::size_t i = 0; i < count; ++i)
-        picture[i] = sign * values[i] > threshold;
+        picture[i] = sign * values[i] > limit;
     cells.PerRow.assign(std::size_t(g.Rows), 0);
     cells.PerCol.assign(std::size_t(g.Cols), 0);
     for (std::int32_t r = 0; r < g.Rows; ++r)
         cells.PerRow[std::size_t(r)] = CountRow(picture + std::size_t(r) * g.Cols, cells.PerCol.data(), g.Cols);
-    const double linear = levels.InLog ? std::abs(std::exp(sign * threshold) - std::exp(sign * base)) : contrast;
+    const double linear = inLog ? std::abs(std::exp(sign * threshold) - std::exp(sign * base)) : contrast;
     cells.PixelContrast = float(linear / 9);
 }
 
@@ -261,7 +269,8 @@ std::vector<double> AlongProfile(const TStripView& view, const TPictureCells& ce
     return share;
 }
 
-// A strip's lone whole frame lies between frames the border cuts, across gaps of one length.
+// A strip's lone whole frame lies between frames the border cuts, across gaps of one length; a
+// blank frame may lie on one side, its gap then one frame and two gaps long.
 bool BetweenCutFrames(const std::vector<double>& profile, const TRun& run)
 {
     const std::int32_t n = std::int32_t(profile.size());
@@ -276,11 +285,15 @@ bool BetweenCutFrames(const std::vector<double>& profile, const TRun& run)
         std::int32_t shown = 0, length = 0;
         for (; i >= 0 && i < n; i += way, ++length)
             shown += picture(i);
-        if (shown < kStrips.CutFramePicture * length || gap > kStrips.MaxGapShare * run.Length())
+        if (shown < kStrips.CutFramePicture * length)
             return false;
         gaps[way > 0] = gap;
     }
-    return std::abs(gaps[0] - gaps[1]) <= std::max<double>(kStrips.GapSlackCells, kStrips.LengthSlack * run.Length());
+    const std::int32_t shorter = std::min(gaps[0], gaps[1]), longer = std::max(gaps[0], gaps[1]);
+    const double slack = std::max<double>(kStrips.GapSlackCells, kStrips.LengthSlack * run.Length());
+    if (shorter > kStrips.MaxGapShare * run.Length())
+        return false;
+    return longer - shorter <= slack || std::abs(longer - (2 * shorter + run.Length())) <= slack;
 }
 
 // A frame's size in cells against the grid's: sprocket holes and edge print are far smaller.
@@ -559,8 +572,10 @@ std::vector<TStripFrame> PlaceBandFrames(const TStripView& view, const std::vect
 }
 
 // The film's pitch: the least step between neighbouring frames of a band, when
-// every other step is a whole number of it; 0 when the steps disagree.
-std::int32_t FilmPitch(const std::vector<std::vector<TStripFrame>>& bands)
+// every other step is a whole number of it; 0 when the steps disagree. The gap
+// between frames is short against their `length`: a least step leaving a longer
+// one spans frames missed or left blank, and is split evenly among them.
+std::int32_t FilmPitch(const std::vector<std::vector<TStripFrame>>& bands, std::int32_t length)
 {
     std::vector<std::int32_t> steps;
     for (const auto& frames : bands)
@@ -568,7 +583,10 @@ std::int32_t FilmPitch(const std::vector<std::vector<TStripFrame>>& bands)
             steps.push_back(frames[i].Along.Begin - frames[i - 1].Along.Begin);
     if (steps.empty())
         return 0;
-    const std::int32_t pitch = *std::min_element(steps.begin(), steps.end());
+    std::int32_t pitch = *std::min_element(steps.begin(), steps.end());
+    const double longest = length * (1 + kStrips.MaxGapShare);
+    if (length > 0 && pitch > longest)
+        pitch = std::int32_t(std::lround(pitch / std::ceil(pitch / longest)));
     for (const std::int32_t step : steps) {
         const double times = std::round(double(step) / pitch);
         if (std::abs(step - times * pitch) > kStrips.PitchSlack * pitch)
@@ -594,11 +612,14 @@ std::optional<TStripFrame> FrameAtPitch(const TStripView& view, const std::vecto
 {
     if (along.Begin <= 0 || along.End >= view.AlongPixels())
         return std::nullopt;
-    // The gaps either side hold no picture; at the border, a frame the border cuts would.
-    for (const std::int32_t middle : {along.Begin - gap / 2, along.End + gap / 2}) {
-        const TRun at = CellsOf(view, {middle, middle + 1});
-        const std::int32_t cell = std::clamp(at.First, 0, view.Grid.Rows - 1);
-        if (profile[std::size_t(cell)] >= kStrips.FrameRowShare)
+    // The gaps either side hold no picture somewhere where the pitch puts them, for the spacing may be
+    // irregular; at the border, a frame the border cuts would.
+    for (const std::int32_t from : {along.Begin - gap, along.End}) {
+        const TRun near = CellsOf(view, {from, from + gap + 1});
+        bool clear = false;
+        for (std::int32_t c = std::max(0, near.First); c <= std::min(near.Last, view.Grid.Rows - 1); ++c)
+            clear = clear || profile[std::size_t(c)] < kStrips.FrameRowShare;
+        if (!clear)
             return std::nullopt;
     }
     const TRun cells = CellsOf(view, along);
@@ -623,12 +644,12 @@ std::size_t FillAtPitch(const TStripView& view, const TCellStrips& strips, std::
                         double minStrength)
 {
     std::size_t filled = 0;
-    const std::int32_t pitch = FilmPitch(bands);
     std::vector<std::int32_t> lengths;
     for (const auto& frames : bands)
         for (const TStripFrame& f : frames)
             lengths.push_back(f.Along.Length());
     const std::int32_t length = MedianOf(lengths);
+    const std::int32_t pitch = FilmPitch(bands, length);
     if (pitch <= length)
         return filled;
     for (std::size_t b = 0; b < bands.size(); ++b) {
@@ -664,22 +685,34 @@ std::size_t FillAtPitch(const TStripView& view, const TCellStrips& strips, std::
     return filled;
 }
 
-TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoint frameSize)
+// `shareCores`: the bands' samples are read on several cores, when no other placing runs beside.
+TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoint frameSize, bool shareCores)
 {
     TStripAnswer answer;
     const double minStrength = kStrips.StepShare * strips.PixelContrast;
-    std::vector<std::vector<TStripFrame>> bands(strips.Bands.size());
-    for (std::size_t b = 0; b < strips.Bands.size(); ++b) {
-        const std::vector<TRun>& kept = strips.Runs[b];
-        std::vector<TSpan> coarse;
-        for (const TRun& r : kept)
-            coarse.push_back({view.Grid.RowPixel[std::size_t(r.First)], view.Grid.RowPixel[std::size_t(r.Last)] + 1});
-        const auto across = PlaceBand(view, strips.Bands[b], coarse, minStrength, answer.Strength);
-        if (!across)
-            continue;
-        ++answer.Bands;
-        bands[b] = PlaceBandFrames(view, kept, *across, minStrength, frameSize);
-    }
+    const std::size_t count = strips.Bands.size();
+    std::vector<std::vector<TStripFrame>> bands(count);
+    std::vector<double> strengths(count, 0.0);
+    std::vector<std::uint8_t> placed(count, 0);
+    // Each band reads its own frames' pixels: a share of the scan.
+    const std::size_t bandBytes =
+        shareCores ? std::size_t(view.Scan.Width) * view.Scan.Height / std::max<std::size_t>(1, count) : 0;
+    ParallelRows(count, bandBytes, [&](std::size_t first, std::size_t end) {
+        for (std::size_t b = first; b < end; ++b) {
+            const std::vector<TRun>& kept = strips.Runs[b];
+            std::vector<TSpan> coarse;
+            for (const TRun& r : kept)
+                coarse.push_back(
+                    {view.Grid.RowPixel[std::size_t(r.First)], view.Grid.RowPixel[std::size_t(r.Last)] + 1});
+            const auto across = PlaceBand(view, strips.Bands[b], coarse, minStrength, strengths[b]);
+            if (!across)
+                continue;
+            placed[b] = 1;
+            bands[b] = PlaceBandFrames(view, kept, *across, minStrength, frameSize);
+        }
+    });
+    for (std::size_t b = 0; b < count; ++b)
+        answer.Bands += placed[b], answer.Strength += strengths[b];
     answer.AtPitch = FillAtPitch(view, strips, bands, minStrength);
     for (const auto& frames : bands)
         answer.Frames.insert(answer.Frames.end(), frames.begin(), frames.end());
@@ -708,8 +741,7 @@ struct TReading {
 
 struct TStripSearch::TState {
     TState(const TScanSamples& scan, const TCoarseGrid& grid, TPoint frameSize)
-        : Scan(scan), Grid(grid), TurnedGrid(Transposed(grid)), FrameSize(frameSize),
-          Colours(BrightnessSamples(scan.SamplesPerPixel))
+        : Scan(scan), Grid(grid), FrameSize(frameSize), Colours(BrightnessSamples(scan.SamplesPerPixel))
     {
     }
 
@@ -728,7 +760,7 @@ TStripSearch::TStripSearch(const TScanSamples& scan, const TCoarseGrid& grid, TP
     : State(std::make_unique<TState>(scan, grid, frameSize))
 {
     TState& s = *State;
-    const std::array<TCellLevels, 2> levels = CellLevels(grid, s.Colours);
+    const TCellLevels levels = CellLevels(grid, s.Colours, s.TurnedGrid);
     // Every reading on its own, so the cores share them and the order stays the table's.
     const std::size_t quantiles = kStrips.BaseQuantiles.size(), count = kStrips.Readings.size() * 2 * quantiles;
     s.Readings.resize(count);
@@ -737,7 +769,7 @@ TStripSearch::TStripSearch(const TScanSamples& scan, const TCoarseGrid& grid, TP
         for (std::size_t i = first; i < end; ++i) {
             const TStripReading& reading = kStrips.Readings[i / (2 * quantiles)];
             const std::int32_t polarity = (i / quantiles) % 2 == 0 ? 1 : -1;
-            ClassifyCells(levels[reading.InLog], grid, polarity, kStrips.BaseQuantiles[i % quantiles],
+            ClassifyCells(levels, reading.InLog, grid, polarity, kStrips.BaseQuantiles[i % quantiles],
                           reading.ContrastShare, cells);
             s.Readings[i] = {polarity, ReadCells({scan, grid, false, polarity, s.Colours}, cells),
                              ReadCells({scan, s.TurnedGrid, true, polarity, s.Colours}, cells)};
@@ -760,14 +792,22 @@ std::vector<TFilmFrame> TStripSearch::Frames(std::size_t fewest)
         const std::size_t best = s.Best.Frames.size() - (s.Best.AtPitch > 0 ? 1 : 0);
         if (r.Count() < fewest || r.Count() <= best)
             break;
-        // Either way the strips may run, each on a core of its own.
+        // Either way the strips may run, each on a core of its own; a way without frames leaves
+        // both cores to the other's bands.
         std::array<TStripAnswer, 2> answers;
-        ParallelRows(2, std::size_t(s.Scan.Width) * s.Scan.Height, [&](std::size_t first, std::size_t end) {
-            for (std::size_t i = first; i < end; ++i)
-                answers[i] =
-                    i == 0 ? PlaceStrips({s.Scan, s.Grid, false, r.Polarity, s.Colours}, r.Upright, s.FrameSize)
-                           : PlaceStrips({s.Scan, s.TurnedGrid, true, r.Polarity, s.Colours}, r.Turned, s.FrameSize);
-        });
+        auto place = [&](std::size_t way, bool shareCores) {
+            answers[way] = way == 0 ? PlaceStrips({s.Scan, s.Grid, false, r.Polarity, s.Colours}, r.Upright,
+                                                  s.FrameSize, shareCores)
+                                    : PlaceStrips({s.Scan, s.TurnedGrid, true, r.Polarity, s.Colours}, r.Turned,
+                                                  s.FrameSize, shareCores);
+        };
+        if (r.Upright.Count() == 0 || r.Turned.Count() == 0)
+            place(r.Upright.Count() == 0 ? 1 : 0, true);
+        else
+            ParallelRows(2, std::size_t(s.Scan.Width) * s.Scan.Height, [&](std::size_t first, std::size_t end) {
+                for (std::size_t way = first; way < end; ++way)
+                    place(way, false);
+            });
         TStripAnswer &upright = answers[0], &turned = answers[1];
         const bool turnedBetter =
             Better(turned, upright) || (!Better(upright, turned) && turned.Strength > upright.Strength);

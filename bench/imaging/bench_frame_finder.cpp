@@ -290,8 +290,8 @@ void RunStripEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSid
         if (r.EdgePrint)
             byLook["edge print"].push_back(o);
         if (std::getenv("VELLORA_FINDER_VERBOSE") && !o.OrderRight)
-            std::printf("strip seed %u %s: %d frames, %d close, %d stray\n%s", r.Seed, KindName(r).c_str(), o.Frames,
-                        o.Close, o.Stray, o.Boxes.c_str());
+            std::printf("strip seed %u %s%s: %d frames, %d close, %d stray\n%s", r.Seed, KindName(r).c_str(),
+                        r.BlankFrame >= 0 ? ", a blank frame" : "", o.Frames, o.Close, o.Stray, o.Boxes.c_str());
     }
     std::printf("\n=== %d strip scans, long side %d, seeds from %u ===", count, longSide, firstSeed);
     PrintStripTable("Strips (count: the number of whole frames right; close: frames with every edge within 1 % of "

@@ -66,8 +66,11 @@ struct TStripReading {
 };
 
 // The strips: bands of picture across, frames along them; a frame whose ends
-// vanish is taken where the film's pitch puts one, a lone whole frame only
-// between two frames the border cuts. Set on the evaluation's tuning seeds.
+// vanish is taken where the film's pitch puts one (a step too long for one gap
+// spans several pitches), a lone whole frame only between two frames the border
+// cuts (a blank frame may lie on one side). Set on the evaluation's tuning seeds; what stays hard: strips of two
+// frames that are both dark against a black rebate, and frames as black as the
+// rebate beside a blank one.
 struct TStripTuning {
     std::array<double, 7> BaseQuantiles{0.02, 0.05, 0.1, 0.2,
                                         0.3,  0.4,  0.5};  // the film base: so low a share of the cells
@@ -100,7 +103,7 @@ struct TStripTuning {
     double MaxGapShare = 0.25;            // a gap between frames against their length
     std::int32_t GapSlackCells = 2;       // the gaps either side of a lone frame agree within this, or LengthSlack
     double PitchSlack = 0.1;              // steps between frames a whole number of pitches within this share
-    double PitchPictureOnDark = 0.005;    // a frame at the pitch shows picture on this share of its cells
+    double PitchPictureOnDark = 0.002;    // a frame at the pitch shows picture on this share of its cells
     double PitchPictureOnBright = 0.1;    //   or, the picture darker than the base, on this share
 };
 

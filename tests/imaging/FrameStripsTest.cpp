@@ -78,6 +78,8 @@ const TStripCase kStrips[] = {
      TScene::Landscape},
     {"night slides whose ends vanish into the rebate", K::Slide, F::Film35, 5, 1, false, false, false, 2, 0, false,
      THolder::Black, TScene::Night},
+    {"night slides of 6x7 beside a blank frame, the one step seen spanning two", K::Slide, F::Medium67, 4, 1, false,
+     false, false, 1, 0, false, THolder::Black, TScene::Night},
 };
 // clang-format on
 
@@ -194,16 +196,20 @@ TEST(FrameStrips, ReturnsNoFrameTheBorderCuts)
 }
 
 // A 120 strip with one whole frame between two cut ones gives that frame.
+// Between frames the border cuts, alone or beside a blank frame.
 TEST(FrameStrips, FindTheOneWholeFrameOfAStrip)
 {
-    TStripCase c = kStrips[4];
-    c.Frames = 1;
-    const TFilmScan s = GenerateFilmScan(RecipeOf(c, 3));
-    ASSERT_EQ(s.Frames.size(), 1u);
-    const std::vector<TFilmFrame> found = FindAll(s);
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_NEAR(found[0].Left, s.Frames[0].Left, 3);
-    EXPECT_NEAR(found[0].Left + found[0].Width, s.Frames[0].Left + s.Frames[0].Width, 3);
+    for (const std::int32_t blank : {-1, 0}) {
+        TStripCase c = kStrips[4];
+        c.Frames = blank < 0 ? 1 : 2;
+        c.BlankFrame = blank;
+        const TFilmScan s = GenerateFilmScan(RecipeOf(c, 3));
+        ASSERT_EQ(s.Frames.size(), 1u) << blank;
+        const std::vector<TFilmFrame> found = FindAll(s);
+        ASSERT_EQ(found.size(), 1u) << blank;
+        EXPECT_NEAR(found[0].Left, s.Frames[0].Left, 3) << blank;
+        EXPECT_NEAR(found[0].Left + found[0].Width, s.Frames[0].Left + s.Frames[0].Width, 3) << blank;
+    }
 }
 
 // Frames smaller than the user's crop frame are not the frames the user means.
