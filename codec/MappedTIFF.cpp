@@ -95,6 +95,20 @@ TSaveFormat TMappedTIFF::SourceFormat() const { return SourceFormatOf(FImpl->Fil
 std::vector<TTIFFPage> TMappedTIFF::LoadPages() const { return FImpl->File.LoadPages(); }
 bool TMappedTIFF::HasPages() const { return !FImpl->File.Structure().Pages.empty(); }
 
+void TMappedTIFF::ReadRow(std::int32_t y, std::span<std::uint16_t> row) const
+{
+    if (!RowsLieInPlace())
+        throw std::logic_error("the rows of this file do not lie in place");
+    const std::uint64_t rowWords = std::uint64_t(Width()) * std::uint64_t(SamplesPerPixel());
+    if (y < 0 || std::uint64_t(y) >= FImpl->Rows.size() || row.size() != rowWords)
+        throw std::out_of_range("row out of the image");
+    // pread, not the mapping: a page fault costs more than the copy on some virtual machines.
+    ReadExactly(FImpl->File.Handle(), row.data(), rowWords * 2, FImpl->Rows[std::size_t(y)]);
+    if (IsBigEndian() != (std::endian::native == std::endian::big))
+        for (std::uint16_t& sample : row)
+            sample = std::uint16_t((sample >> 8) | (sample << 8));
+}
+
 TSampleArray TMappedTIFF::LoadWords() const
 {
     TSampleArray words(FImpl->File.SampleCount());

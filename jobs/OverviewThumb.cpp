@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "Exception.h"
-#include "ScanSource.h"
+#include "CropTIFFUnit.h"
+#include "ReadAhead.h"
 
 namespace {
 
@@ -74,15 +76,56 @@ TSharedBitmap MakeThumbnail(std::span<const std::uint16_t> words, std::int32_t w
     return thumb;
 }
 
-TOverviewThumb ReadScanForOverview(const std::string& fileName, const TFilmFrameSearch& search, std::int32_t scanCount)
+TFilmFrames SearchReducedImage(const TFilmFrameSearch& search, const TReducedImage& reduced, std::int32_t width,
+                               std::int32_t height, std::uint16_t photometric)
 {
-    const TScanSource scan(fileName);
+    const std::int32_t step = reduced.Step;
+    TFilmFrameSearch small = search;
+    small.FrameSize = {search.FrameSize.X / step, search.FrameSize.Y / step};
+    TFilmFrames frames =
+        SearchFilmFrames(small, reduced.Words, reduced.Width, reduced.Height, reduced.Samples, photometric);
+    for (TFilmFrame& frame : frames.Frames) {
+        frame.Left *= step;
+        frame.Top *= step;
+        frame.Width = std::min(frame.Width * step, width - frame.Left);
+        frame.Height = std::min(frame.Height * step, height - frame.Top);
+    }
+    return frames;
+}
+
+TOverviewThumb ReadScanForOverview(const std::string& fileName, const TFilmFrameSearch& search, std::int32_t scanCount,
+                                   const std::string& readAheadFile)
+{
+    // Queuing the reads may wait on a busy disk: on a thread of its own, done before the result goes.
+    std::jthread readAhead;
+    if (!readAheadFile.empty())
+        readAhead = std::jthread([&readAheadFile] { ReadAheadFile(readAheadFile); });
+    const TMappedTIFF file(fileName);
     TOverviewThumb result;
-    result.ScanWidth = scan.Width();
-    result.ScanHeight = scan.Height();
-    if (search.Wanted)
-        result.Frames = scan.FindFrames(search);
-    result.Thumbnail = MakeThumbnail(scan.Words(), scan.Width(), scan.Height(), scan.Samples(), scan.Photometric(),
-                                     ThumbnailSize(scan.Width(), scan.Height(), scanCount));
+    result.ScanWidth = file.Width();
+    result.ScanHeight = file.Height();
+    const std::int32_t step = ReductionStep(result.ScanWidth, result.ScanHeight);
+    TReducedImage reduced;
+    if (file.RowsLieInPlace()) {
+        // Only the rows the reduction takes are read; any other packing is decoded whole.
+        std::vector<std::uint16_t> row(std::size_t(result.ScanWidth) * std::size_t(file.SamplesPerPixel()));
+        const auto readRow = [&](std::int32_t y) {
+            file.ReadRow(y, row);
+            return std::span<const std::uint16_t>(row);
+        };
+        reduced = ReduceImage(readRow, result.ScanWidth, result.ScanHeight, file.SamplesPerPixel(), step);
+    } else {
+        reduced =
+            ReduceImage(file.LoadWords().span(), result.ScanWidth, result.ScanHeight, file.SamplesPerPixel(), step);
+    }
+    if (search.Wanted) {
+        result.Frames = SearchReducedImage(search, reduced, result.ScanWidth, result.ScanHeight, file.Photometric());
+        result.SearchStep = reduced.Step;
+    }
+    TThumbSize size = ThumbnailSize(result.ScanWidth, result.ScanHeight, scanCount);
+    size.Width = std::min(size.Width, reduced.Width);
+    size.Height = std::min(size.Height, reduced.Height);
+    result.Thumbnail =
+        MakeThumbnail(reduced.Words, reduced.Width, reduced.Height, reduced.Samples, file.Photometric(), size);
     return result;
 }
