@@ -5,10 +5,11 @@
 
 #include "Exception.h"
 
-std::int32_t ReductionStep(std::int32_t width, std::int32_t height)
+std::int32_t ReductionStep(std::int32_t width, std::int32_t height, TPoint least)
 {
     std::int32_t step = 1;
-    while (std::max(width, height) / (2 * step) >= kReducedLongSide)
+    while (std::max(width, height) / (2 * step) >= kReducedLongSide && width / (2 * step) >= least.X &&
+           height / (2 * step) >= least.Y)
         step *= 2;
     return step;
 }
@@ -24,18 +25,34 @@ template <std::int32_t Channels, std::int32_t Step>
 void ReduceRow(const std::uint16_t* in, std::uint16_t* out, std::int32_t outWidth, std::int32_t samples,
                std::int32_t shift)
 {
+    constexpr std::int32_t kMaxChannels = 8;
     const std::int32_t channels = Channels > 0 ? Channels : samples;
     const std::int32_t step = Step > 0 ? Step : 1 << shift;
     const std::uint32_t half = std::uint32_t(step) / 2;
-    for (std::int32_t x = 0; x < outWidth; ++x) {
-        const std::uint16_t* pixel = in + std::int64_t(x) * step * channels;
-        for (std::int32_t s = 0; s < channels; ++s) {
+    for (std::int32_t x = 0; x < outWidth; ++x, in += std::int64_t(step) * channels, out += channels) {
+        std::uint32_t sum[Channels > 0 ? Channels : kMaxChannels] = {};
+        // Channels inner: each pixel's samples are added where they lie, one pass along the row.
+        for (std::int32_t i = 0; i < step; ++i)
+            for (std::int32_t s = 0; s < channels; ++s)
+                sum[s] += in[std::int64_t(i) * channels + s];
+        for (std::int32_t s = 0; s < channels; ++s)
+            out[s] = std::uint16_t((sum[s] + half) >> shift);
+    }
+}
+
+// Any other number of samples a pixel, channel by channel.
+void ReduceRowAnyChannels(const std::uint16_t* in, std::uint16_t* out, std::int32_t outWidth, std::int32_t samples,
+                          std::int32_t shift)
+{
+    const std::int32_t step = 1 << shift;
+    const std::uint32_t half = std::uint32_t(step) / 2;
+    for (std::int32_t x = 0; x < outWidth; ++x)
+        for (std::int32_t s = 0; s < samples; ++s) {
             std::uint32_t sum = 0;
             for (std::int32_t i = 0; i < step; ++i)
-                sum += pixel[std::int64_t(i) * channels + s];
-            out[std::int64_t(x) * channels + s] = std::uint16_t((sum + half) >> shift);
+                sum += in[(std::int64_t(x) * step + i) * samples + s];
+            out[std::int64_t(x) * samples + s] = std::uint16_t((sum + half) >> shift);
         }
-    }
 }
 
 }  // namespace
@@ -60,14 +77,16 @@ TReducedImage ReduceImage(const TRowReader& readRow, std::int32_t width, std::in
         if (row.size() < inRow)
             throw Exception(kNoSamples);
         std::uint16_t* out = reduced.Words.data() + y * outRow;
-        if (samples == 3 && step == 4)
+        if (samples == 3 && step == 8)
+            ReduceRow<3, 8>(row.data(), out, reduced.Width, samples, shift);
+        else if (samples == 3 && step == 4)
             ReduceRow<3, 4>(row.data(), out, reduced.Width, samples, shift);
         else if (samples == 3)
             ReduceRow<3, 0>(row.data(), out, reduced.Width, samples, shift);
         else if (samples == 1)
             ReduceRow<1, 0>(row.data(), out, reduced.Width, samples, shift);
         else
-            ReduceRow<0, 0>(row.data(), out, reduced.Width, samples, shift);
+            ReduceRowAnyChannels(row.data(), out, reduced.Width, samples, shift);
     }
     return reduced;
 }

@@ -7,9 +7,11 @@
 #include <span>
 #include <vector>
 
+#include "Point.h"
+
 // Reduced images are at least this long on their longer side, so the film
 // frame finder still sees several pixels in each of its grid's cells.
-inline constexpr std::int32_t kReducedLongSide = 2000;
+inline constexpr std::int32_t kReducedLongSide = 1000;
 
 struct TReducedImage {
     std::vector<std::uint16_t> Words;  // Width x Height x Samples, the sample-array layout
@@ -17,8 +19,9 @@ struct TReducedImage {
     std::int32_t Step = 1;  // a reduced pixel stands for Step x Step pixels of the image
 };
 
-// The largest power of two that keeps the longer side at kReducedLongSide or more; 1 for smaller images.
-std::int32_t ReductionStep(std::int32_t width, std::int32_t height);
+// The largest power of two that keeps the longer side at kReducedLongSide or more and the copy
+// at least least x least (a picture made from it is never blurred); 1 for smaller images.
+std::int32_t ReductionStep(std::int32_t width, std::int32_t height, TPoint least = {});
 
 // Gives image row y, width x samples samples; the span may be reused for the next row.
 using TRowReader = std::function<std::span<const std::uint16_t>(std::int32_t y)>;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "Exception.h"
 #include "CropTIFFUnit.h"
@@ -14,8 +15,29 @@ namespace {
 constexpr std::int32_t kProbesPerSide = 4;
 constexpr std::uint16_t kWhiteIsZero = 0;
 
-// The first sample's offset of each of up to kProbesPerSide probes across [begin, end).
-std::int32_t ProbeCount(std::int32_t begin, std::int32_t end) { return std::min(kProbesPerSide, end - begin); }
+// Up to kProbesPerSide probes spread over each of `cells` equal blocks of `length` pixels, found
+// once for the whole thumbnail: divisions in the pixel loop cost more than the probes.
+struct TProbes {
+    std::vector<std::int32_t> At;     // kProbesPerSide positions a block, the first Count of them used
+    std::vector<std::int32_t> Count;  // per block
+};
+
+TProbes SpreadProbes(std::int32_t length, std::int32_t cells)
+{
+    TProbes probes;
+    probes.At.resize(std::size_t(cells) * kProbesPerSide);
+    probes.Count.resize(std::size_t(cells));
+    for (std::int32_t t = 0; t < cells; ++t) {
+        const auto begin = std::int32_t(std::int64_t(t) * length / cells);
+        const auto end = std::max(begin + 1, std::int32_t(std::int64_t(t + 1) * length / cells));
+        const std::int32_t count = std::min(kProbesPerSide, end - begin);
+        probes.Count[std::size_t(t)] = count;
+        for (std::int32_t i = 0; i < count; ++i)
+            probes.At[std::size_t(t) * kProbesPerSide + std::size_t(i)] =
+                begin + std::int32_t(std::int64_t(i) * (end - begin) / count);
+    }
+    return probes;
+}
 
 }  // namespace
 
@@ -43,20 +65,17 @@ TSharedBitmap MakeThumbnail(std::span<const std::uint16_t> words, std::int32_t w
     auto thumb = std::make_shared<TDisplayBitmap>(size.Width, size.Height);
     const bool colour = samples >= 3;
     const bool inverted = !colour && photometric == kWhiteIsZero;
+    const TProbes across = SpreadProbes(width, size.Width), down = SpreadProbes(height, size.Height);
     for (std::int32_t ty = 0; ty < size.Height; ++ty) {
-        const auto y0 = std::int32_t(std::int64_t(ty) * height / size.Height);
-        const auto y1 = std::max(y0 + 1, std::int32_t(std::int64_t(ty + 1) * height / size.Height));
-        const std::int32_t rows = ProbeCount(y0, y1);
+        const std::int32_t rows = down.Count[std::size_t(ty)];
         std::uint8_t* out = thumb->ScanLine(ty);
         for (std::int32_t tx = 0; tx < size.Width; ++tx) {
-            const auto x0 = std::int32_t(std::int64_t(tx) * width / size.Width);
-            const auto x1 = std::max(x0 + 1, std::int32_t(std::int64_t(tx + 1) * width / size.Width));
-            const std::int32_t columns = ProbeCount(x0, x1);
+            const std::int32_t columns = across.Count[std::size_t(tx)];
             std::uint64_t sum[3] = {0, 0, 0};
             for (std::int32_t r = 0; r < rows; ++r) {
-                const std::int64_t y = y0 + std::int64_t(r) * (y1 - y0) / rows;
+                const std::int64_t y = down.At[std::size_t(ty) * kProbesPerSide + std::size_t(r)];
                 for (std::int32_t c = 0; c < columns; ++c) {
-                    const std::int64_t x = x0 + std::int64_t(c) * (x1 - x0) / columns;
+                    const std::int64_t x = across.At[std::size_t(tx) * kProbesPerSide + std::size_t(c)];
                     const std::uint16_t* pixel = words.data() + (y * width + x) * samples;
                     for (int s = 0; s < 3; ++s)
                         sum[s] += pixel[colour ? s : 0];
@@ -104,7 +123,8 @@ TOverviewThumb ReadScanForOverview(const std::string& fileName, const TFilmFrame
     TOverviewThumb result;
     result.ScanWidth = file.Width();
     result.ScanHeight = file.Height();
-    const std::int32_t step = ReductionStep(result.ScanWidth, result.ScanHeight);
+    const TThumbSize size = ThumbnailSize(result.ScanWidth, result.ScanHeight, scanCount);
+    const std::int32_t step = ReductionStep(result.ScanWidth, result.ScanHeight, {size.Width, size.Height});
     TReducedImage reduced;
     if (file.RowsLieInPlace()) {
         // Only the rows the reduction takes are read; any other packing is decoded whole.
@@ -122,9 +142,6 @@ TOverviewThumb ReadScanForOverview(const std::string& fileName, const TFilmFrame
         result.Frames = SearchReducedImage(search, reduced, result.ScanWidth, result.ScanHeight, file.Photometric());
         result.SearchStep = reduced.Step;
     }
-    TThumbSize size = ThumbnailSize(result.ScanWidth, result.ScanHeight, scanCount);
-    size.Width = std::min(size.Width, reduced.Width);
-    size.Height = std::min(size.Height, reduced.Height);
     result.Thumbnail =
         MakeThumbnail(reduced.Words, reduced.Width, reduced.Height, reduced.Samples, file.Photometric(), size);
     return result;

@@ -121,9 +121,19 @@ void TimeParts(const std::string& file, int count)
     const std::int32_t width = scan.Width(), height = scan.Height();
     const std::int32_t step = ReductionStep(width, height);
     TReducedImage reduced;
+    std::vector<std::uint16_t> row(std::size_t(width) * std::size_t(scan.SamplesPerPixel()));
+    const auto readRow = [&](std::int32_t y) {
+        scan.ReadRow(y, row);
+        return std::span<const std::uint16_t>(row);
+    };
+    const double read = Seconds([&] {
+        for (int i = 0; i < 5; ++i)
+            for (std::int32_t y = step / 2; y < height; y += step)
+                readRow(y);
+    });
     const double reduce = Seconds([&] {
         for (int i = 0; i < 5; ++i)
-            reduced = ReduceImage(scan.SamplesInPlace(), width, height, scan.SamplesPerPixel(), step);
+            reduced = ReduceImage(readRow, width, height, scan.SamplesPerPixel(), step);
     });
     TFilmFrameSearch search;
     search.Wanted = true;
@@ -137,8 +147,8 @@ void TimeParts(const std::string& file, int count)
         for (int i = 0; i < 5; ++i)
             MakeThumbnail(reduced.Words, reduced.Width, reduced.Height, reduced.Samples, scan.Photometric(), size);
     });
-    std::printf("one scan, step %d: reduce %.1f ms, find %.1f ms, thumbnail %.1f ms\n", step, reduce * 200, find * 200,
-                thumb * 200);
+    std::printf("one scan, step %d: its rows read %.1f ms, read and reduced %.1f ms, find %.1f ms, thumbnail %.1f ms\n",
+                step, read * 200, reduce * 200, find * 200, thumb * 200);
 }
 
 std::string Joined(const std::vector<std::string>& files)
