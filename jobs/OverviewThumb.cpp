@@ -112,19 +112,46 @@ TFilmFrames SearchReducedImage(const TFilmFrameSearch& search, const TReducedIma
     return frames;
 }
 
+namespace {
+
+// The step of the scan's reduced copy: as small as its thumbnail allows.
+std::int32_t OverviewStep(std::int32_t width, std::int32_t height, TThumbSize thumb)
+{
+    return ReductionStep(width, height, {thumb.Width, thumb.Height});
+}
+
+// Only the rows the next scan's reduction will read, or the whole file when it has to be decoded.
+void ReadNextScanAhead(const std::string& fileName, std::int32_t scanCount) noexcept
+{
+    try {
+        const TMappedTIFF next(fileName);
+        if (!next.RowsLieInPlace()) {
+            ReadAheadFile(fileName);
+            return;
+        }
+        const std::int32_t step =
+            OverviewStep(next.Width(), next.Height(), ThumbnailSize(next.Width(), next.Height(), scanCount));
+        next.ReadRowsAhead(step / 2, step);
+    } catch (...) {
+        // A scan that cannot be read now is reported when its turn comes.
+    }
+}
+
+}  // namespace
+
 TOverviewThumb ReadScanForOverview(const std::string& fileName, const TFilmFrameSearch& search, std::int32_t scanCount,
                                    const std::string& readAheadFile)
 {
     // Queuing the reads may wait on a busy disk: on a thread of its own, done before the result goes.
     std::jthread readAhead;
     if (!readAheadFile.empty())
-        readAhead = std::jthread([&readAheadFile] { ReadAheadFile(readAheadFile); });
+        readAhead = std::jthread([&readAheadFile, scanCount] { ReadNextScanAhead(readAheadFile, scanCount); });
     const TMappedTIFF file(fileName);
     TOverviewThumb result;
     result.ScanWidth = file.Width();
     result.ScanHeight = file.Height();
     const TThumbSize size = ThumbnailSize(result.ScanWidth, result.ScanHeight, scanCount);
-    const std::int32_t step = ReductionStep(result.ScanWidth, result.ScanHeight, {size.Width, size.Height});
+    const std::int32_t step = OverviewStep(result.ScanWidth, result.ScanHeight, size);
     TReducedImage reduced;
     if (file.RowsLieInPlace()) {
         // Only the rows the reduction takes are read; any other packing is decoded whole.

@@ -45,7 +45,8 @@ TFilmFrames SearchReducedImage(const TFilmFrameSearch& search, const TReducedIma
                                std::int32_t height, std::uint16_t photometric);
 
 // The scan's thumbnail and frames from a reduced copy of it: only every few rows of a file whose
-// rows lie in place are read. readAheadFile, when named, is read into the page cache meanwhile
-// (the next scan), so that a cold disk is kept busy. Throws what reading the file and the finder throw.
+// rows lie in place are read. readAheadFile, when named (the next scan), has the rows its own
+// reduction will read (or the whole file, when it has to be decoded) asked into the page cache
+// meanwhile, so that a cold disk is kept busy. Throws what reading the file and the finder throw.
 TOverviewThumb ReadScanForOverview(const std::string& fileName, const TFilmFrameSearch& search, std::int32_t scanCount,
                                    const std::string& readAheadFile = {});

@@ -151,6 +151,12 @@ void TimeParts(const std::string& file, int count)
                 step, read * 200, reduce * 200, find * 200, thumb * 200);
 }
 
+// The scan the window reads ahead while it makes scan i.
+std::string NextOf(const std::vector<std::string>& files, int i)
+{
+    return std::size_t(i) + 1 < files.size() ? files[std::size_t(i) + 1] : std::string();
+}
+
 std::string Joined(const std::vector<std::string>& files)
 {
     std::string text;
@@ -247,7 +253,7 @@ int main(int argc, char* argv[])
         search.Wanted = true;
         search.FrameSize = UserFrame;
         for (int i = 0; i < count; ++i) {
-            const TOverviewThumb thumb = ReadScanForOverview(files[std::size_t(i)], search, count);
+            const TOverviewThumb thumb = ReadScanForOverview(files[std::size_t(i)], search, count, NextOf(files, i));
             thumbBytes += std::int64_t(thumb.Thumbnail->Stride()) * thumb.Thumbnail->Height();
             const std::vector<TScanFrame> frames = FramesOf(*thumb.Frames);
             framesFound += int(frames.size());
@@ -260,7 +266,7 @@ int main(int argc, char* argv[])
     PrepareCache(all);
     const double thumbsOnly = Seconds([&] {
         for (int i = 0; i < count; ++i)
-            ReadScanForOverview(files[std::size_t(i)], TFilmFrameSearch{}, count);
+            ReadScanForOverview(files[std::size_t(i)], TFilmFrameSearch{}, count, NextOf(files, i));
     });
 
     std::printf("scans %d, %d x %d, %.0f MB each; frames found %d\n", count, overview.Scan(0).Width,
