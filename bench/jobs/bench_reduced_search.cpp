@@ -129,12 +129,10 @@ int main(int argc, char* argv[])
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
-        TCropTIFF reader;
-        int w = 0, h = 0, spp = 0;
-        std::uint16_t photometric = 0;
-        bool bigEndian = false;
-        TSampleArray samples;
-        reader.LoadTIFFAsWords(path.string(), w, h, spp, photometric, bigEndian, samples);
+        const TMappedTIFF file(path.string());
+        const TSampleArray samples = file.LoadWords();
+        const std::int32_t w = file.Width(), h = file.Height(), spp = file.SamplesPerPixel();
+        const std::uint16_t photometric = file.Photometric();
         usedStep = step > 0 ? step : ReductionStep(w, h);
         // The user's frame: the finder's own first frame on the scan, a little smaller.
         const TFilmFrames full = FindFilmFramesOrDecline(samples.span(), w, h, spp, photometric, {});
