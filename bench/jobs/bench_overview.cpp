@@ -118,6 +118,10 @@ std::vector<TScanFrame> FramesOf(const TFilmFrames& found)
 void TimeParts(const std::string& file, int count)
 {
     const TMappedTIFF scan(file);
+    if (!scan.RowsLieInPlace()) {
+        std::printf("one scan: its rows do not lie in place, it is decoded whole\n");
+        return;
+    }
     const std::int32_t width = scan.Width(), height = scan.Height();
     const std::int32_t step = ReductionStep(width, height);
     TReducedImage reduced;
