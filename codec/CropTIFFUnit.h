@@ -227,6 +227,13 @@ public:
     // file in the machine's byte order whose rows follow each other. Empty
     // for any other file. Valid while this object lives.
     std::span<const std::uint16_t> SamplesInPlace() const;
+    // Row y read from the file into `row` (Width x SamplesPerPixel samples, machine order) and
+    // nothing else of the file: for a quick look at every few rows. Throws std::logic_error
+    // unless RowsLieInPlace, std::out_of_range for a row or a buffer out of bounds.
+    void ReadRow(std::int32_t y, std::span<std::uint16_t> row) const;
+    // Asks the system to read rows first, first + step, ... into the page cache and returns
+    // once asked, usually before they are read. Nothing for a file whose rows do not lie in place.
+    void ReadRowsAhead(std::int32_t first, std::int32_t step) const noexcept;
     // The samples as LoadTIFFAsWords reads them.
     TSampleArray LoadWords() const;
     // The file's packing and its later pages of the image's size, as

@@ -1,5 +1,6 @@
 // Cutting a rectangle out of a file without decoding it: the rows go from
 // the source file straight into the new file.
+#include <fcntl.h>
 #include <sys/mman.h>
 
 #include <bit>
@@ -94,6 +95,29 @@ std::span<const std::uint16_t> TMappedTIFF::SamplesInPlace() const { return FImp
 TSaveFormat TMappedTIFF::SourceFormat() const { return SourceFormatOf(FImpl->File.Structure()); }
 std::vector<TTIFFPage> TMappedTIFF::LoadPages() const { return FImpl->File.LoadPages(); }
 bool TMappedTIFF::HasPages() const { return !FImpl->File.Structure().Pages.empty(); }
+
+void TMappedTIFF::ReadRow(std::int32_t y, std::span<std::uint16_t> row) const
+{
+    if (!RowsLieInPlace())
+        throw std::logic_error("the rows of this file do not lie in place");
+    const std::uint64_t rowWords = std::uint64_t(Width()) * std::uint64_t(SamplesPerPixel());
+    if (y < 0 || std::uint64_t(y) >= FImpl->Rows.size() || row.size() != rowWords)
+        throw std::out_of_range("row out of the image");
+    // pread, not the mapping: a page fault costs more than the copy on some virtual machines.
+    ReadExactly(FImpl->File.Handle(), row.data(), rowWords * 2, FImpl->Rows[std::size_t(y)]);
+    if (IsBigEndian() != (std::endian::native == std::endian::big))
+        for (std::uint16_t& sample : row)
+            sample = std::uint16_t((sample >> 8) | (sample << 8));
+}
+
+void TMappedTIFF::ReadRowsAhead(std::int32_t first, std::int32_t step) const noexcept
+{
+    if (!RowsLieInPlace() || first < 0 || step <= 0)
+        return;
+    const auto rowBytes = off_t(std::uint64_t(Width()) * std::uint64_t(SamplesPerPixel()) * 2);
+    for (std::size_t y = std::size_t(first); y < FImpl->Rows.size(); y += std::size_t(step))
+        ::posix_fadvise(FImpl->File.Handle(), off_t(FImpl->Rows[y]), rowBytes, POSIX_FADV_WILLNEED);
+}
 
 TSampleArray TMappedTIFF::LoadWords() const
 {

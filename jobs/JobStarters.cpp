@@ -47,15 +47,17 @@ void StartTransformJob(std::shared_ptr<TUiHandOver> ui, TTransformRequest reques
         std::move(onTransformed), std::move(onFailed));
 }
 
-void StartOverviewJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, TFilmFrameSearch search,
-                      std::int32_t scanCount, std::function<void(TOverviewThumb&)> onRead, TFailureStep onFailed)
+void StartOverviewJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std::string readAheadFile,
+                      TFilmFrameSearch search, std::int32_t scanCount, std::function<void(TOverviewThumb&)> onRead,
+                      TFailureStep onFailed)
 {
     StartJob<TOverviewThumb>(
         std::move(ui), EJobEnd::MayAbandon,
-        [fileName = std::move(fileName), search = std::move(search), scanCount] {
+        [fileName = std::move(fileName), readAheadFile = std::move(readAheadFile), search = std::move(search),
+         scanCount] {
             // The thread is this job's alone and ends with it.
             LowerThisThreadsPriority();
-            return ReadScanForOverview(fileName, search, scanCount);
+            return ReadScanForOverview(fileName, search, scanCount, readAheadFile);
         },
         std::move(onRead), std::move(onFailed));
 }

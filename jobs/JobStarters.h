@@ -35,9 +35,11 @@ void StartTransformJob(std::shared_ptr<TUiHandOver> ui, TTransformRequest reques
                        std::function<void(TTransformResult&)> onTransformed, TFailureStep onFailed);
 
 // One scan made into its overview thumbnail, on a thread of the lowest
-// priority, so that the scan the user works on loads first. May be abandoned.
-void StartOverviewJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, TFilmFrameSearch search,
-                      std::int32_t scanCount, std::function<void(TOverviewThumb&)> onRead, TFailureStep onFailed);
+// priority, so that the scan the user works on loads first; the next scan to
+// make (readAheadFile, may be empty) is read into the page cache meanwhile. May be abandoned.
+void StartOverviewJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std::string readAheadFile,
+                      TFilmFrameSearch search, std::int32_t scanCount, std::function<void(TOverviewThumb&)> onRead,
+                      TFailureStep onFailed);
 
 // Opens a scan for "save all" (the file, or the shown image when given) and
 // searches its frames when asked. May be abandoned.

@@ -8,6 +8,7 @@
 
 #include "DisplayBitmap.h"
 #include "FilmFrameSearch.h"
+#include "ReducedImage.h"
 
 // The whole overview's pixels stay within this, however long the batch.
 inline constexpr std::int64_t kOverviewBudgetBytes = 64LL * 1024 * 1024;
@@ -32,8 +33,20 @@ TSharedBitmap MakeThumbnail(std::span<const std::uint16_t> words, std::int32_t w
 struct TOverviewThumb {
     std::int32_t ScanWidth = 0, ScanHeight = 0;
     TSharedBitmap Thumbnail;
-    std::optional<TFilmFrames> Frames;  // only when a search was wanted
+    std::optional<TFilmFrames> Frames;  // only when a search was wanted; in the scan's pixels
+    // The frames were found on a copy this many times smaller: within this many pixels of the
+    // finder's answer on the scan itself, good for drawing, not for cutting.
+    std::int32_t SearchStep = 1;
 };
 
-// Throws what reading the file and the finder throw.
-TOverviewThumb ReadScanForOverview(const std::string& fileName, const TFilmFrameSearch& search, std::int32_t scanCount);
+// The finder on a reduced copy (ReduceImage), the user's frame reduced with it and the frames
+// scaled back to the image's pixels.
+TFilmFrames SearchReducedImage(const TFilmFrameSearch& search, const TReducedImage& reduced, std::int32_t width,
+                               std::int32_t height, std::uint16_t photometric);
+
+// The scan's thumbnail and frames from a reduced copy of it: only every few rows of a file whose
+// rows lie in place are read. readAheadFile, when named (the next scan), has the rows its own
+// reduction will read (or the whole file, when it has to be decoded) asked into the page cache
+// meanwhile, so that a cold disk is kept busy. Throws what reading the file and the finder throw.
+TOverviewThumb ReadScanForOverview(const std::string& fileName, const TFilmFrameSearch& search, std::int32_t scanCount,
+                                   const std::string& readAheadFile = {});

@@ -76,8 +76,10 @@ void TForm1::ReadNextForOverview()
         FOverviewReading = false;
         ReadNextForOverview();
     };
+    const int after = FOverview.NextPending(index);
     StartOverviewJob(
-        FJobHandOver, FOverview.Scan(index).File, std::move(search), FOverview.Count(),
+        FJobHandOver, FOverview.Scan(index).File, after >= 0 ? FOverview.Scan(after).File : std::string(),
+        std::move(search), FOverview.Count(),
         [this, batch, index, frameSize, next](TOverviewThumb& thumb) {
             if (batch == FOverviewBatch) {
                 std::optional<std::vector<TScanFrame>> frames;
@@ -86,7 +88,8 @@ void TForm1::ReadNextForOverview()
                 // Frames the window or "save all" found meanwhile are newer.
                 if (FOverview.Scan(index).State == TOverviewState::Pending ||
                     FOverview.Scan(index).State == TOverviewState::NotSearched)
-                    FOverview.ScanRead(index, thumb.ScanWidth, thumb.ScanHeight, frames, frameSize);
+                    FOverview.ScanRead(index, thumb.ScanWidth, thumb.ScanHeight, frames, frameSize,
+                                       thumb.SearchStep > 1 ? TFrameAccuracy::Drawn : TFrameAccuracy::Exact);
                 FOverview.ThumbnailMade(index);
                 OverviewStrip->SetThumbnail(index, std::move(thumb.Thumbnail));
                 OverviewStrip->ModelChanged();

@@ -41,7 +41,7 @@ void TForm1::SaveAllExecute()
         const TOverviewScan& scan = FOverview.Scan(i);
         // A scan declined with this frame size is not searched again, only named in the summary.
         const bool declined = scan.State == TOverviewState::Declined && scan.Frames.empty();
-        if (declined && scan.SearchedWith == userFrame)
+        if (declined && !FOverview.NeedsSearchForCut(i, userFrame))
             run->NotFound.push_back(i);
         else if (declined || FOverview.WantsSaving(i))
             run->Scans.push_back(i);
@@ -105,8 +105,7 @@ void TForm1::SaveAllNextScan()
         shownScan = std::move(image);
     }
     TFilmFrameSearch search;
-    const bool known = scan.State == TOverviewState::Found || scan.State == TOverviewState::Declined;
-    search.Wanted = turned || !known || !(scan.SearchedWith == userFrame);
+    search.Wanted = turned || FOverview.NeedsSearchForCut(index, userFrame);
     search.FrameSize = userFrame;
     search.Finder = FFindFilmFrame;
     SetStatusText(QStringLiteral("Поиск кадров: ") + FFileList.at(index));

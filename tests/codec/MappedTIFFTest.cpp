@@ -139,6 +139,18 @@ TEST(MappedTIFF, RectangleCutInPlaceIsTheOrdinarySaveByteForByte)
         const TSampleArray words = mapped.LoadWords();
         EXPECT_EQ(std::vector<std::uint16_t>(words.begin(), words.end()), samples);
 
+        // Row by row from the file, in machine order, wherever the strips put the rows.
+        const std::size_t rowWords = std::size_t(c.Width) * c.Samples;
+        std::vector<std::uint16_t> row(rowWords), rows;
+        for (std::int32_t y = c.Height - 1; y >= 0; --y) {
+            mapped.ReadRow(y, row);
+            rows.insert(rows.begin(), row.begin(), row.end());
+        }
+        EXPECT_EQ(rows, samples);
+        EXPECT_THROW(mapped.ReadRow(c.Height, row), std::out_of_range);
+        EXPECT_THROW(mapped.ReadRow(-1, row), std::out_of_range);
+        EXPECT_THROW(mapped.ReadRow(0, std::span(row).first(rowWords - 1)), std::out_of_range);
+
         const TOutputTagSet tags = BuildOutputTagSet(
             file.Reader.GetAllTags(), file.Reader.GetExifInteropTags(),
             {.FrameWidth = 3, .FrameHeight = 2, .Samples = spp, .IsBigEndian = bigEndian, .RemainingPercent = 50.0});
@@ -176,6 +188,8 @@ TEST(MappedTIFF, LayoutsWhoseRowsDoNotLieInPlaceGoTheOrdinaryWay)
         const TTempFolder out;
         EXPECT_THROW(mapped.SaveRectAsTIFF(out / "cut.tif", 0, 0, 1, 1, {}, {}), std::logic_error);
         EXPECT_TRUE(out.Names().empty());
+        std::vector<std::uint16_t> row(std::size_t(c.Width) * c.Samples);
+        EXPECT_THROW(mapped.ReadRow(0, row), std::logic_error);
     }
 }
 

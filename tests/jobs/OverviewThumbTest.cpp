@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CropSaveWork.h"
+#include "FilmScanGenerator.h"
 #include "LibTiffOracle.h"
 #include "LoadWork.h"
 #include "OverviewThumb.h"
@@ -56,6 +57,79 @@ TEST(OverviewThumb, PixelsAreTheMeansOfTheirBlocksShownAsTheViewShowsThem)
     EXPECT_EQ(whiteIsZero->ScanLine(0)[1], 0xFF - 0x20);
 
     EXPECT_THROW(MakeThumbnail(std::span(grey).first(4), 4, 1, 2, 1, {2, 1}), Exception);
+}
+
+// A scan twice the reduced length: its thumbnail comes from the rows the reduction reads, straight
+// from the file in either byte order, or from the decoded samples of a compressed file; the same
+// picture either way.
+TEST(OverviewThumb, TheThumbnailIsMadeFromTheReducedCopyWhateverThePacking)
+{
+    TTempFolder temp;
+    const std::uint32_t width = 2 * std::uint32_t(kReducedLongSide) + 3, height = 601;
+    struct TCase {
+        const char* Name;
+        bool BigEndian;
+        std::uint16_t Compression;
+    };
+    for (const TCase& c : {TCase{"rows in place", false, 1}, {"rows swapped", true, 1}, {"LZW", false, 5}}) {
+        oracle::TOracleImageRequest request;
+        request.Width = width;
+        request.Height = height;
+        request.SamplesPerPixel = 3;
+        request.BigEndian = c.BigEndian;
+        request.Compression = c.Compression;
+        const std::string file = temp / (std::string(c.Name) + ".tif");
+        oracle::WriteWithLibTiff(file, request);
+        const std::vector<std::uint16_t> samples = oracle::RequestSamples(request);
+
+        const TOverviewThumb thumb = ReadScanForOverview(file, TFilmFrameSearch{}, 36);
+        EXPECT_EQ(thumb.ScanWidth, std::int32_t(width)) << c.Name;
+        EXPECT_FALSE(thumb.Frames) << c.Name;
+        const TReducedImage reduced = ReduceImage(samples, std::int32_t(width), std::int32_t(height), 3, 2);
+        const TThumbSize size = ThumbnailSize(std::int32_t(width), std::int32_t(height), 36);
+        const TSharedBitmap expected = MakeThumbnail(reduced.Words, reduced.Width, reduced.Height, 3, 2, size);
+        ASSERT_EQ(thumb.Thumbnail->Width(), size.Width) << c.Name;
+        ASSERT_EQ(thumb.Thumbnail->Height(), size.Height) << c.Name;
+        for (std::int32_t y = 0; y < size.Height; ++y)
+            ASSERT_TRUE(
+                std::equal(expected->ScanLine(y), expected->ScanLine(y) + 3 * size.Width, thumb.Thumbnail->ScanLine(y)))
+                << c.Name << " row " << y;
+    }
+}
+
+// The frames found on the reduced copy of a strip scan are the finder's on the scan itself, each
+// edge within a few of the copy's pixels, and are said to be so.
+TEST(OverviewThumb, FramesOfTheReducedCopyAreTheFindersWithinAFewSteps)
+{
+    TTempFolder temp;
+    TScanRecipe recipe;
+    recipe.Seed = 5;
+    recipe.LongSide = 2 * kReducedLongSide;
+    recipe.StripFrames = 3;
+    recipe.Strips = 2;
+    const TFilmScan scan = GenerateFilmScan(recipe);
+    const std::string file = temp / "strip.tif";
+    oracle::WriteFilmScanWithLibTiff(file, scan);
+    TFilmFrameSearch search;
+    search.Wanted = true;
+    search.FrameSize = {std::int32_t(scan.Frames.front().Width * 0.95),
+                        std::int32_t(scan.Frames.front().Height * 0.95)};
+
+    const TOverviewThumb thumb = ReadScanForOverview(file, search, 36);
+    ASSERT_TRUE(thumb.Frames);
+    EXPECT_EQ(thumb.SearchStep, 2);
+    const TFilmFrames full =
+        SearchFilmFrames(search, scan.Samples, scan.Width, scan.Height, scan.SamplesPerPixel, scan.Photometric);
+    ASSERT_GE(full.Frames.size(), 4U);
+    ASSERT_EQ(thumb.Frames->Frames.size(), full.Frames.size());
+    const int slack = 3 * thumb.SearchStep;
+    for (std::size_t i = 0; i < full.Frames.size(); ++i) {
+        const TFilmFrame &a = full.Frames[i], &b = thumb.Frames->Frames[i];
+        EXPECT_NEAR(b.Left, a.Left, slack) << i;
+        EXPECT_NEAR(b.Top, a.Top, slack) << i;
+        EXPECT_NEAR(b.Left + b.Width, a.Left + a.Width, slack) << i;
+        EXPECT_NEAR(b.Top + b.Height, a.Top + a.Height, slack) << i;
+    }
 }
 
 TEST(ScanSource, ACutIsTheFileTheWindowsCropJobWrites)

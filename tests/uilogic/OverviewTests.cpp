@@ -95,11 +95,45 @@ TEST(Overview, WhichScansSaveAllVisitsAndWhichTheReadingTakesNext)
 
     // Frames known from the window's own search do not make the thumbnail.
     EXPECT_EQ(overview.NextPending(), 0);
+    EXPECT_EQ(overview.NextPending(0), 1);  // the one to read ahead while 0 is made
     overview.ThumbnailMade(0);
     overview.ThumbnailMade(2);
     EXPECT_EQ(overview.NextPending(), 1);
+    EXPECT_EQ(overview.NextPending(1), -1);
     overview.ThumbnailMade(1);
     EXPECT_EQ(overview.NextPending(), -1);  // the unreadable one is not tried again
+}
+
+TEST(Overview, ACutSearchesTheScanUnlessItsFramesAreExactForThisFrameSize)
+{
+    struct TCase {
+        const char* Name;
+        std::optional<std::vector<TScanFrame>> Found;
+        TFrameAccuracy Accuracy;
+        TPoint AskedWith;
+        bool Searches;
+    };
+    const TCase cases[] = {
+        {"found exactly", kStrip, TFrameAccuracy::Exact, kFrame, false},
+        {"declined exactly", std::vector<TScanFrame>{}, TFrameAccuracy::Exact, kFrame, false},
+        {"found on a reduced copy", kStrip, TFrameAccuracy::Drawn, kFrame, true},
+        {"declined on a reduced copy", std::vector<TScanFrame>{}, TFrameAccuracy::Drawn, kFrame, true},
+        {"found with another frame size", kStrip, TFrameAccuracy::Exact, {80, 60}, true},
+        {"read without a search", std::nullopt, TFrameAccuracy::Exact, kFrame, true},
+    };
+    for (const TCase& c : cases) {
+        TOverview overview;
+        overview.SetBatch({"a.tif"});
+        EXPECT_TRUE(overview.NeedsSearchForCut(0, kFrame)) << "not read";
+        overview.ScanRead(0, 400, 100, c.Found, kFrame, c.Accuracy);
+        EXPECT_EQ(overview.NeedsSearchForCut(0, c.AskedWith), c.Searches) << c.Name;
+    }
+    // The window's exact search replaces the drawn frames.
+    TOverview overview;
+    overview.SetBatch({"a.tif"});
+    overview.ScanRead(0, 400, 100, kStrip, kFrame, TFrameAccuracy::Drawn);
+    overview.ScanRead(0, 400, 100, kStrip, kFrame);
+    EXPECT_FALSE(overview.NeedsSearchForCut(0, kFrame));
 }
 
 TEST(OverviewStrip, ThumbnailsLieSideBySideInBatchOrderAndAClickFindsTheFrame)

@@ -51,7 +51,7 @@ void TOverview::SetBatch(const std::vector<std::string>& files)
 }
 
 void TOverview::ScanRead(int index, std::int32_t width, std::int32_t height,
-                         const std::optional<std::vector<TScanFrame>>& found, TPoint frameSize)
+                         const std::optional<std::vector<TScanFrame>>& found, TPoint frameSize, TFrameAccuracy accuracy)
 {
     if (index < 0 || index >= Count())
         return;
@@ -65,6 +65,7 @@ void TOverview::ScanRead(int index, std::int32_t width, std::int32_t height,
     scan.Width = width;
     scan.Height = height;
     scan.SearchedWith = found ? frameSize : TPoint{};
+    scan.Accuracy = accuracy;
     if (!found) {
         scan.State = TOverviewState::NotSearched;
     } else {
@@ -138,14 +139,21 @@ void TOverview::ThumbnailMade(int index)
         FScans[std::size_t(index)].Thumbnail = true;
 }
 
-int TOverview::NextPending() const
+int TOverview::NextPending(int after) const
 {
-    for (int i = 0; i < Count(); ++i) {
+    for (int i = std::max(0, after + 1); i < Count(); ++i) {
         const TOverviewScan& scan = FScans[std::size_t(i)];
         if (!scan.Thumbnail && scan.State != TOverviewState::Unreadable)
             return i;
     }
     return -1;
+}
+
+bool TOverview::NeedsSearchForCut(int index, TPoint frameSize) const
+{
+    const TOverviewScan& scan = Scan(index);
+    const bool known = scan.State == TOverviewState::Found || scan.State == TOverviewState::Declined;
+    return !known || !(scan.SearchedWith == frameSize) || scan.Accuracy == TFrameAccuracy::Drawn;
 }
 
 bool TOverview::WantsSaving(int index) const

@@ -20,6 +20,12 @@ enum class TOverviewState {
     Unreadable,   // the scan could not be read
 };
 
+// How far the found frames (or their absence) can be trusted.
+enum class TFrameAccuracy {
+    Exact,  // the finder on the scan itself, as the window searches it
+    Drawn,  // the finder on a reduced copy: good for the thumbnail, searched again before a cut
+};
+
 // A rectangle in the scan's pixels.
 struct TScanRect {
     std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
@@ -40,6 +46,7 @@ struct TOverviewScan {
     std::int32_t Width = 0, Height = 0;  // known once read
     TOverviewState State = TOverviewState::Pending;
     TPoint SearchedWith;  // the user's frame the finder was given
+    TFrameAccuracy Accuracy = TFrameAccuracy::Exact;
     std::vector<TOverviewFrame> Frames;
     bool SavedWhole = false;  // a crop saved under the scan's own name
     bool Thumbnail = false;   // its thumbnail is made
@@ -62,7 +69,11 @@ public:
 
     // The scan read: its size and, when the finder looked (frameSize given), the frames it found.
     void ScanRead(int index, std::int32_t width, std::int32_t height,
-                  const std::optional<std::vector<TScanFrame>>& found, TPoint frameSize);
+                  const std::optional<std::vector<TScanFrame>>& found, TPoint frameSize,
+                  TFrameAccuracy accuracy = TFrameAccuracy::Exact);
+    // Whether a cut of the scan with this user's frame needs the finder first: not read, read
+    // without a search or with another frame, or its frames only drawn.
+    bool NeedsSearchForCut(int index, TPoint frameSize) const;
     void ScanUnreadable(int index);
     void ThumbnailMade(int index);
     // The crop frame moved by hand on the scan as loaded: it stands on the found frame it
@@ -72,8 +83,8 @@ public:
     // A crop saved: number from 1 among the found frames, none for the scan's own name.
     void Saved(int index, std::optional<int> number);
 
-    // The first scan whose thumbnail is still to make, or -1.
-    int NextPending() const;
+    // The first scan after `after` whose thumbnail is still to make, or -1.
+    int NextPending(int after = -1) const;
     // Whether save all has anything to do on the scan: a frame found or placed by hand and not yet
     // saved, or not read yet (it will be searched when saved).
     bool WantsSaving(int index) const;
