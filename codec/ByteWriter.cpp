@@ -21,7 +21,7 @@ constexpr std::size_t kCopyBufferBytes = std::size_t(1) << 20;
 constexpr std::size_t kRunsPerCall = IOV_MAX < 1024 ? IOV_MAX : 1024;
 // Samples go to the system in stretches of about this size: as cheap as one
 // large write, and the read-back proof finds each one still in the cache.
-constexpr std::size_t kStretchBytes = std::size_t(2) << 20;
+constexpr std::size_t kStretchBytes = std::size_t(4) << 20;
 
 std::uint16_t SwapBytes(std::uint16_t value) { return static_cast<std::uint16_t>((value >> 8) | (value << 8)); }
 
