@@ -409,7 +409,9 @@ void TProofWhileWriting::Run()
         page.BigEndian = FBigEndian;
         page.RowBytes = FRowBytes;
         const std::size_t height = std::size_t(FImage.Height);
-        const std::size_t rowsPerRead = std::size_t(std::max<std::uint64_t>(1, kPieceBytes / FRowBytes));
+        // No larger than the image: a small file's save should not clear a megabyte.
+        const std::size_t rowsPerRead =
+            std::min(height, std::size_t(std::max<std::uint64_t>(1, kPieceBytes / FRowBytes)));
         std::vector<std::uint8_t> read(std::size_t(rowsPerRead * FRowBytes));
         std::vector<std::uint16_t> scratch, decoded;
         for (std::size_t proven = 0; proven < height;) {
