@@ -6,6 +6,7 @@
 #include <bit>
 #include <stdexcept>
 
+#include "ByteReader.h"
 #include "CropTIFFUnit.h"
 #include "OpenedTIFF.h"
 #include "StripAssembly.h"
@@ -107,7 +108,7 @@ void TMappedTIFF::ReadRow(std::int32_t y, std::span<std::uint16_t> row) const
     ReadExactly(FImpl->File.Handle(), row.data(), rowWords * 2, FImpl->Rows[std::size_t(y)]);
     if (IsBigEndian() != (std::endian::native == std::endian::big))
         for (std::uint16_t& sample : row)
-            sample = std::uint16_t((sample >> 8) | (sample << 8));
+            sample = SwapWord(sample);
 }
 
 void TMappedTIFF::ReadRowsAhead(std::int32_t first, std::int32_t step) const noexcept

@@ -60,12 +60,7 @@ void WriteStripsOf(TPageToWrite& page, std::size_t index, TAtomicFile& file, TBy
         return;
     }
     const TExpectedImage expected = page.Expected();
-    TProofWhileWriting samplesProof(file.OpenForReading(), expected, index, out.Position(), out.BigEndian());
-    out.OnWritten([&samplesProof](std::uint64_t bytes) { samplesProof.Written(bytes); });
-    page.Strips = WritePackedStrips(out, page.Image);
-    out.Flush();  // a short last strip may wait in the field buffer
-    out.OnWritten({});
-    samplesProof.Finish();
+    WriteProvingSamples(file, out, expected, index, [&] { page.Strips = WritePackedStrips(out, page.Image); });
     page.SamplesProven = true;
 }
 

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 
 #include "ByteWriter.h"
 #include "Refuse.h"
@@ -212,18 +211,14 @@ void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uin
     TByteWriter out(file, isBigEndian);
     const bool proved = calls.ReadsBackBeforeNaming();
     TExpectedFile proof{isBigEndian, {&layout.Main}, {}, {expected}};
-    std::optional<TProofWhileWriting> samplesProof;
-    if (proved) {
-        samplesProof.emplace(file.OpenForReading(), proof.Images[0], 0, layout.PixelOffset, isBigEndian);
-        out.OnWritten([&samplesProof](std::uint64_t bytes) { samplesProof->Written(bytes); });
-    }
     WriteHeader(out);
     WriteDirectory(out, layout.Main);
     out.PadTo(layout.PixelOffset);
-    putPixels(out);
     if (proved) {
-        samplesProof->Finish();
+        WriteProvingSamples(file, out, proof.Images[0], 0, [&] { putPixels(out); });
         proof.Images[0].SamplesProven = true;
+    } else {
+        putPixels(out);
     }
     WriteOutOfLineValues(out, layout.Main);
     for (const TPlannedDirectory& nested : layout.Nested) {

@@ -226,6 +226,25 @@ std::size_t FirstDifference(const std::uint8_t* read, const std::uint16_t* want,
     return FirstWordDifference(decoded.data(), want, count);
 }
 
+// Rows read back, one after another from `firstRow`, against the rows meant.
+TDifference CompareRows(const std::uint8_t* rows, std::size_t firstRow, std::size_t count, const TPageCheck& page,
+                        std::vector<std::uint16_t>& scratch, std::vector<std::uint16_t>& decoded)
+{
+    const TExpectedImage& image = *page.Image;
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::uint16_t* want = ExpectedRow(image, firstRow + r, page.BigEndian, scratch);
+        const std::size_t at = FirstDifference(rows + r * page.RowBytes, want, page, decoded);
+        if (at != SIZE_MAX)
+            return {firstRow + r, at / std::size_t(image.SamplesPerPixel)};
+    }
+    return {};
+}
+
+[[noreturn]] void DiffersAt(std::size_t page, const TDifference& d)
+{
+    Differs(PagePrefix(page) + FormatText("строка %zu, пиксель %zu", d.Row + 1, d.Pixel + 1));
+}
+
 TDifference ComparePiece(const TByteReader& file, const TPageCheck& page, const TPiece& piece,
                          std::vector<std::uint8_t>& strip, std::vector<std::uint16_t>& scratch,
                          std::vector<std::uint16_t>& decoded)
@@ -245,14 +264,7 @@ TDifference ComparePiece(const TByteReader& file, const TPageCheck& page, const 
         Decompress(image.Format.Compression, {file.Bytes(offset, byteCount), std::size_t(byteCount)}, strip);
         rows = strip.data();
     }
-    for (std::size_t r = 0; r < piece.Rows; ++r) {
-        const std::size_t row = piece.FirstRow + r;
-        const std::uint16_t* want = ExpectedRow(image, row, page.BigEndian, scratch);
-        const std::size_t at = FirstDifference(rows + r * page.RowBytes, want, page, decoded);
-        if (at != SIZE_MAX)
-            return {row, at / std::size_t(image.SamplesPerPixel)};
-    }
-    return {};
+    return CompareRows(rows, piece.FirstRow, piece.Rows, page, scratch, decoded);
 }
 
 std::vector<TPiece> PiecesOf(const TPageCheck& page)
@@ -344,7 +356,7 @@ void ProveWrittenFile(int fd, const TExpectedFile& expected)
                 continue;
             const TDifference d = CompareSamples(file, page);
             if (d.Row != SIZE_MAX)
-                Differs(where + FormatText("строка %zu, пиксель %zu", d.Row + 1, d.Pixel + 1));
+                DiffersAt(p, d);
         }
         for (const TPlannedDirectory* nested : expected.Nested)
             CompareDirectory(file, nested->Offset, *nested, std::string(), entries);
@@ -422,16 +434,28 @@ void TProofWhileWriting::Run()
                 return;
             const std::size_t rows = std::min<std::size_t>(rowsPerRead, std::size_t(out) - proven);
             ReadExactly(FHandle, read.data(), rows * FRowBytes, FPixelOffset + proven * FRowBytes);
-            for (std::size_t r = 0; r < rows; ++r) {
-                const std::uint16_t* want = ExpectedRow(FImage, proven + r, FBigEndian, scratch);
-                const std::size_t at = FirstDifference(read.data() + r * FRowBytes, want, page, decoded);
-                if (at != SIZE_MAX)
-                    Differs(PagePrefix(FPage) + FormatText("строка %zu, пиксель %zu", proven + r + 1,
-                                                           at / std::size_t(FImage.SamplesPerPixel) + 1));
-            }
+            const TDifference d = CompareRows(read.data(), proven, rows, page, scratch, decoded);
+            if (d.Row != SIZE_MAX)
+                DiffersAt(FPage, d);
             proven += rows;
         }
     } catch (...) {
         FFailure = std::current_exception();
     }
+}
+
+void WriteProvingSamples(TAtomicFile& file, TByteWriter& out, const TExpectedImage& image, std::size_t page,
+                         const std::function<void()>& write)
+{
+    TProofWhileWriting proof(file.OpenForReading(), image, page, out.Position(), out.BigEndian());
+    out.OnWritten([&proof](std::uint64_t bytes) { proof.Written(bytes); });
+    try {
+        write();
+        out.Flush();  // the last rows may wait in the field buffer
+    } catch (...) {
+        out.OnWritten({});
+        throw;
+    }
+    out.OnWritten({});
+    proof.Finish();
 }

@@ -19,23 +19,20 @@ namespace {
 const char* const kNoSamples = "Нет данных исходного изображения";
 
 // One reduced row: each output sample the mean of 2^shift neighbours of the same channel. A shift,
-// not a division, and the common packings (Channels, Step) fixed so the compiler unrolls them: this
-// loop is most of the overview's time.
+// not a division, and the common packings (Channels, and Step where not 0) fixed so the compiler
+// unrolls them: this loop is most of the overview's time.
 template <std::int32_t Channels, std::int32_t Step>
-void ReduceRow(const std::uint16_t* in, std::uint16_t* out, std::int32_t outWidth, std::int32_t samples,
-               std::int32_t shift)
+void ReduceRow(const std::uint16_t* in, std::uint16_t* out, std::int32_t outWidth, std::int32_t shift)
 {
-    constexpr std::int32_t kMaxChannels = 8;
-    const std::int32_t channels = Channels > 0 ? Channels : samples;
     const std::int32_t step = Step > 0 ? Step : 1 << shift;
     const std::uint32_t half = std::uint32_t(step) / 2;
-    for (std::int32_t x = 0; x < outWidth; ++x, in += std::int64_t(step) * channels, out += channels) {
-        std::uint32_t sum[Channels > 0 ? Channels : kMaxChannels] = {};
+    for (std::int32_t x = 0; x < outWidth; ++x, in += std::int64_t(step) * Channels, out += Channels) {
+        std::uint32_t sum[Channels] = {};
         // Channels inner: each pixel's samples are added where they lie, one pass along the row.
         for (std::int32_t i = 0; i < step; ++i)
-            for (std::int32_t s = 0; s < channels; ++s)
-                sum[s] += in[std::int64_t(i) * channels + s];
-        for (std::int32_t s = 0; s < channels; ++s)
+            for (std::int32_t s = 0; s < Channels; ++s)
+                sum[s] += in[std::int64_t(i) * Channels + s];
+        for (std::int32_t s = 0; s < Channels; ++s)
             out[s] = std::uint16_t((sum[s] + half) >> shift);
     }
 }
@@ -78,13 +75,13 @@ TReducedImage ReduceImage(const TRowReader& readRow, std::int32_t width, std::in
             throw Exception(kNoSamples);
         std::uint16_t* out = reduced.Words.data() + y * outRow;
         if (samples == 3 && step == 8)
-            ReduceRow<3, 8>(row.data(), out, reduced.Width, samples, shift);
+            ReduceRow<3, 8>(row.data(), out, reduced.Width, shift);
         else if (samples == 3 && step == 4)
-            ReduceRow<3, 4>(row.data(), out, reduced.Width, samples, shift);
+            ReduceRow<3, 4>(row.data(), out, reduced.Width, shift);
         else if (samples == 3)
-            ReduceRow<3, 0>(row.data(), out, reduced.Width, samples, shift);
+            ReduceRow<3, 0>(row.data(), out, reduced.Width, shift);
         else if (samples == 1)
-            ReduceRow<1, 0>(row.data(), out, reduced.Width, samples, shift);
+            ReduceRow<1, 0>(row.data(), out, reduced.Width, shift);
         else
             ReduceRowAnyChannels(row.data(), out, reduced.Width, samples, shift);
     }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -69,3 +70,8 @@ private:
     std::exception_ptr FFailure;
     std::thread FWorker;
 };
+
+// Runs `write`, which puts one page's uncompressed samples at the writer's
+// position, with those samples proved as they go out.
+void WriteProvingSamples(TAtomicFile& file, TByteWriter& out, const TExpectedImage& image, std::size_t page,
+                         const std::function<void()>& write);
