@@ -368,7 +368,9 @@ TProofWhileWriting::TProofWhileWriting(int fd, const TExpectedImage& image, std:
     : FHandle(fd), FImage(image), FPage(page), FPixelOffset(pixelOffset), FBigEndian(bigEndian),
       FRowBytes(PackedRowBytes(image.Width, image.SamplesPerPixel, image.Format.BitsPerSample))
 {
-    FWorker = std::thread([this] { Run(); });
+    // A thread costs more than proving a small page after its write.
+    if (std::uint64_t(image.Height) * FRowBytes > kPieceBytes)
+        FWorker = std::thread([this] { Run(); });
 }
 
 TProofWhileWriting::~TProofWhileWriting()
@@ -401,10 +403,14 @@ void TProofWhileWriting::Finish()
 {
     const std::uint64_t out = FRowsOut.load(std::memory_order_acquire);
     const bool complete = out == std::uint64_t(FImage.Height);
-    if (complete)
+    if (!FWorker.joinable()) {
+        if (complete)
+            Run();
+    } else if (complete) {
         FWorker.join();
-    else
+    } else {
         Stop();
+    }
     AsMismatch([&] {
         if (FFailure)
             std::rethrow_exception(FFailure);

@@ -508,7 +508,8 @@ std::vector<std::uint8_t> FileBytes(const std::string& path)
 
 // The cut from the mapped file gives the ordinary save's file to the byte,
 // for the whole image and for a rectangle inside it, and the samples it
-// reads in place are the loaded ones.
+// reads in place are the loaded ones. The ordinary save of the whole image
+// is the round trip's, still in the output file.
 void CheckInPlaceCut(const std::string& path, const TLoaded& source, const TOutputTagSet& out)
 {
     const TMappedTIFF mapped(path);
@@ -524,7 +525,8 @@ void CheckInPlaceCut(const std::string& path, const TLoaded& source, const TOutp
     const std::string inPlaceFile = ordinary + ".in-place.tif";
     for (const auto& r : rects) {
         const TSampleRect rect{source.Pixels.span(), w, h, r[0], r[1], r[2], r[3]};
-        TCropTIFF().SaveRectAsTIFF(ordinary, rect, source.Samples, source.BigEndian, out.ExtraTags, out.NestedIFDs);
+        if (&r != &rects[0])
+            TCropTIFF().SaveRectAsTIFF(ordinary, rect, source.Samples, source.BigEndian, out.ExtraTags, out.NestedIFDs);
         mapped.SaveRectAsTIFF(inPlaceFile, r[0], r[1], r[2], r[3], out.ExtraTags, out.NestedIFDs);
         CHECK(FileBytes(ordinary) == FileBytes(inPlaceFile),
               "the rectangle cut in place differs from the ordinary save at " + std::to_string(r[0]) + "," +

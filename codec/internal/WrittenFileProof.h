@@ -40,7 +40,8 @@ void ProveWrittenFile(int fd, const TExpectedFile& expected);
 // the writer has handed it over, while it is still in the cache, so the
 // proof runs beside the write on the other core instead of after it. The
 // rows' place is the planned one; ProveWrittenFile checks afterwards that
-// the directory says so.
+// the directory says so. A page of at most a megabyte is proved after its
+// write instead, in the writing thread.
 class TProofWhileWriting {
 public:
     // Takes `fd`, open for reading, and closes it. `page` counts from 0, the image's.

@@ -323,7 +323,8 @@ TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
     };
     // The plain file: header, one directory of 7 entries, then the samples.
     const std::uint64_t plainPixels = 8 + 2 + 7 * 12 + 4;
-    // Samples go out in stretches of 4 MiB: this one's flip lies in the second.
+    // Samples go out in stretches of 4 MiB: this one's flip lies in the second,
+    // and only a page this large is proved beside its write.
     const std::int32_t wide = 1024, tall = 1200;
     const TCase cases[] = {
         {"plain, a sample", {}, plainPixels + (3 * 64 * 2) * 11 + 6 * 17 + 1, "строка 12, пиксель 18"},
