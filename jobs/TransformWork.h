@@ -29,9 +29,3 @@ struct TTransformResult {
 // Throws what TransformWords and RenderToBitmap throw ("Result too large"
 // for a result beyond 1073741823 samples).
 TTransformResult TransformImage(const TTransformRequest& request, const TPublishedAdjustments& adjustments);
-
-// The pages of a `width` × `height` image turned and mirrored with it, and
-// inverted with it only where they hold image samples (InvertsWithImage); a
-// page the transform leaves alone keeps its samples without a copy.
-std::vector<TTIFFPage> TransformPages(const std::vector<TTIFFPage>& pages, std::int32_t width, std::int32_t height,
-                                      TTransformType transform);

@@ -9,7 +9,7 @@
 #include "FrameSize.h"
 #include "JobFailure.h"
 #include "OutputPath.h"
-#include "TransformWork.h"
+#include "ScanTransform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "CropTIFFUnit.h"
-#include "RegionalSettings.h"
+#include "LocaleSeparators.h"
 #include "TIFFTagUtils.h"
 #include "TrimOptions.h"
 #include "TrimRun.h"
@@ -54,7 +54,7 @@ int main(int argc, char* argv[])
     action.sa_handler = OnBusError;
     ::sigaction(SIGBUS, &action, nullptr);
 
-    SetRegionalSettings(UserRegionalSettings());
+    SetRegionalSettings(LocaleRegionalSettings());
     const TTrimDefaults defaults = ReadTrimDefaults(ProgramFolder(), UserConfigFolder());
     TRunOutput output;
     output.Progress = ::isatty(STDERR_FILENO) == 1;
