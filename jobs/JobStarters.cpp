@@ -62,7 +62,7 @@ void StartOverviewJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std
         std::move(onRead), std::move(onFailed));
 }
 
-void StartOpenScanJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std::optional<TShownScan> shown,
+void StartOpenScanJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std::optional<TOpenScan> shown,
                       TFilmFrameSearch search, std::function<void(TOpenedScan&)> onOpened, TFailureStep onFailed)
 {
     StartJob<TOpenedScan>(
@@ -79,13 +79,13 @@ void StartOpenScanJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std
 }
 
 void StartSaveCutJob(std::shared_ptr<TUiHandOver> ui, std::shared_ptr<const TScanSource> source, std::string path,
-                     TCropRect rect, bool noTags, bool uncompressed, std::function<void(std::string& path)> onSaved,
+                     TCropRect rect, TCutOptions options, std::function<void(std::string& path)> onSaved,
                      TFailureStep onFailed)
 {
     StartJob<std::string>(
         std::move(ui), EJobEnd::MustFinish,
-        [source = std::move(source), path = std::move(path), rect, noTags, uncompressed] {
-            source->SaveCut(path, rect, noTags, uncompressed);
+        [source = std::move(source), path = std::move(path), rect, options] {
+            source->SaveCut(path, rect, options);
             return path;
         },
         std::move(onSaved), std::move(onFailed));

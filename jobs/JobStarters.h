@@ -1,5 +1,5 @@
 #pragma once
-// The three jobs of the window, each started on the user-interface thread
+// The seven jobs of the window, each started on the user-interface thread
 // and ended there by one of its two steps.
 #include <functional>
 #include <memory>
@@ -43,10 +43,10 @@ void StartOverviewJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std
 
 // Opens a scan for "save all" (the file, or the shown image when given) and
 // searches its frames when asked. May be abandoned.
-void StartOpenScanJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std::optional<TShownScan> shown,
+void StartOpenScanJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std::optional<TOpenScan> shown,
                       TFilmFrameSearch search, std::function<void(TOpenedScan&)> onOpened, TFailureStep onFailed);
 
 // Writes one cut of an opened scan; always runs to its end.
 void StartSaveCutJob(std::shared_ptr<TUiHandOver> ui, std::shared_ptr<const TScanSource> source, std::string path,
-                     TCropRect rect, bool noTags, bool uncompressed, std::function<void(std::string& path)> onSaved,
+                     TCropRect rect, TCutOptions options, std::function<void(std::string& path)> onSaved,
                      TFailureStep onFailed);

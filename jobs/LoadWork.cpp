@@ -6,24 +6,15 @@ TLoadResult LoadImageFile(const std::string& fileName, const TPublishedAdjustmen
                           const TFilmFrameSearch& search)
 {
     TLoadResult result;
-    {
-        TSampleArray words;
-        TCropTIFF reader;
-        reader.LoadTIFFAsWords(fileName, result.Width, result.Height, result.Samples, result.Photometric,
-                               result.IsBigEndian, words);
-        result.Tags = reader.GetAllTags();
-        result.ExifInteropTags = reader.GetExifInteropTags();
-        result.Format = reader.GetSourceFormat();
-        result.Pages = reader.TakePages();
-        result.Words = std::make_shared<const TSampleArray>(std::move(words));
-    }
+    result.Scan = LoadOpenScan(fileName);
+    const TOpenScan& scan = result.Scan;
     result.Adjustments = adjustments.Read();
     result.Bitmap =
-        RenderToBitmap(result.Words->span(), result.Width, result.Height, result.Samples, result.Photometric,
+        RenderToBitmap(scan.Words->span(), scan.Width, scan.Height, scan.Samples, scan.Photometric,
                        result.Adjustments.Brightness, result.Adjustments.SContrast, result.Adjustments.Gamma);
-    result.TagRows = BuildTagListRows(result.Tags, result.IsBigEndian, result.Pages);
+    result.TagRows = BuildTagListRows(scan.Tags, scan.IsBigEndian, scan.Pages);
     if (search.Wanted)
         result.FilmFrames =
-            SearchFilmFrames(search, *result.Words, result.Width, result.Height, result.Samples, result.Photometric);
+            SearchFilmFrames(search, *scan.Words, scan.Width, scan.Height, scan.Samples, scan.Photometric);
     return result;
 }

@@ -10,18 +10,12 @@
 #include "CropTIFFUnit.h"
 #include "DisplayBitmap.h"
 #include "FilmFrameSearch.h"
+#include "OpenScan.h"
 #include "SampleArray.h"
 #include "TagListRows.h"
 
 struct TLoadResult {
-    std::int32_t Width = 0, Height = 0, Samples = 0;
-    std::uint16_t Photometric = 0;
-    bool IsBigEndian = false;
-    TSharedSamples Words;
-    TTIFFTagList Tags;
-    TTIFFTagList ExifInteropTags;      // under the EXIF directory, for saving
-    TSaveFormat Format;                // the file's packing, kept when it is saved
-    std::vector<TTIFFPage> Pages;      // of the image's size, after it in the file
+    TOpenScan Scan;                    // what every later crop of the file cuts
     std::vector<TTagListRow> TagRows;  // the tag panel's rows, header first
     TAdjustments Adjustments;          // what the bitmap was rendered with
     TSharedBitmap Bitmap;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "FilmFramePlacement.h"
+#include "FrameSize.h"
 #include "OutputPath.h"
 
 TCropRect ClampFrameIntoImage(TPoint framePos, TPoint frameSize, std::int32_t imageWidth, std::int32_t imageHeight)
@@ -40,4 +42,44 @@ TCropPlan PlanCrop(const TCropPlanInput& input)
                                       input.FrameNumber, input.FrameCount);
     plan.RemainingPercent = RemainingPercent(plan.Rect.Width, plan.Rect.Height, input.ImageWidth, input.ImageHeight);
     return plan;
+}
+
+TSaveAllCut CutOnFoundFrame(const TScanFrame& found, int number, int count, TPoint frameSize, std::int32_t imageWidth,
+                            std::int32_t imageHeight)
+{
+    const TFramePlace place = FramePlaceOnFilmFrame(found.Left, found.Top, found.Width, found.Height, frameSize.X,
+                                                    frameSize.Y, imageWidth, imageHeight);
+    return {number, count, {place.Left, place.Top}, frameSize};
+}
+
+std::vector<TSaveAllCut> CutsOnFoundFrames(const std::vector<TScanFrame>& found, TPoint frameSize,
+                                           std::int32_t imageWidth, std::int32_t imageHeight)
+{
+    std::vector<TSaveAllCut> cuts;
+    const int count = int(found.size());
+    for (int i = 0; i < count; ++i)
+        cuts.push_back(CutOnFoundFrame(found[std::size_t(i)], i + 1, count, frameSize, imageWidth, imageHeight));
+    return cuts;
+}
+
+TSaveAllCut CentredCut(TPoint frameSize, std::int32_t imageWidth, std::int32_t imageHeight)
+{
+    return {1, 1, {CentredPosition(imageWidth, frameSize.X), CentredPosition(imageHeight, frameSize.Y)}, frameSize};
+}
+
+TCropPlan PlanCut(const std::string& inputFile, std::int32_t imageWidth, std::int32_t imageHeight,
+                  const TSaveAllCut& cut, const TCutNaming& naming)
+{
+    TCropPlanInput input;
+    input.FramePos = cut.Pos;
+    input.FrameSize = cut.Size;
+    input.ImageWidth = imageWidth;
+    input.ImageHeight = imageHeight;
+    input.InputFile = inputFile;
+    input.OutputFolder = naming.OutputFolder;
+    input.Prefix = naming.Prefix;
+    input.Postfix = naming.Postfix;
+    input.FrameNumber = cut.Number;
+    input.FrameCount = cut.Count;
+    return PlanCrop(input);
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The preparation of a crop on the user-interface thread: the rectangle to
-// save, where the new file goes, and how much of the image it keeps.
+// The cut pipeline's planning, the same for the crop key, save all and
+// vellora-trim: where the crop frame goes on a scan, the rectangle it cuts
+// (clamped into the image), the frame's number and the new file's name.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Point.h"
+#include "ScanFrames.h"
 
 struct TCropRect {
     std::int32_t X = 0, Y = 0, Width = 0, Height = 0;
@@ -39,3 +42,30 @@ struct TCropPlan {
 };
 
 TCropPlan PlanCrop(const TCropPlanInput& input);
+
+// One file a cut writes: the frame's number from 1 among count (a count of 1
+// keeps the scan's own name) and the crop frame in the scan's pixels.
+struct TSaveAllCut {
+    int Number = 1, Count = 1;
+    TPoint Pos, Size;
+    friend bool operator==(const TSaveAllCut&, const TSaveAllCut&) = default;
+};
+
+// The crop frame put on a found frame as the window puts it; frameSize is turned to the scan already.
+TSaveAllCut CutOnFoundFrame(const TScanFrame& found, int number, int count, TPoint frameSize, std::int32_t imageWidth,
+                            std::int32_t imageHeight);
+// Every found frame's cut, in order along the film.
+std::vector<TSaveAllCut> CutsOnFoundFrames(const std::vector<TScanFrame>& found, TPoint frameSize,
+                                           std::int32_t imageWidth, std::int32_t imageHeight);
+// The crop frame centred on the scan, under the scan's own name.
+TSaveAllCut CentredCut(TPoint frameSize, std::int32_t imageWidth, std::int32_t imageHeight);
+
+// Where the new files go and what their names add, as the settings say.
+struct TCutNaming {
+    std::string OutputFolder;  // empty: the source's folder
+    std::string Prefix, Postfix;
+};
+
+// The plan of one cut of an image of this size read from inputFile.
+TCropPlan PlanCut(const std::string& inputFile, std::int32_t imageWidth, std::int32_t imageHeight,
+                  const TSaveAllCut& cut, const TCutNaming& naming);

@@ -14,6 +14,28 @@ TSaveFormat WithoutCompression(TSaveFormat format)
 
 }  // namespace
 
+TCropSaveRequest CutRequest(const TOpenScan& scan, const std::string& croppedFile, const TCropRect& rect, bool noTags,
+                            bool uncompressed)
+{
+    TCropSaveRequest request;
+    request.CroppedFile = croppedFile;
+    request.Words = scan.Words;
+    request.ImageWidth = scan.Width;
+    request.ImageHeight = scan.Height;
+    request.Samples = scan.Samples;
+    request.Rect = rect;
+    request.IsBigEndian = scan.IsBigEndian;
+    request.RemainingPercent = RemainingPercent(rect.Width, rect.Height, scan.Width, scan.Height);
+    request.NoTags = noTags;
+    request.Uncompressed = uncompressed;
+    request.OriginalOrientation = scan.Transform.IsOriginalOrientation();
+    request.Tags = scan.Tags;
+    request.ExifInteropTags = scan.ExifInteropTags;
+    request.Format = scan.Format;
+    request.Pages = scan.Pages;
+    return request;
+}
+
 std::string CropAndSave(const TCropSaveRequest& request)
 {
     std::span<const std::uint16_t> source;

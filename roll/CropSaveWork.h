@@ -7,6 +7,7 @@
 
 #include "CropPlan.h"
 #include "CropTIFFUnit.h"
+#include "OpenScan.h"
 #include "SampleArray.h"
 
 // Everything the worker needs, taken on the user-interface thread when the
@@ -28,6 +29,11 @@ struct TCropSaveRequest {
     // The user's, taken where the request is made, on the user-interface thread.
     std::string TimeSeparator = GetRegionalSettings().TimeSeparator;
 };
+
+// The one request for a rectangle of an open scan; the time separator is the
+// user's as it is now, so make it on the thread that knows the user.
+TCropSaveRequest CutRequest(const TOpenScan& scan, const std::string& croppedFile, const TCropRect& rect, bool noTags,
+                            bool uncompressed);
 
 // Returns the path written. Throws what the frame check, the tag
 // preparation and the writer throw; on failure the target file is as it was.

@@ -13,3 +13,12 @@ TFilmFrames SearchFilmFrames(const TFilmFrameSearch& search, std::span<const std
     const TFilmFrameFinder& find = search.Finder ? search.Finder : TFilmFrameFinder(FindFilmFramesOrDecline);
     return find(samples, width, height, samplesPerPixel, photometric, frameSize);
 }
+
+std::vector<TScanFrame> ScanFramesOf(const std::vector<TFilmFrame>& found)
+{
+    std::vector<TScanFrame> frames;
+    frames.reserve(found.size());
+    for (const TFilmFrame& frame : found)
+        frames.push_back({frame.Left, frame.Top, frame.Width, frame.Height, frame.TiltDegrees});
+    return frames;
+}

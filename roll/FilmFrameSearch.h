@@ -8,6 +8,7 @@
 #include "FrameFinder.h"
 #include "Point.h"
 #include "SampleArray.h"
+#include "ScanFrames.h"
 
 using TFilmFrameFinder =
     std::function<TFilmFrames(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
@@ -28,3 +29,7 @@ inline TFilmFrames SearchFilmFrames(const TFilmFrameSearch& search, const TSampl
 {
     return SearchFilmFrames(search, samples.span(), width, height, samplesPerPixel, photometric);
 }
+
+// The finder's frames as the roll keeps them.
+std::vector<TScanFrame> ScanFramesOf(const std::vector<TFilmFrame>& found);
+inline std::vector<TScanFrame> ScanFramesOf(const TFilmFrames& found) { return ScanFramesOf(found.Frames); }

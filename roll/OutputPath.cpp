@@ -1,6 +1,7 @@
 #include "OutputPath.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +60,13 @@ bool IsBigEndianFile(const std::string& path)
     if (got < sizeof(mark))
         throw ETIFFError("Файл слишком мал");
     return mark[0] == 0x4D && mark[1] == 0x4D;
+}
+
+void CheckSourceStillThere(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        throw std::system_error(errno, std::generic_category(), path);
 }
 
 std::string FolderOf(const std::string& path)

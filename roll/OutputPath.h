@@ -5,6 +5,8 @@
 // True when the file starts with "MM". Throws ETIFFError "Файл слишком мал"
 // when it is shorter than two bytes, std::system_error when it cannot be read.
 bool IsBigEndianFile(const std::string& path);
+// Throws the system's error when the source can no longer be seen; nothing of it is read.
+void CheckSourceStillThere(const std::string& path);
 
 // "/scans/a.tif" -> "/scans/"; a bare name has no folder: "".
 std::string FolderOf(const std::string& path);

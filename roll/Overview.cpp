@@ -183,10 +183,7 @@ std::vector<TSaveAllCut> TOverview::CutsToSave(int index, TPoint frameSize) cons
             cut.Pos = {frame.Hand->Left, frame.Hand->Top};
             cut.Size = {frame.Hand->Width, frame.Hand->Height};
         } else if (frame.Found) {
-            const TScanFrame& f = *frame.Found;
-            const TFramePlace place = FramePlaceOnFilmFrame(f.Left, f.Top, f.Width, f.Height, frameSize.X, frameSize.Y,
-                                                            scan.Width, scan.Height);
-            cut.Pos = {place.Left, place.Top};
+            cut = CutOnFoundFrame(*frame.Found, i + 1, count, frameSize, scan.Width, scan.Height);
         } else {
             continue;
         }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CropPlan.h"
 #include "Point.h"
 #include "ScanFrames.h"
 
@@ -50,14 +51,6 @@ struct TOverviewScan {
     std::vector<TOverviewFrame> Frames;
     bool SavedWhole = false;  // a crop saved under the scan's own name
     bool Thumbnail = false;   // its thumbnail is made
-};
-
-// One file "save all" writes: the frame's number from 1 among count (a count
-// of 1 keeps the scan's own name) and the crop frame in the scan's pixels.
-struct TSaveAllCut {
-    int Number = 1, Count = 1;
-    TPoint Pos, Size;
-    friend bool operator==(const TSaveAllCut&, const TSaveAllCut&) = default;
 };
 
 class TOverview {

@@ -1,7 +1,8 @@
 #pragma once
-// A scan of the batch opened for the overview or for "save all": mapped once,
-// its samples read where they lie when the file's layout allows, else decoded
-// once; or the window's own image of the shown scan, turned as the user turned it.
+// A scan opened to be cut: mapped once, its rectangles written from the rows
+// where they lie when the file's layout allows and nothing turns it, else
+// from its decoded samples; or the window's open scan, turned as the user
+// turned it. The crop key, save all and vellora-trim all cut through here.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,25 +13,20 @@
 #include "CropPlan.h"
 #include "CropTIFFUnit.h"
 #include "FilmFrameSearch.h"
-#include "SampleArray.h"
+#include "OpenScan.h"
 
-// The shown scan as the window holds it.
-struct TShownScan {
-    TSharedSamples Words;
-    std::int32_t Width = 0, Height = 0, Samples = 0;
-    std::uint16_t Photometric = 0;
-    bool IsBigEndian = false;
-    bool OriginalOrientation = true;
-    TTIFFTagList Tags, ExifInteropTags;
-    TSaveFormat Format;            // the source's packing, kept by the save
-    std::vector<TTIFFPage> Pages;  // the source's pages of the image's size, turned with it
+// How a cut is written, as the settings are when it starts.
+struct TCutOptions {
+    bool NoTags = false;        // "Обрезать лишние теги"
+    bool Uncompressed = false;  // "Сохранять без сжатия"
 };
 
 class TScanSource {
 public:
-    // Throws what opening, mapping and reading the file throw.
-    explicit TScanSource(const std::string& fileName);
-    explicit TScanSource(TShownScan shown);
+    // The file, turned as asked, in this order. Throws what opening, mapping
+    // and reading the file throw.
+    explicit TScanSource(const std::string& fileName, const std::vector<TTransformType>& transforms = {});
+    explicit TScanSource(TOpenScan scan);
     ~TScanSource();
     TScanSource(const TScanSource&) = delete;
     TScanSource& operator=(const TScanSource&) = delete;
@@ -44,12 +40,11 @@ public:
     // The finder on the samples, the user's frame turned to the scan first.
     TFilmFrames FindFrames(const TFilmFrameSearch& search) const;
     // One rectangle into a new file by the crop-and-save rules: the same tags, the same atomic write.
-    // `uncompressed`: "Сохранять без сжатия" as it is when the cut starts.
-    void SaveCut(const std::string& path, const TCropRect& rect, bool noTags, bool uncompressed) const;
+    void SaveCut(const std::string& path, const TCropRect& rect, const TCutOptions& options) const;
 
 private:
     std::optional<TMappedTIFF> FFile;
-    TShownScan FShown;  // decoded or the window's: the samples and what a save needs of the source
+    TOpenScan FScan;  // decoded or the window's; empty while the rows are cut in place
     std::span<const std::uint16_t> FWords;
     std::int32_t FWidth = 0, FHeight = 0, FSamples = 0;
     std::uint16_t FPhotometric = 0;

@@ -1,10 +1,9 @@
 // The window's action list: one action a row of the command table, each
-// running its command, and the buttons the commands click, so that a
-// disabled button disables its keys too.
+// running its command; a button's command runs what the button runs, and only
+// while the button is enabled, so that a disabled button disables its keys too.
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
-#include <utility>
 
 #include "TagListHeight.h"
 #include "Unit1.h"
@@ -19,7 +18,7 @@ void TForm1::BuildCommands()
         connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
         FCommandActions[CommandRow(command)] = action;
     }
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(FClickFromCode ? nullptr : BtnSave); });
+    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(BtnSave); });
 }
 
 QAction* TForm1::CommandAction(TCommand command) const { return FCommandActions[CommandRow(command)]; }
@@ -41,37 +40,37 @@ void TForm1::RunCommand(TCommand command)
         TagsExecute();
         break;
     case TCommand::Crop:
-        ClickIfEnabled(BtnSave);
+        RunButtonCommand(TCommand::Crop);
         break;
     case TCommand::Previous:
-        ClickIfEnabled(BtnPrevious);
+        RunButtonCommand(TCommand::Previous);
         break;
     case TCommand::Next:
-        ClickIfEnabled(btnNext);
+        RunButtonCommand(TCommand::Next);
         break;
     case TCommand::RotLeft:
-        ClickIfEnabled(BtnRotLeft);
+        RunButtonCommand(TCommand::RotLeft);
         break;
     case TCommand::RotRight:
-        ClickIfEnabled(BtnRotRight);
+        RunButtonCommand(TCommand::RotRight);
         break;
     case TCommand::Rotate:
-        ClickIfEnabled(BtnRotate);
+        RunButtonCommand(TCommand::Rotate);
         break;
     case TCommand::Mirror:
-        ClickIfEnabled(BtnFlip);
+        RunButtonCommand(TCommand::Mirror);
         break;
     case TCommand::Invert:
-        ClickIfEnabled(BtnInvert);
+        RunButtonCommand(TCommand::Invert);
         break;
     case TCommand::Help:
         HelpExecute();
         break;
     case TCommand::PreviousPgUp:
-        PageKeyExecute(BtnPrevious, Qt::Key_PageUp);
+        PageKeyExecute(TCommand::Previous, Qt::Key_PageUp);
         break;
     case TCommand::NextPgDn:
-        PageKeyExecute(btnNext, Qt::Key_PageDown);
+        PageKeyExecute(TCommand::Next, Qt::Key_PageDown);
         break;
     case TCommand::OnlySave:
         OnlySaveExecute();
@@ -83,7 +82,7 @@ void TForm1::RunCommand(TCommand command)
         ReloadExecute();
         break;
     case TCommand::FindFrame:
-        ClickIfEnabled(BtnFindFrame);
+        RunButtonCommand(TCommand::FindFrame);
         break;
     case TCommand::Overview:
         OverviewExecute();
@@ -94,25 +93,85 @@ void TForm1::RunCommand(TCommand command)
     }
 }
 
-void TForm1::ClickIfEnabled(QPushButton* button)
+QPushButton* TForm1::CommandButton(TCommand command) const
 {
+    switch (command) {
+    case TCommand::Tags:
+        return btnTags;
+    case TCommand::Crop:
+        return BtnSave;
+    case TCommand::Previous:
+        return BtnPrevious;
+    case TCommand::Next:
+        return btnNext;
+    case TCommand::RotLeft:
+        return BtnRotLeft;
+    case TCommand::RotRight:
+        return BtnRotRight;
+    case TCommand::Rotate:
+        return BtnRotate;
+    case TCommand::Mirror:
+        return BtnFlip;
+    case TCommand::Invert:
+        return BtnInvert;
+    case TCommand::FindFrame:
+        return BtnFindFrame;
+    default:
+        return nullptr;
+    }
+}
+
+void TForm1::RunButtonCommand(TCommand command)
+{
+    const QPushButton* button = CommandButton(command);
     if (!button || !button->isEnabled())
         return;
-    const bool wasFromCode = std::exchange(FClickFromCode, true);
-    button->click();
-    FClickFromCode = wasFromCode;
+    switch (command) {
+    case TCommand::Tags:
+        btnTagsClick();
+        break;
+    case TCommand::Crop:
+        BtnSaveClick(nullptr);
+        break;
+    case TCommand::Previous:
+        BtnPreviousClick();
+        break;
+    case TCommand::Next:
+        btnNextClick();
+        break;
+    case TCommand::RotLeft:
+        PerformImageTransform(tt90CCW);
+        break;
+    case TCommand::RotRight:
+        PerformImageTransform(tt90CW);
+        break;
+    case TCommand::Rotate:
+        PerformImageTransform(tt180);
+        break;
+    case TCommand::Mirror:
+        PerformImageTransform(ttFlipH);
+        break;
+    case TCommand::Invert:
+        PerformImageTransform(ttInvert);
+        break;
+    case TCommand::FindFrame:
+        BtnFindFrameClick();
+        break;
+    default:
+        break;
+    }
 }
 
 // Without the image focused, lists, fields and track bars keep their PgUp and PgDn.
-void TForm1::PageKeyExecute(QPushButton* button, int key)
+void TForm1::PageKeyExecute(TCommand command, int key)
 {
     if (FImageHasFocus)
-        ClickIfEnabled(button);
+        RunButtonCommand(command);
     else
         ForwardKeyToActiveControl(key);
 }
 
-void TForm1::TagsExecute() { ClickIfEnabled(btnTags); }
+void TForm1::TagsExecute() { RunButtonCommand(TCommand::Tags); }
 
 // Not through the button: the save's own guard decides.
 void TForm1::OnlySaveExecute() { CropByFrame(false); }

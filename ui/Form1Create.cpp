@@ -21,9 +21,6 @@
 #include "Unit1.h"
 #include "ViewPicture.h"
 
-TTIFFTagList CurrentTags;
-TTIFFTagList CurrentExifInteropTags;
-
 TForm1::TForm1(TForm1Options options, QWidget* parent)
     : QWidget(parent),
       FDialogs(options.Dialogs ? std::move(options.Dialogs) : std::shared_ptr<TDialogs>(MakeQtDialogs())),

@@ -17,37 +17,27 @@ void TForm1::CropByFrame(bool DoCrop)
 {
     if (IsBusy() || !FCachedBitmap || FInputFile.isEmpty())
         return;
-
-    TCropSaveRequest request;
+    // The cut comes from the samples held, but a source that has gone is told before anything starts.
     try {
-        request.IsBigEndian = IsBigEndianFile(FInputFile.toStdString());
+        CheckSourceStillThere(FInputFile.toStdString());
     } catch (...) {
-        // The source has gone or shrunk: nothing is started.
         Dialogs().ShowMessage(this, QString::fromStdString(ClassifyFailure(std::current_exception()).Message));
         return;
     }
-
-    TCropPlanInput input;
-    input.FramePos = FFramePosInPixels;
-    input.FrameSize = FFrameSizeInPixels;
-    input.ImageWidth = FOriginalWidth;
-    input.ImageHeight = FOriginalHeight;
-    input.DoCrop = DoCrop;
-    input.InputFile = FInputFile.toStdString();
-    input.OutputFolder = FOutputFolder.toStdString();
-    input.Prefix = EdPrefix->text().toStdString();
-    input.Postfix = EdPostfix->text().toStdString();
     // A frame of a strip gets its own file, named by the found frame it covers most.
-    const TCropRect rect = ClampFrameIntoImage(input.FramePos, input.FrameSize, input.ImageWidth, input.ImageHeight);
+    const TCropRect rect = ClampFrameIntoImage(FFramePosInPixels, FFrameSizeInPixels, FScan.Width, FScan.Height);
     const std::optional<int> number =
         DoCrop ? FScanFrames.CropNumber(rect.X, rect.Y, rect.Width, rect.Height) : std::nullopt;
+    TSaveAllCut cut{1, 1, FFramePosInPixels, FFrameSizeInPixels};
     if (number) {
-        input.FrameNumber = *number;
-        input.FrameCount = FScanFrames.Count();
+        cut.Number = *number;
+        cut.Count = FScanFrames.Count();
         FScanFrames.SetCurrent(*number - 1);
         UpdateNavigationCaptions(FCurrentIndex);
     }
-    const TCropPlan plan = PlanCrop(input);
+    if (!DoCrop)
+        cut = {1, 1, {0, 0}, {FScan.Width, FScan.Height}};
+    const TCropPlan plan = PlanCut(FInputFile.toStdString(), FScan.Width, FScan.Height, cut, CutNaming());
     // A crop of a batch scan as shown marks its frame saved in the overview.
     const int batchScan = DoCrop && FShownFile == FFileList.value(FCurrentIndex) ? FCurrentIndex : -1;
 
@@ -59,20 +49,8 @@ void TForm1::CropByFrame(bool DoCrop)
     SetBusyState(true);
 
     // Everything the worker needs, taken now: it reads nothing of the window.
-    request.CroppedFile = plan.CroppedFile;
-    request.Words = FOriginalWords;
-    request.ImageWidth = FOriginalWidth;
-    request.ImageHeight = FOriginalHeight;
-    request.Samples = FOriginalSamples;
-    request.Rect = plan.Rect;
-    request.RemainingPercent = plan.RemainingPercent;
-    request.NoTags = chkNoTags->isChecked();
-    request.Uncompressed = chkUncompressed->isChecked();
-    request.OriginalOrientation = FTransformState.IsOriginalOrientation();
-    request.Tags = CurrentTags;
-    request.ExifInteropTags = CurrentExifInteropTags;
-    request.Format = FSourceFormat;
-    request.Pages = FPages;
+    TCropSaveRequest request =
+        CutRequest(FScan, plan.CroppedFile, plan.Rect, chkNoTags->isChecked(), chkUncompressed->isChecked());
     StartCropSaveJob(
         FJobHandOver, std::move(request),
         [this, savedWidth, savedHeight, batchScan, number](std::string& croppedFile) {
@@ -103,4 +81,9 @@ void TForm1::CropFailed(const TJobFailure& failure)
     }
     SetBusyState(false);
     Dialogs().ShowMessage(this, QString::fromStdString(CropErrorText(failure)));
+}
+
+TCutNaming TForm1::CutNaming() const
+{
+    return {FOutputFolder.toStdString(), EdPrefix->text().toStdString(), EdPostfix->text().toStdString()};
 }

@@ -6,39 +6,30 @@
 #include "ReadAhead.h"
 #include "Unit1.h"
 
-std::vector<TScanFrame> ScanFramesOf(const TFilmFrames& found)
-{
-    std::vector<TScanFrame> frames;
-    frames.reserve(found.Frames.size());
-    for (const TFilmFrame& frame : found.Frames)
-        frames.push_back({frame.Left, frame.Top, frame.Width, frame.Height, frame.TiltDegrees});
-    return frames;
-}
-
 void TForm1::BtnFindFrameClick()
 {
     // While a job runs the shown image is about to change; one search at a time.
-    if (IsBusy() || !FCachedBitmap || !FOriginalWords || FSearchingFilmFrame)
+    if (IsBusy() || !FCachedBitmap || !FScan.Words || FSearchingFilmFrame)
         return;
     FSearchingFilmFrame = true;
     TFilmFrameSearch search;
     search.Wanted = true;
     search.FrameSize = FFrameSizeInPixels;
     search.Finder = FFindFilmFrame;
-    const TSharedSamples searched = FOriginalWords;
+    const TSharedSamples searched = FScan.Words;
     // A result for an image the user has replaced meanwhile (another scan, a
     // transform) is dropped.
     StartFilmFrameJob(
-        FJobHandOver, std::move(search), searched, FOriginalWidth, FOriginalHeight, FOriginalSamples,
-        FOriginalPhotometric,
+        FJobHandOver, std::move(search), searched, FScan.Width, FScan.Height, FScan.Samples,
+        FScan.Photometric,
         [this, searched](TFilmFrames& found) {
             FSearchingFilmFrame = false;
-            if (FOriginalWords == searched)
+            if (FScan.Words == searched)
                 PlaceFrameOnFilmFrame(found);
         },
         [this, searched](const TJobFailure& failure) {
             FSearchingFilmFrame = false;
-            if (FOriginalWords == searched)
+            if (FScan.Words == searched)
                 ShowFilmFrameNote(FilmFrameDeclinedText(failure.OutOfMemory ? "не хватило памяти" : failure.Message));
         });
 }
@@ -64,7 +55,7 @@ void TForm1::PlaceOnScanFrame(int index)
     const TScanFrame& frame = FScanFrames.Frames().at(std::size_t(FScanFrames.Current()));
     const TFramePlace place =
         FramePlaceOnFilmFrame(frame.Left, frame.Top, frame.Width, frame.Height, FFrameSizeInPixels.X,
-                              FFrameSizeInPixels.Y, FOriginalWidth, FOriginalHeight);
+                              FFrameSizeInPixels.Y, FScan.Width, FScan.Height);
     FFramePosInPixels = {place.Left, place.Top};
     ShowFilmFrameNote(
         FilmFrameFoundText(place.Left, place.Top, frame.TiltDegrees, FScanFrames.Current() + 1, FScanFrames.Count()));

@@ -29,7 +29,7 @@ void TForm1::ArrowExecute(QAction* action)
         ForwardKeyToActiveControl(arrow->Key);
         return;
     }
-    const TPoint upperLimit = {FOriginalWidth - FFrameSizeInPixels.X, FOriginalHeight - FFrameSizeInPixels.Y};
+    const TPoint upperLimit = {FScan.Width - FFrameSizeInPixels.X, FScan.Height - FFrameSizeInPixels.Y};
     const std::int64_t wanted = std::int64_t(FFramePosInPixels.*arrow->Axis) + arrow->Direction * ArrowStep();
     FFramePosInPixels.*arrow->Axis = ArrowFramePosition(wanted, upperLimit.*arrow->Axis);
     ImageViewer->update();
@@ -86,9 +86,9 @@ void TForm1::DragFrameTo(int X, int Y)
     const TViewLayout layout = LayoutForScale(FCurrentScale, ImageViewer->width(), ImageViewer->height(),
                                               FCachedBitmap->Width(), FCachedBitmap->Height());
     FFramePosInPixels.X = DraggedFramePosition(X, layout.Picture.Left, FCurrentScale, FDragOffset.X,
-                                               FOriginalWidth - FFrameSizeInPixels.X);
+                                               FScan.Width - FFrameSizeInPixels.X);
     FFramePosInPixels.Y = DraggedFramePosition(Y, layout.Picture.Top, FCurrentScale, FDragOffset.Y,
-                                               FOriginalHeight - FFrameSizeInPixels.Y);
+                                               FScan.Height - FFrameSizeInPixels.Y);
     ImageViewer->update();
     FrameMovedByHand();
     ShowLoupe(CornerNearestGrip(FDragOffset, FFrameSizeInPixels), TLoupeHold::WhileDragging);

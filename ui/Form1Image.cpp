@@ -9,12 +9,12 @@ void TForm1::ReleaseImage(bool releaseTags)
 {
     Loupe->Dismiss();
     FCachedBitmap.reset();
-    FOriginalWords.reset();
-    FPages.clear();
+    FScan.Words.reset();
+    FScan.Pages.clear();
     FFilmFrameNote.clear();
     if (releaseTags) {
-        CurrentTags.clear();
-        CurrentExifInteropTags.clear();
+        FScan.Tags.clear();
+        FScan.ExifInteropTags.clear();
     }
     std::this_thread::yield();
 }
@@ -27,17 +27,9 @@ void TForm1::InstallLoadedImage(TLoadResult&& image, const QString& fileName, co
     ReleaseImage(true);
 
     FCachedBitmap = std::move(image.Bitmap);
-    FOriginalWidth = image.Width;
-    FOriginalHeight = image.Height;
-    FOriginalSamples = image.Samples;
-    FOriginalPhotometric = image.Photometric;
-    FOriginalWords = std::move(image.Words);
-    FSourceFormat = image.Format;
-    FPages = std::move(image.Pages);
-    CurrentTags = std::move(image.Tags);
-    CurrentExifInteropTags = std::move(image.ExifInteropTags);
+    FScan = std::move(image.Scan);
 
-    ShowImageSize(image.Width, image.Height);
+    ShowImageSize(FScan.Width, FScan.Height);
 
     FitFrameToImage();
 
@@ -52,7 +44,6 @@ void TForm1::InstallLoadedImage(TLoadResult&& image, const QString& fileName, co
     FillTagList(image.TagRows);
 
     SetBusyState(false);
-    FTransformState.Reset();
     UpdateButtons();
 }
 

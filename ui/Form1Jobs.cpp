@@ -15,8 +15,8 @@ void TForm1::CreateJobs()
     FPublishedAdjustments = std::make_shared<TPublishedAdjustments>();
     FRenderWorker = std::make_unique<TRenderWorker>(
         [this] {
-            return TRenderImage{FOriginalWords, FOriginalWidth, FOriginalHeight, FOriginalSamples,
-                                FOriginalPhotometric};
+            return TRenderImage{FScan.Words, FScan.Width, FScan.Height, FScan.Samples,
+                                FScan.Photometric};
         },
         [this](TSharedBitmap bitmap) {
             FCachedBitmap = std::move(bitmap);

@@ -27,10 +27,10 @@ void TForm1::TabKeyDown()
         PageControl1->setCurrentWidget(TabSheet2);
         break;
     case TTabEffect::ClickNext:
-        ClickIfEnabled(btnNext);
+        RunButtonCommand(TCommand::Next);
         break;
     case TTabEffect::ClickPrevious:
-        ClickIfEnabled(BtnPrevious);
+        RunButtonCommand(TCommand::Previous);
         break;
     case TTabEffect::ShowSettings:
         PageControl1->setCurrentWidget(TabSheet2);
@@ -60,7 +60,7 @@ void TForm1::ApplyPlainKey(TPlainKeyEffect effect)
     case TPlainKeyEffect::None:
         break;
     case TPlainKeyEffect::ClickSave:
-        ClickIfEnabled(BtnSave);
+        RunButtonCommand(TCommand::Crop);
         break;
     case TPlainKeyEffect::Reload:
         GoToFile(FCurrentIndex);
@@ -69,31 +69,31 @@ void TForm1::ApplyPlainKey(TPlainKeyEffect effect)
         CropByFrame(false);
         break;
     case TPlainKeyEffect::ClickPrevious:
-        ClickIfEnabled(BtnPrevious);
+        RunButtonCommand(TCommand::Previous);
         break;
     case TPlainKeyEffect::ClickNext:
-        ClickIfEnabled(btnNext);
+        RunButtonCommand(TCommand::Next);
         break;
     case TPlainKeyEffect::ClickTags:
-        ClickIfEnabled(btnTags);
+        RunButtonCommand(TCommand::Tags);
         break;
     case TPlainKeyEffect::ClickRotLeft:
-        ClickIfEnabled(BtnRotLeft);
+        RunButtonCommand(TCommand::RotLeft);
         break;
     case TPlainKeyEffect::ClickRotRight:
-        ClickIfEnabled(BtnRotRight);
+        RunButtonCommand(TCommand::RotRight);
         break;
     case TPlainKeyEffect::ClickRotate:
-        ClickIfEnabled(BtnRotate);
+        RunButtonCommand(TCommand::Rotate);
         break;
     case TPlainKeyEffect::ClickFlip:
-        ClickIfEnabled(BtnFlip);
+        RunButtonCommand(TCommand::Mirror);
         break;
     case TPlainKeyEffect::ClickInvert:
-        ClickIfEnabled(BtnInvert);
+        RunButtonCommand(TCommand::Invert);
         break;
     case TPlainKeyEffect::ClickFindFrame:
-        ClickIfEnabled(BtnFindFrame);
+        RunButtonCommand(TCommand::FindFrame);
         break;
     case TPlainKeyEffect::LoupeZoomIn:
         ZoomLoupe(+1);

@@ -49,7 +49,7 @@ void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const Q
         // The window's own search is the newest word on the scan's frames.
         if (filmFrames && FCurrentIndex >= 0 && FCurrentIndex < FOverview.Count() &&
             fileName == FFileList.value(FCurrentIndex))
-            FOverview.ScanRead(FCurrentIndex, FOriginalWidth, FOriginalHeight, ScanFramesOf(*filmFrames),
+            FOverview.ScanRead(FCurrentIndex, FScan.Width, FScan.Height, ScanFramesOf(*filmFrames),
                                {SpEdWidth->Value(), SpEdHeight->Value()});
         ShowCurrentInOverview();
         ReadNextForOverview();

@@ -10,18 +10,18 @@
 void TForm1::ShowLoupe(TFrameCorner corner, TLoupeHold hold)
 {
     // The scale comes from the first paint; before it the corner has no place in the view.
-    if (!chkLoupe->isChecked() || !FCachedBitmap || !FOriginalWords || FOriginalWords->empty() || FCurrentScale <= 0)
+    if (!chkLoupe->isChecked() || !FCachedBitmap || !FScan.Words || FScan.Words->empty() || FCurrentScale <= 0)
         return;
     const TViewLayout layout = LayoutForScale(FCurrentScale, ImageViewer->width(), ImageViewer->height(),
                                               FCachedBitmap->Width(), FCachedBitmap->Height());
     const TViewRect frame =
         FrameRectInView(layout, FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
     TLoupeScene scene;
-    scene.Words = FOriginalWords;
-    scene.Width = FOriginalWidth;
-    scene.Height = FOriginalHeight;
-    scene.Samples = FOriginalSamples;
-    scene.Photometric = FOriginalPhotometric;
+    scene.Words = FScan.Words;
+    scene.Width = FScan.Width;
+    scene.Height = FScan.Height;
+    scene.Samples = FScan.Samples;
+    scene.Photometric = FScan.Photometric;
     scene.Adjustments = CurrentAdjustments();
     scene.FramePos = FFramePosInPixels;
     scene.FrameSize = FFrameSizeInPixels;

@@ -113,7 +113,7 @@ void TForm1::OverviewScanClicked(int scan, int frame)
     if (frame >= 0 && (frame >= int(clicked.Frames.size()) || !clicked.Frames[std::size_t(frame)].Found))
         frame = -1;
     const bool shownHere = scan == FCurrentIndex && FShownFile == FFileList.at(scan) &&
-                           FScanFrames.Place() == TFramesPlace::Shown && FTransformState.IsOriginalOrientation();
+                           FScanFrames.Place() == TFramesPlace::Shown && FScan.Transform.IsOriginalOrientation();
     if (shownHere && frame >= 0 && frame < FScanFrames.Count()) {
         PlaceOnScanFrame(frame);
         UpdateButtons();
@@ -127,7 +127,7 @@ void TForm1::FrameMovedByHand()
 {
     // Kept in the scan's own pixels: only while it is shown as it lies in its file.
     if (FCurrentIndex < 0 || FCurrentIndex >= FOverview.Count() || FShownFile != FFileList.value(FCurrentIndex) ||
-        !FTransformState.IsOriginalOrientation())
+        !FScan.Transform.IsOriginalOrientation())
         return;
     FOverview.PlacedByHand(FCurrentIndex,
                            {FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y});

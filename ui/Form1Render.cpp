@@ -7,7 +7,7 @@
 
 void TForm1::RequestRender()
 {
-    if (!FOriginalWords || FOriginalWords->empty())
+    if (!FScan.Words || FScan.Words->empty())
         return;
     FRenderWorker->RequestRender(CurrentAdjustments());
 }

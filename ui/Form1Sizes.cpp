@@ -24,7 +24,7 @@ void TForm1::SizeFieldChange(TFrameSide side)
     TSpinEdit* const across = width ? SpEdHeight : SpEdWidth;
     std::int32_t TPoint::*const axis = width ? &TPoint::X : &TPoint::Y;
     const std::int32_t newSize = (width ? SpEdWidth : SpEdHeight)->Value();
-    const std::int32_t imageSize = width ? FOriginalWidth : FOriginalHeight;
+    const std::int32_t imageSize = width ? FScan.Width : FScan.Height;
     FFramePosInPixels.*axis =
         PositionAfterResize(FFramePosInPixels.*axis, FFrameSizeInPixels.*axis, newSize, imageSize);
     FFrameSizeInPixels.*axis = newSize;
@@ -91,7 +91,7 @@ void TForm1::ComboBox1Change()
     TemplateWidth = chosen->Width.value_or(SpEdWidth->Value());
     TemplateHeight = chosen->Height.value_or(SpEdHeight->Value());
     TCouplingSuspended suspended(RatioLock);
-    const TFieldSizes sizes = TemplateFieldSizes(TemplateWidth, TemplateHeight, FOriginalWidth, FOriginalHeight);
+    const TFieldSizes sizes = TemplateFieldSizes(TemplateWidth, TemplateHeight, FScan.Width, FScan.Height);
     SpEdWidth->SetValue(sizes.Width);
     SpEdHeight->SetValue(sizes.Height);
 }
@@ -108,12 +108,12 @@ void TForm1::FitFrameToImage()
         TCouplingSuspended suspended(RatioLock);
         const int width = SpEdWidth->Value();
         const int height = SpEdHeight->Value();
-        if (FrameNeedsTurning(FOriginalWidth, FOriginalHeight, width, height)) {
+        if (FrameNeedsTurning(FScan.Width, FScan.Height, width, height)) {
             SpEdWidth->SetValue(height);
             SpEdHeight->SetValue(width);
         }
     }
     FFrameSizeInPixels = {SpEdWidth->Value(), SpEdHeight->Value()};
-    FFramePosInPixels = {CentredPosition(FOriginalWidth, FFrameSizeInPixels.X),
-                         CentredPosition(FOriginalHeight, FFrameSizeInPixels.Y)};
+    FFramePosInPixels = {CentredPosition(FScan.Width, FFrameSizeInPixels.X),
+                         CentredPosition(FScan.Height, FFrameSizeInPixels.Y)};
 }

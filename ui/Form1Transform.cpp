@@ -33,21 +33,21 @@ std::vector<TScanFrame> TransformedFrames(TTransformType transform, std::vector<
 
 void TForm1::PerformImageTransform(TTransformType Transform)
 {
-    if (IsBusy() || !FOriginalWords || FOriginalWords->empty())
+    if (IsBusy() || !FScan.Words || FScan.Words->empty())
         return;
     SetBusyState(true);
     TPoint frameSize = FFrameSizeInPixels;
     TPoint framePos = FFramePosInPixels;
     if (Transform != ttInvert)
-        TransformFrame(Transform, FFrameSizeInPixels, FFramePosInPixels, FOriginalWidth, FOriginalHeight, frameSize,
+        TransformFrame(Transform, FFrameSizeInPixels, FFramePosInPixels, FScan.Width, FScan.Height, frameSize,
                        framePos);
     // Frames of the scan behind a shown saved crop are not on this image.
     const bool carryFrames = FScanFrames.Place() == TFramesPlace::Shown;
     std::vector<TScanFrame> frames =
-        carryFrames ? TransformedFrames(Transform, FScanFrames.Frames(), FOriginalWidth, FOriginalHeight)
+        carryFrames ? TransformedFrames(Transform, FScanFrames.Frames(), FScan.Width, FScan.Height)
                     : std::vector<TScanFrame>{};
-    TTransformRequest request{FOriginalWords,       FOriginalWidth, FOriginalHeight, FOriginalSamples,
-                              FOriginalPhotometric, Transform,      FPages};
+    TTransformRequest request{FScan.Words,       FScan.Width, FScan.Height, FScan.Samples,
+                              FScan.Photometric, Transform,      FScan.Pages};
     StartTransformJob(
         FJobHandOver, std::move(request), FPublishedAdjustments,
         [this, Transform, frameSize, framePos, carryFrames, frames = std::move(frames)](TTransformResult& result) {
@@ -63,17 +63,16 @@ void TForm1::TransformSucceeded(TTransformResult& result, TTransformType transfo
     // A render of the old image still under way becomes stale.
     FRenderWorker->InvalidateRenders();
     ReleaseImage(false);
-    FOriginalWords = std::move(result.Words);
-    FPages = std::move(result.Pages);
-    FOriginalWidth = result.Width;
-    FOriginalHeight = result.Height;
+    FScan.Words = std::move(result.Words);
+    FScan.Pages = std::move(result.Pages);
+    FScan.Width = result.Width;
+    FScan.Height = result.Height;
+    FScan.Transform.Apply(transform);
     FCachedBitmap = std::move(result.Bitmap);
 
     ShowImageSize(result.Width, result.Height);
     setWindowTitle(QString::fromStdString(TransformedWindowTitle(FInputFile.toStdString())));
     UpdateStatusText();
-    FTransformState.Apply(transform);
-
     if (transform != ttInvert) {
         FFramePosInPixels = framePos;
         FFrameSizeInPixels = frameSize;

@@ -92,7 +92,7 @@ void TForm1::UpdateStatusText()
 {
     std::string text;
     if (FImageHasFocus) {
-        const TCropMargins margins = CropMargins(FOriginalWidth, FOriginalHeight, FFramePosInPixels.X,
+        const TCropMargins margins = CropMargins(FScan.Width, FScan.Height, FFramePosInPixels.X,
                                                  FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
         text = CropMarginsStatusText(margins, ArrowStep());
     } else {

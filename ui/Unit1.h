@@ -22,6 +22,7 @@
 #include "KeyCommands.h"
 #include "KeyRegime.h"
 #include "LoadWork.h"
+#include "OpenScan.h"
 #include "Loupe.h"
 #include "Overview.h"
 #include "Point.h"
@@ -53,7 +54,8 @@ class TActivityIndicator;
 class TColorBox;
 class TDialogs;
 class TOverviewStrip;
-struct TSaveAllRun;
+class TSaveAllRun;
+class TScanSource;
 class TSpinEdit;
 class TStatusBar;
 class TUpDown;
@@ -61,12 +63,6 @@ class TViewPicture;
 class TUiHandOver;
 struct TJobFailure;
 struct TTransformResult;
-
-// The tag list of the shown file; set by a load, emptied by ReleaseImage(true).
-extern TTIFFTagList CurrentTags;
-// The Interoperability directory under the shown file's EXIF directory,
-// which the flat list does not show; kept for saving. Set and emptied with it.
-extern TTIFFTagList CurrentExifInteropTags;
 
 // The image view: paints itself entirely through OnPaintContent and can take
 // the keyboard focus without being a tab stop. Qt holds the mouse for it
@@ -119,9 +115,6 @@ struct TForm1Options {
     // Reads the next scan ahead; null: ReadAheadInBackground.
     std::function<void(const std::string& fileName)> ReadAhead;
 };
-
-// The finder's frames as the window keeps them.
-std::vector<TScanFrame> ScanFramesOf(const TFilmFrames& found);
 
 // Which of the two frame-size fields changed.
 enum class TFrameSide { Width, Height };
@@ -238,6 +231,8 @@ public:
     void DisplayTIFFAsync(const QString& FileName, const QString& DistFolder = QString(),
                           const TFrameArrival& arrival = {});
     void CropByFrame(bool DoCrop);
+    // Where the crop key and save all put their files and how they name them, as the settings page says.
+    TCutNaming CutNaming() const;
     void PerformImageTransform(TTransformType Transform);
     void RequestRender();
     void TrackBar1Change();
@@ -272,8 +267,9 @@ public:
     void ReloadExecute();
     // Sender null: a shortcut's click; otherwise the button itself.
     void BtnSaveClick(QObject* Sender);
-    // Runs the button's click handlers as a click from code, if it is enabled.
-    void ClickIfEnabled(QPushButton* button);
+    // A button's command, run by its keys: what the button runs, only while it is enabled.
+    void RunButtonCommand(TCommand command);
+    QPushButton* CommandButton(TCommand command) const;
     QAction* CommandAction(TCommand command) const;
     THotkeySwitches HotkeySwitches() const;
 
@@ -412,16 +408,9 @@ public:
     double FGamma = 1.0;
 
     TSharedBitmap FCachedBitmap;
-    TSharedSamples FOriginalWords;
-    std::int32_t FOriginalWidth = 0;
-    std::int32_t FOriginalHeight = 0;
-    std::int32_t FOriginalSamples = 0;
-    std::uint16_t FOriginalPhotometric = 0;
-    // The file's packing, and its pages of the image's size as transformed
-    // with the image: both go into the saved file.
-    TSaveFormat FSourceFormat;
-    std::vector<TTIFFPage> FPages;
-    TImageTransformState FTransformState;
+    // The shown image, from its load to its save: samples, byte order, tags,
+    // packing, pages and how far it is turned.
+    TOpenScan FScan;
 
     TPoint FFrameSizeInPixels;
     TPoint FFramePosInPixels;
@@ -498,7 +487,7 @@ private:
     void BuildCommands();
     void RunCommand(TCommand command);
     // PgUp or PgDn: the button with the image focused, else the focused control's own key.
-    void PageKeyExecute(QPushButton* button, int key);
+    void PageKeyExecute(TCommand command, int key);
     void SetUpTagPanel();
     void SetUpOverview();
     void SetUpResetMenu();
@@ -521,8 +510,10 @@ private:
     void TransformSucceeded(TTransformResult& result, TTransformType transform, TPoint frameSize, TPoint framePos);
     void TransformFailed(const TJobFailure& failure);
     void FillTagList(const std::vector<TTagListRow>& rows);
-    void SaveAllNextScan();
-    void SaveAllNextCut();
+    // Save all's steps: the run says what comes next, these start its jobs.
+    void SaveAllNextStep();
+    void SaveAllOpenScan(int index);
+    void SaveAllWriteCut(const TSaveAllCut& cut);
     void FinishSaveAll();
 
     std::shared_ptr<TDialogs> FDialogs;
@@ -531,7 +522,6 @@ private:
     bool FBusy = false;
     bool FHooksInstalled = false;
     bool FForwardingKey = false;
-    bool FClickFromCode = false;
     // The commands' actions, one a row of kCommands (CommandAction).
     std::array<QAction*, kCommands.size()> FCommandActions{};
     QWidget* FResetMenuTrackBar = nullptr;  // the track bar the reset menu opened on
@@ -551,6 +541,7 @@ private:
     int FOverviewBatch = 0;
     bool FOverviewReading = false;
     std::unique_ptr<TSaveAllRun> FSaveAll;
+    std::shared_ptr<const TScanSource> FSaveAllSource;  // the scan save all cuts now
     // The file whose image is shown; a failed load goes back to it.
     QString FShownFile;
 };

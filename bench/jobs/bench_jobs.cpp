@@ -207,7 +207,7 @@ void BM_Open_ToShown(benchmark::State& state)
         });
         scene.Settle();
     }
-    if (scene.Form->FOriginalWidth != 9000)
+    if (scene.Form->FScan.Width != 9000)
         state.SkipWithError(("not shown: " + scene.Error().toStdString()).c_str());
 }
 
@@ -254,7 +254,7 @@ void BM_CropSave_ToResultShown(benchmark::State& state)
         });
         scene.Settle();
     }
-    if (form.FOriginalWidth != kFrame.Width)
+    if (form.FScan.Width != kFrame.Width)
         state.SkipWithError(("result not shown: " + scene.Error().toStdString()).c_str());
 }
 

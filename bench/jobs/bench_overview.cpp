@@ -106,14 +106,6 @@ std::vector<std::string> MakeBatch(const fs::path& folder, int count)
     return files;
 }
 
-std::vector<TScanFrame> FramesOf(const TFilmFrames& found)
-{
-    std::vector<TScanFrame> frames;
-    for (const TFilmFrame& f : found.Frames)
-        frames.push_back({f.Left, f.Top, f.Width, f.Height, f.TiltDegrees});
-    return frames;
-}
-
 // Where one scan's time goes, the file warm: the reduction, the finder on it, the thumbnail.
 void TimeParts(const std::string& file, int count)
 {
@@ -193,20 +185,13 @@ void TimeSaveAll(const fs::path& folder, const std::vector<std::string>& files, 
                 TFilmFrameSearch search;
                 search.Wanted = true;
                 search.FrameSize = UserFrame;
-                overview.ScanRead(int(i), scan.Width(), scan.Height(), FramesOf(scan.FindFrames(search)), UserFrame);
+                overview.ScanRead(int(i), scan.Width(), scan.Height(), ScanFramesOf(scan.FindFrames(search)),
+                                  UserFrame);
             }
             for (const TSaveAllCut& cut : overview.CutsToSave(int(i), UserFrame)) {
-                TCropPlanInput input;
-                input.FramePos = cut.Pos;
-                input.FrameSize = cut.Size;
-                input.ImageWidth = scan.Width();
-                input.ImageHeight = scan.Height();
-                input.InputFile = files[i];
-                input.OutputFolder = saved.string() + "/";
-                input.FrameNumber = cut.Number;
-                input.FrameCount = cut.Count;
-                const TCropPlan plan = PlanCrop(input);
-                scan.SaveCut(plan.CroppedFile, plan.Rect, false, false);
+                const TCropPlan plan =
+                    PlanCut(files[i], scan.Width(), scan.Height(), cut, {.OutputFolder = saved.string() + "/"});
+                scan.SaveCut(plan.CroppedFile, plan.Rect, {});
                 ++written;
             }
         }
@@ -259,7 +244,7 @@ int main(int argc, char* argv[])
         for (int i = 0; i < count; ++i) {
             const TOverviewThumb thumb = ReadScanForOverview(files[std::size_t(i)], search, count, NextOf(files, i));
             thumbBytes += std::int64_t(thumb.Thumbnail->Stride()) * thumb.Thumbnail->Height();
-            const std::vector<TScanFrame> frames = FramesOf(*thumb.Frames);
+            const std::vector<TScanFrame> frames = ScanFramesOf(*thumb.Frames);
             framesFound += int(frames.size());
             overview.ScanRead(i, thumb.ScanWidth, thumb.ScanHeight, frames, UserFrame,
                               thumb.SearchStep > 1 ? TFrameAccuracy::Drawn : TFrameAccuracy::Exact);

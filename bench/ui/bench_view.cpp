@@ -70,12 +70,12 @@ struct TScene {
         Form->show();
         Bitmap = MakeScan(9000, 6000);
         TLoadResult image;
-        image.Width = 9000;
-        image.Height = 6000;
-        image.Samples = 3;
-        image.Photometric = 2;
+        image.Scan.Width = 9000;
+        image.Scan.Height = 6000;
+        image.Scan.Samples = 3;
+        image.Scan.Photometric = 2;
         image.Bitmap = Bitmap;
-        image.Words = MakeSamples(9000, 6000);
+        image.Scan.Words = MakeSamples(9000, 6000);
         Form->InstallLoadedImage(std::move(image), QStringLiteral("scan.tif"));
     }
 };

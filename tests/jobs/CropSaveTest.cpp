@@ -37,8 +37,8 @@ protected:
         TCropPlanInput input;
         input.FramePos = pos;
         input.FrameSize = size;
-        input.ImageWidth = source.Width;
-        input.ImageHeight = source.Height;
+        input.ImageWidth = source.Scan.Width;
+        input.ImageHeight = source.Scan.Height;
         input.InputFile = FSource;
         input.Prefix = "[] ";
         input.Postfix = "_c";
@@ -46,16 +46,16 @@ protected:
 
         TCropSaveRequest request;
         request.CroppedFile = plan.CroppedFile;
-        request.Words = source.Words;
-        request.ImageWidth = source.Width;
-        request.ImageHeight = source.Height;
-        request.Samples = source.Samples;
+        request.Words = source.Scan.Words;
+        request.ImageWidth = source.Scan.Width;
+        request.ImageHeight = source.Scan.Height;
+        request.Samples = source.Scan.Samples;
         request.Rect = plan.Rect;
         request.IsBigEndian = IsBigEndianFile(FSource);
         request.RemainingPercent = plan.RemainingPercent;
         request.NoTags = noTags;
-        request.Tags = source.Tags;
-        request.ExifInteropTags = source.ExifInteropTags;
+        request.Tags = source.Scan.Tags;
+        request.ExifInteropTags = source.Scan.ExifInteropTags;
         return request;
     }
 
@@ -97,7 +97,7 @@ TEST_P(CropSave, WritesTheRectangleBitForBitInTheSourcesByteOrder)
     // libtiff skips a SHORT PixelXDimension, which EXIF allows: read them back here.
     const TLoadResult reloaded = LoadImageFile(request.CroppedFile, FAdjustments);
     std::map<std::uint16_t, std::uint32_t> exif;
-    for (const TTIFFTag& tag : reloaded.Tags)
+    for (const TTIFFTag& tag : reloaded.Scan.Tags)
         if (tag.TagName.rfind("→ EXIF: ", 0) == 0)
             exif[tag.TagID] = tag.Value.AsDWORD;
     EXPECT_EQ(exif[40962], 4u);
@@ -118,7 +118,7 @@ TEST_P(CropSave, WithoutExtraTagsKeepsOnlyTheSampleDescription)
 
     const TLoadResult reloaded = LoadImageFile(request.CroppedFile, FAdjustments);
     std::set<std::uint16_t> ids;
-    for (const TTIFFTag& tag : reloaded.Tags)
+    for (const TTIFFTag& tag : reloaded.Scan.Tags)
         ids.insert(tag.TagID);
     EXPECT_EQ(ids, (std::set<std::uint16_t>{256, 257, 258, 259, 262, 273, 277, 279, 339}));
 }
@@ -138,7 +138,7 @@ TEST_P(CropSave, KeepsTheGivenPackingOrWritesNoneWhenAsked)
         EXPECT_EQ(ReadWithLibTiff(request.CroppedFile).Words, RectangleOf(layout.Words, 7, 3, 1, 1, 5, 4));
         const TLoadResult reloaded = LoadImageFile(request.CroppedFile, FAdjustments);
         std::map<std::uint16_t, std::uint32_t> entries;
-        for (const TTIFFTag& tag : reloaded.Tags)
+        for (const TTIFFTag& tag : reloaded.Scan.Tags)
             if (tag.TagName.find("→") == std::string::npos)
                 entries[tag.TagID] = tag.Value.AsWords(0);
         EXPECT_EQ(entries[259], uncompressed ? 1u : 8u);
@@ -167,12 +167,12 @@ TEST(CropSaveJob, FinishesItsFileWhenTheWindowClosesMeanwhile)
 
     TCropSaveRequest request;
     request.CroppedFile = temp / "out/a.tif";
-    request.Words = loaded.Words;
+    request.Words = loaded.Scan.Words;
     request.ImageWidth = 64;
     request.ImageHeight = 48;
     request.Samples = 1;
     request.Rect = {8, 4, 32, 16};
-    request.Tags = loaded.Tags;
+    request.Tags = loaded.Scan.Tags;
     std::filesystem::create_directory(temp.Path() / "out");
 
     auto window = std::make_unique<QObject>();
@@ -220,20 +220,21 @@ TEST(CropSaveFormat, AnEightBitScanKeepsItsPackingAndItsTurnedPage)
     oracle::WriteWithLibTiff(source, scan);
     TPublishedAdjustments adjustments;
     const TLoadResult loaded = LoadImageFile(source, adjustments);
-    const TTransformResult turned = TransformImage(
-        {loaded.Words, loaded.Width, loaded.Height, loaded.Samples, loaded.Photometric, tt90CW, loaded.Pages},
-        adjustments);
+    const TTransformResult turned =
+        TransformImage({loaded.Scan.Words, loaded.Scan.Width, loaded.Scan.Height, loaded.Scan.Samples,
+                        loaded.Scan.Photometric, tt90CW, loaded.Scan.Pages},
+                       adjustments);
 
     TCropSaveRequest request;
     request.CroppedFile = temp / "cut.tif";
     request.Words = turned.Words;
     request.ImageWidth = turned.Width;
     request.ImageHeight = turned.Height;
-    request.Samples = loaded.Samples;
+    request.Samples = loaded.Scan.Samples;
     request.Rect = {1, 2, 4, 5};
     request.OriginalOrientation = false;
-    request.Tags = loaded.Tags;
-    request.Format = loaded.Format;
+    request.Tags = loaded.Scan.Tags;
+    request.Format = loaded.Scan.Format;
     request.Pages = turned.Pages;
     CropAndSave(request);
 

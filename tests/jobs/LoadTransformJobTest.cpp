@@ -41,16 +41,16 @@ TEST_F(LoadAndTransformJobs, LoadDeliversSamplesTagsRowsAndABitmapWithTheCurrent
         [](const TJobFailure& f) { ADD_FAILURE() << f.KindName << ": " << f.Message; });
     ASSERT_TRUE(ProcessEventsUntil([&] { return loaded.has_value(); }));
 
-    EXPECT_EQ(loaded->Width, 3);
-    EXPECT_EQ(loaded->Height, 2);
-    EXPECT_TRUE(loaded->IsBigEndian);
-    EXPECT_EQ(std::vector<std::uint16_t>(loaded->Words->begin(), loaded->Words->end()), layout.Words);
+    EXPECT_EQ(loaded->Scan.Width, 3);
+    EXPECT_EQ(loaded->Scan.Height, 2);
+    EXPECT_TRUE(loaded->Scan.IsBigEndian);
+    EXPECT_EQ(std::vector<std::uint16_t>(loaded->Scan.Words->begin(), loaded->Scan.Words->end()), layout.Words);
     EXPECT_EQ(loaded->Adjustments, (TAdjustments{40, 0.5, 2.0}));
     ASSERT_TRUE(loaded->Bitmap);
     EXPECT_EQ(loaded->Bitmap->Width(), 3);
     ASSERT_FALSE(loaded->TagRows.empty());
-    EXPECT_EQ(loaded->TagRows[0][0], TagSummaryText(loaded->Tags.size(), true));
-    EXPECT_GE(loaded->TagRows.size(), loaded->Tags.size() + 1);
+    EXPECT_EQ(loaded->TagRows[0][0], TagSummaryText(loaded->Scan.Tags.size(), true));
+    EXPECT_GE(loaded->TagRows.size(), loaded->Scan.Tags.size() + 1);
     EXPECT_FALSE(loaded->FilmFrames) << "no search was asked for";
 }
 
@@ -173,19 +173,25 @@ TEST_F(LoadAndTransformJobs, ATurnedBigEndianImageIsSavedBigEndian)
     const TTestTiffLayout layout = SmallBigEndianLayout();
     const std::string file = FTemp.WriteFile("mm.tif", MakeTestTiff(layout));
     const TLoadResult loaded = LoadImageFile(file, *FAdjustments);
-    const TTransformResult turned = TransformImage(
-        {loaded.Words, loaded.Width, loaded.Height, loaded.Samples, loaded.Photometric, tt90CCW, {}}, *FAdjustments);
+    const TTransformResult turned = TransformImage({loaded.Scan.Words,
+                                                    loaded.Scan.Width,
+                                                    loaded.Scan.Height,
+                                                    loaded.Scan.Samples,
+                                                    loaded.Scan.Photometric,
+                                                    tt90CCW,
+                                                    {}},
+                                                   *FAdjustments);
 
     TCropSaveRequest save;
     save.CroppedFile = FTemp / "turned.tif";
     save.Words = turned.Words;
     save.ImageWidth = turned.Width;
     save.ImageHeight = turned.Height;
-    save.Samples = loaded.Samples;
+    save.Samples = loaded.Scan.Samples;
     save.Rect = {0, 0, turned.Width, turned.Height};
     save.IsBigEndian = IsBigEndianFile(file);
     save.OriginalOrientation = false;
-    save.Tags = loaded.Tags;
+    save.Tags = loaded.Scan.Tags;
     CropAndSave(save);
 
     const TOracleImage written = ReadWithLibTiff(save.CroppedFile);
@@ -213,17 +219,17 @@ TEST_F(LoadAndTransformJobs, AnEightBitScanLoadsLikeItsSixteenBitTwinWithItsPage
 
     const TLoadResult a = LoadImageFile(FTemp / "eight.tif", *FAdjustments);
     const TLoadResult b = LoadImageFile(FTemp / "sixteen.tif", *FAdjustments);
-    EXPECT_EQ(WordsOf(a.Words), sixteen.Samples);
+    EXPECT_EQ(WordsOf(a.Scan.Words), sixteen.Samples);
     ASSERT_TRUE(a.Bitmap && b.Bitmap);
     const std::size_t bytes = a.Bitmap->Stride() * std::size_t(a.Bitmap->Height());
     EXPECT_EQ(std::vector<std::uint8_t>(a.Bitmap->Bits(), a.Bitmap->Bits() + bytes),
               std::vector<std::uint8_t>(b.Bitmap->Bits(), b.Bitmap->Bits() + bytes));
-    EXPECT_EQ(a.Format.BitsPerSample, 8);
-    EXPECT_EQ(a.Format.Compression, 5);
-    EXPECT_EQ(a.Format.Predictor, 2);
-    ASSERT_EQ(a.Pages.size(), 1u);
-    EXPECT_EQ(WordsOf(a.Pages[0].Words), oracle::HeldWords(eight.LaterPages[0].Samples, 8));
-    EXPECT_TRUE(b.Pages.empty());
+    EXPECT_EQ(a.Scan.Format.BitsPerSample, 8);
+    EXPECT_EQ(a.Scan.Format.Compression, 5);
+    EXPECT_EQ(a.Scan.Format.Predictor, 2);
+    ASSERT_EQ(a.Scan.Pages.size(), 1u);
+    EXPECT_EQ(WordsOf(a.Scan.Pages[0].Words), oracle::HeldWords(eight.LaterPages[0].Samples, 8));
+    EXPECT_TRUE(b.Scan.Pages.empty());
     const auto pageRow = std::find_if(a.TagRows.begin(), a.TagRows.end(), [](const TTagListRow& row) {
         return row[0] == "→ Страница 2: Ширина изображения (ImageWidth)";
     });

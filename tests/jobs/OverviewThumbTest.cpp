@@ -150,20 +150,20 @@ TEST(ScanSource, ACutIsTheFileTheWindowsCropJobWrites)
         ASSERT_EQ(scan.Words().size(), layout.Words.size());
         EXPECT_TRUE(std::equal(scan.Words().begin(), scan.Words().end(), layout.Words.begin()));
         const std::string cut = temp / "cut.tif";
-        scan.SaveCut(cut, rect, false, false);
+        scan.SaveCut(cut, rect, {});
 
         const TLoadResult loaded = LoadImageFile(source, TPublishedAdjustments{});
         TCropSaveRequest request;
         request.CroppedFile = temp / "window.tif";
-        request.Words = loaded.Words;
-        request.ImageWidth = loaded.Width;
-        request.ImageHeight = loaded.Height;
-        request.Samples = loaded.Samples;
+        request.Words = loaded.Scan.Words;
+        request.ImageWidth = loaded.Scan.Width;
+        request.ImageHeight = loaded.Scan.Height;
+        request.Samples = loaded.Scan.Samples;
         request.Rect = rect;
-        request.IsBigEndian = loaded.IsBigEndian;
+        request.IsBigEndian = loaded.Scan.IsBigEndian;
         request.RemainingPercent = RemainingPercent(rect.Width, rect.Height, 9, 6);
-        request.Tags = loaded.Tags;
-        request.ExifInteropTags = loaded.ExifInteropTags;
+        request.Tags = loaded.Scan.Tags;
+        request.ExifInteropTags = loaded.Scan.ExifInteropTags;
         CropAndSave(request);
         // The processing note's time may differ by a second; the pixels and the tags' layout may not.
         const TOracleImage ours = ReadWithLibTiff(cut), window = ReadWithLibTiff(request.CroppedFile);
@@ -188,7 +188,7 @@ TEST(ScanSource, ACutKeepsTheSourcesPackingAndPages)
     const TScanSource scan(source);
     for (const bool uncompressed : {false, true}) {
         const std::string cut = temp / (uncompressed ? "plain.tif" : "lzw.tif");
-        scan.SaveCut(cut, {2, 1, 5, 4}, false, uncompressed);
+        scan.SaveCut(cut, {2, 1, 5, 4}, {.Uncompressed = uncompressed});
         const oracle::TOracleImage written = oracle::ReadWithLibTiff(cut);
         EXPECT_EQ(written.BitsPerSample, 8);
         EXPECT_EQ(written.Compression, uncompressed ? 1 : 5);

@@ -182,7 +182,7 @@ TEST_F(FilmFrameTest, OnDemandTheSearchSeesTheTransformedImage)
     EXPECT_EQ(Fake.Calls(), 0);
     form.BtnRotRight->click();
     ASSERT_TRUE(WaitUntilIdle());
-    ASSERT_EQ(form.FOriginalWidth, 40);
+    ASSERT_EQ(form.FScan.Width, 40);
     const TPoint frameSize = form.FFrameSizeInPixels;  // turned with the image
 
     Fake.Answer(Found(1, 2, 30, 40));

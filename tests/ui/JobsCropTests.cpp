@@ -56,24 +56,24 @@ TEST_F(JobsCropTest, AnEightBitScanShowsInvertsAndCropsWithItsPage)
     oracle::WriteWithLibTiff(source.toStdString(), scan);
     TForm1& form = OpenWindowOn({source});
     ASSERT_TRUE(form.FCachedBitmap);
-    ASSERT_TRUE(form.FOriginalWords);
-    EXPECT_EQ(WordsOf(form.FOriginalWords), oracle::HeldWords(scan.Samples, 8));
-    EXPECT_EQ(form.FSourceFormat.BitsPerSample, 8);
-    ASSERT_EQ(form.FPages.size(), 1u);
+    ASSERT_TRUE(form.FScan.Words);
+    EXPECT_EQ(WordsOf(form.FScan.Words), oracle::HeldWords(scan.Samples, 8));
+    EXPECT_EQ(form.FScan.Format.BitsPerSample, 8);
+    ASSERT_EQ(form.FScan.Pages.size(), 1u);
 
     form.BtnInvert->click();
     ASSERT_TRUE(WaitUntilIdle());
     const std::vector<std::uint16_t> inverted = InvertedWords(scan.Samples);
-    EXPECT_EQ(WordsOf(form.FOriginalWords), inverted);
-    ASSERT_EQ(form.FPages.size(), 1u);
-    EXPECT_EQ(WordsOf(form.FPages[0].Words), InvertedWords(scan.LaterPages[0].Samples));
+    EXPECT_EQ(WordsOf(form.FScan.Words), inverted);
+    ASSERT_EQ(form.FScan.Pages.size(), 1u);
+    EXPECT_EQ(WordsOf(form.FScan.Pages[0].Words), InvertedWords(scan.LaterPages[0].Samples));
 
     SetFrame(form, {16, 12}, {3, 5});
     form.BtnSave->click();
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join("|").toStdString();
     EXPECT_EQ(form.FInputFile, ScanPath(QStringLiteral("[] eight.tif")));
-    EXPECT_EQ(WordsOf(form.FOriginalWords), RectangleOf(inverted, kWidth, 3, 3, 5, 16, 12));
+    EXPECT_EQ(WordsOf(form.FScan.Words), RectangleOf(inverted, kWidth, 3, 3, 5, 16, 12));
 }
 
 // The written file keeps the scan's 8 bits and LZW, and its inverted
@@ -183,7 +183,7 @@ TEST_F(JobsCropTest, ARotatedImageIsSavedWholeAndTheReloadClearsTheWorkMark)
     EXPECT_EQ(saved.Height, std::uint32_t(kWidth));
     EXPECT_EQ(saved.Words, RotatedClockwise(layout.Words, kWidth, kHeight, 3));
     EXPECT_FALSE(form.windowTitle().contains(QStringLiteral("В РАБОТЕ")));
-    EXPECT_EQ(form.FTransformState.NetRotation, 0);
+    EXPECT_EQ(form.FScan.Transform.NetRotation, 0);
 }
 
 TEST_F(JobsCropTest, TheOutputNameFollowsTheFolderPrefixAndPostfix)

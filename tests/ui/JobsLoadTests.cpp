@@ -33,7 +33,7 @@ TEST_F(JobsLoadTest, AShownFileSetsTheWindowAndFillsTheTagList)
     const QString file = WriteScan(QStringLiteral("scan.tif"), layout);
     TForm1& form = OpenWindow();
     ASSERT_TRUE(form.WebBrowser1->isVisible()) << "the help shows on a first start";
-    form.FTransformState.NetRotation = 90;
+    form.FScan.Transform.NetRotation = 90;
 
     OpenThroughDialog({file});
 
@@ -45,19 +45,19 @@ TEST_F(JobsLoadTest, AShownFileSetsTheWindowAndFillsTheTagList)
     EXPECT_TRUE(form.FImageHasFocus);
     EXPECT_TRUE(form.ImageViewer->hasFocus());
     EXPECT_FALSE(form.WebBrowser1->isVisible());
-    EXPECT_EQ(form.FTransformState.NetRotation, 0);
+    EXPECT_EQ(form.FScan.Transform.NetRotation, 0);
     EXPECT_TRUE(form.BtnSave->isEnabled());
     EXPECT_TRUE(form.TrackBar1->isEnabled());
-    ASSERT_TRUE(form.FOriginalWords);
+    ASSERT_TRUE(form.FScan.Words);
     EXPECT_TRUE(
-        std::equal(form.FOriginalWords->begin(), form.FOriginalWords->end(), layout.Words.begin(), layout.Words.end()));
-    EXPECT_EQ(form.FOriginalSamples, 3);
-    EXPECT_EQ(form.FOriginalPhotometric, 2);
+        std::equal(form.FScan.Words->begin(), form.FScan.Words->end(), layout.Words.begin(), layout.Words.end()));
+    EXPECT_EQ(form.FScan.Samples, 3);
+    EXPECT_EQ(form.FScan.Photometric, 2);
 
     // Header, then one row per entry; each byte dump (the maker note's and
     // ExifVersion's) takes a second row.
     const QTreeWidget& list = *form.ListView1;
-    const int entries = int(CurrentTags.size());
+    const int entries = int(form.FScan.Tags.size());
     EXPECT_EQ(Row(list, 0), (QStringList{QStringLiteral("Найдено %1 тегов, порядок байтов Big-Endian:").arg(entries),
                                          "", "", "", "", ""}));
     ASSERT_EQ(list.topLevelItemCount(), 1 + entries + 2);

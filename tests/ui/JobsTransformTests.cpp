@@ -28,14 +28,14 @@ TEST_F(JobsTransformTest, AQuarterTurnCarriesTheFrameAndSwapsTheSizes)
 
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("40 →"));
     EXPECT_EQ(form.lblHeight->text(), QStringLiteral("60 →"));
-    EXPECT_EQ(form.FOriginalWidth, 40);
+    EXPECT_EQ(form.FScan.Width, 40);
     EXPECT_EQ(form.SpEdWidth->Value(), 20);
     EXPECT_EQ(form.SpEdHeight->Value(), 30);
     EXPECT_EQ(form.FFrameSizeInPixels, (TPoint{20, 30}));
     // The frame's top-left pixel (4, 6) lies at (40 - 1 - 6 - 20 + 1, 4) once turned.
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{14, 4}));
     EXPECT_EQ(form.RatioLock, lock);
-    EXPECT_EQ(form.FTransformState.NetRotation, 90);
+    EXPECT_EQ(form.FScan.Transform.NetRotation, 90);
     EXPECT_EQ(form.windowTitle(), QString::fromStdString(BaseWindowTitle()) + QStringLiteral(" — В РАБОТЕ: wide.tif"));
     EXPECT_TRUE(form.FImageHasFocus);
     ASSERT_TRUE(form.FCachedBitmap);
@@ -53,17 +53,17 @@ TEST_F(JobsTransformTest, InvertingTwiceGivesBackTheSamePixelsAndLeavesTheFrame)
 
     form.BtnInvert->click();
     ASSERT_TRUE(WaitUntilIdle());
-    ASSERT_TRUE(form.FOriginalWords);
-    EXPECT_EQ((*form.FOriginalWords)[0], std::uint16_t(~layout.Words[0]));
+    ASSERT_TRUE(form.FScan.Words);
+    EXPECT_EQ((*form.FScan.Words)[0], std::uint16_t(~layout.Words[0]));
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{3, 2}));
     EXPECT_EQ(form.FFrameSizeInPixels, size);
-    EXPECT_EQ(form.FTransformState.NetRotation, 0);
-    EXPECT_EQ(form.FTransformState.FlipHCount, 0);
+    EXPECT_EQ(form.FScan.Transform.NetRotation, 0);
+    EXPECT_EQ(form.FScan.Transform.FlipHCount, 0);
 
     form.BtnInvert->click();
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_TRUE(
-        std::equal(form.FOriginalWords->begin(), form.FOriginalWords->end(), layout.Words.begin(), layout.Words.end()));
+        std::equal(form.FScan.Words->begin(), form.FScan.Words->end(), layout.Words.begin(), layout.Words.end()));
 }
 
 TEST_F(JobsTransformTest, NoImageNoTransform)

@@ -26,7 +26,7 @@ TEST_F(KeysSaveTest, CtrlClickAndCtrlSSaveWholeWhileTheShortcutsCrop)
         EXPECT_TRUE(WaitUntilIdle());
         EXPECT_TRUE(Dialogs->Messages.isEmpty()) << Dialogs->Messages.join("|").toStdString();
         EXPECT_EQ(form.FInputFile, saved);
-        const QSize size(form.FOriginalWidth, form.FOriginalHeight);
+        const QSize size(form.FScan.Width, form.FScan.Height);
         // Back to the source for the next save.
         Click(Qt::Key_F12);
         EXPECT_TRUE(WaitUntilIdle());

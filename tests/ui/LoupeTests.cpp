@@ -18,10 +18,10 @@ constexpr int kSide = TLoupe::kSide;
 TLoadResult MakeGradientImage(int width, int height)
 {
     TLoadResult image;
-    image.Width = width;
-    image.Height = height;
-    image.Samples = 3;
-    image.Photometric = 2;
+    image.Scan.Width = width;
+    image.Scan.Height = height;
+    image.Scan.Samples = 3;
+    image.Scan.Photometric = 2;
     auto words = std::make_shared<TSampleArray>(std::size_t(width) * height * 3);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
@@ -31,7 +31,7 @@ TLoadResult MakeGradientImage(int width, int height)
             pixel[2] = 40000;
         }
     image.Bitmap = RenderToBitmap(words->span(), width, height, 3, 2, 0, 0, 1);
-    image.Words = std::move(words);
+    image.Scan.Words = std::move(words);
     return image;
 }
 
@@ -51,7 +51,7 @@ protected:
     {
         const TViewLayout layout =
             LayoutForScale(form.FCurrentScale, form.ImageViewer->width(), form.ImageViewer->height(),
-                           form.FOriginalWidth, form.FOriginalHeight);
+                           form.FScan.Width, form.FScan.Height);
         const TPoint pos = form.FFramePosInPixels, size = form.FFrameSizeInPixels;
         return CornerInView(FrameRectInView(layout, pos.X, pos.Y, size.X, size.Y), form.Loupe->Corner());
     }

@@ -21,11 +21,11 @@ TSharedBitmap MakeBitmap(int width, int height, QColor colour)
 TLoadResult MakeImage(int width, int height, QColor colour)
 {
     TLoadResult image;
-    image.Width = width;
-    image.Height = height;
-    image.Samples = 3;
-    image.Photometric = 2;
-    image.Words = std::make_shared<const TSampleArray>();
+    image.Scan.Width = width;
+    image.Scan.Height = height;
+    image.Scan.Samples = 3;
+    image.Scan.Photometric = 2;
+    image.Scan.Words = std::make_shared<const TSampleArray>();
     image.Bitmap = MakeBitmap(width, height, colour);
     return image;
 }
