@@ -35,33 +35,36 @@ THotkeySwitches TForm1::HotkeySwitches() const
 
 void TForm1::RunCommand(TCommand command)
 {
+    if (const QPushButton* button = CommandButton(command); button && !button->isEnabled())
+        return;
+    emit CommandRan(command);
     switch (command) {
     case TCommand::Tags:
-        TagsExecute();
+        btnTagsClick();
         break;
     case TCommand::Crop:
-        RunButtonCommand(TCommand::Crop);
+        BtnSaveClick(nullptr);
         break;
     case TCommand::Previous:
-        RunButtonCommand(TCommand::Previous);
+        BtnPreviousClick();
         break;
     case TCommand::Next:
-        RunButtonCommand(TCommand::Next);
+        btnNextClick();
         break;
     case TCommand::RotLeft:
-        RunButtonCommand(TCommand::RotLeft);
+        PerformImageTransform(tt90CCW);
         break;
     case TCommand::RotRight:
-        RunButtonCommand(TCommand::RotRight);
+        PerformImageTransform(tt90CW);
         break;
     case TCommand::Rotate:
-        RunButtonCommand(TCommand::Rotate);
+        PerformImageTransform(tt180);
         break;
     case TCommand::Mirror:
-        RunButtonCommand(TCommand::Mirror);
+        PerformImageTransform(ttFlipH);
         break;
     case TCommand::Invert:
-        RunButtonCommand(TCommand::Invert);
+        PerformImageTransform(ttInvert);
         break;
     case TCommand::Help:
         HelpExecute();
@@ -82,7 +85,7 @@ void TForm1::RunCommand(TCommand command)
         ReloadExecute();
         break;
     case TCommand::FindFrame:
-        RunButtonCommand(TCommand::FindFrame);
+        BtnFindFrameClick();
         break;
     case TCommand::Overview:
         OverviewExecute();
@@ -121,57 +124,16 @@ QPushButton* TForm1::CommandButton(TCommand command) const
     }
 }
 
-void TForm1::RunButtonCommand(TCommand command)
-{
-    const QPushButton* button = CommandButton(command);
-    if (!button || !button->isEnabled())
-        return;
-    switch (command) {
-    case TCommand::Tags:
-        btnTagsClick();
-        break;
-    case TCommand::Crop:
-        BtnSaveClick(nullptr);
-        break;
-    case TCommand::Previous:
-        BtnPreviousClick();
-        break;
-    case TCommand::Next:
-        btnNextClick();
-        break;
-    case TCommand::RotLeft:
-        PerformImageTransform(tt90CCW);
-        break;
-    case TCommand::RotRight:
-        PerformImageTransform(tt90CW);
-        break;
-    case TCommand::Rotate:
-        PerformImageTransform(tt180);
-        break;
-    case TCommand::Mirror:
-        PerformImageTransform(ttFlipH);
-        break;
-    case TCommand::Invert:
-        PerformImageTransform(ttInvert);
-        break;
-    case TCommand::FindFrame:
-        BtnFindFrameClick();
-        break;
-    default:
-        break;
-    }
-}
-
 // Without the image focused, lists, fields and track bars keep their PgUp and PgDn.
 void TForm1::PageKeyExecute(TCommand command, int key)
 {
     if (FImageHasFocus)
-        RunButtonCommand(command);
+        RunCommand(command);
     else
         ForwardKeyToActiveControl(key);
 }
 
-void TForm1::TagsExecute() { RunButtonCommand(TCommand::Tags); }
+void TForm1::TagsExecute() { RunCommand(TCommand::Tags); }
 
 // Not through the button: the save's own guard decides.
 void TForm1::OnlySaveExecute() { CropByFrame(false); }

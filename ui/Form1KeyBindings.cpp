@@ -27,10 +27,10 @@ void TForm1::TabKeyDown()
         PageControl1->setCurrentWidget(TabSheet2);
         break;
     case TTabEffect::ClickNext:
-        RunButtonCommand(TCommand::Next);
+        RunCommand(TCommand::Next);
         break;
     case TTabEffect::ClickPrevious:
-        RunButtonCommand(TCommand::Previous);
+        RunCommand(TCommand::Previous);
         break;
     case TTabEffect::ShowSettings:
         PageControl1->setCurrentWidget(TabSheet2);
@@ -60,7 +60,7 @@ void TForm1::ApplyPlainKey(TPlainKeyEffect effect)
     case TPlainKeyEffect::None:
         break;
     case TPlainKeyEffect::ClickSave:
-        RunButtonCommand(TCommand::Crop);
+        RunCommand(TCommand::Crop);
         break;
     case TPlainKeyEffect::Reload:
         GoToFile(FCurrentIndex);
@@ -69,31 +69,31 @@ void TForm1::ApplyPlainKey(TPlainKeyEffect effect)
         CropByFrame(false);
         break;
     case TPlainKeyEffect::ClickPrevious:
-        RunButtonCommand(TCommand::Previous);
+        RunCommand(TCommand::Previous);
         break;
     case TPlainKeyEffect::ClickNext:
-        RunButtonCommand(TCommand::Next);
+        RunCommand(TCommand::Next);
         break;
     case TPlainKeyEffect::ClickTags:
-        RunButtonCommand(TCommand::Tags);
+        RunCommand(TCommand::Tags);
         break;
     case TPlainKeyEffect::ClickRotLeft:
-        RunButtonCommand(TCommand::RotLeft);
+        RunCommand(TCommand::RotLeft);
         break;
     case TPlainKeyEffect::ClickRotRight:
-        RunButtonCommand(TCommand::RotRight);
+        RunCommand(TCommand::RotRight);
         break;
     case TPlainKeyEffect::ClickRotate:
-        RunButtonCommand(TCommand::Rotate);
+        RunCommand(TCommand::Rotate);
         break;
     case TPlainKeyEffect::ClickFlip:
-        RunButtonCommand(TCommand::Mirror);
+        RunCommand(TCommand::Mirror);
         break;
     case TPlainKeyEffect::ClickInvert:
-        RunButtonCommand(TCommand::Invert);
+        RunCommand(TCommand::Invert);
         break;
     case TPlainKeyEffect::ClickFindFrame:
-        RunButtonCommand(TCommand::FindFrame);
+        RunCommand(TCommand::FindFrame);
         break;
     case TPlainKeyEffect::LoupeZoomIn:
         ZoomLoupe(+1);

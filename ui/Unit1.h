@@ -267,8 +267,7 @@ public:
     void ReloadExecute();
     // Sender null: a shortcut's click; otherwise the button itself.
     void BtnSaveClick(QObject* Sender);
-    // A button's command, run by its keys: what the button runs, only while it is enabled.
-    void RunButtonCommand(TCommand command);
+    // The button whose command this is, if any: the command runs only while it is enabled.
     QPushButton* CommandButton(TCommand command) const;
     QAction* CommandAction(TCommand command) const;
     THotkeySwitches HotkeySwitches() const;
@@ -452,6 +451,10 @@ public:
 
     TDialogs& Dialogs() const { return *FDialogs; }
     QString SettingsFolder() const { return FSettingsFolder; }
+
+signals:
+    // A command ran by its key or action, past its button's enabled check.
+    void CommandRan(TCommand command);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,10 +1,9 @@
 #pragma once
-// Counting the clicks that the keys give the window's buttons, with an image
-// shown and the buttons enabled as a batch in its middle has them.
+// Counting the clicks that the keys give the window's buttons (each key runs
+// its button's command), with an image shown and the buttons enabled as a
+// batch in its middle has them.
 #include <QPushButton>
-#include <QSignalSpy>
 #include <map>
-#include <memory>
 
 #include "WindowFixture.h"
 
@@ -18,7 +17,11 @@ protected:
         for (QPushButton* button : Buttons())
             button->setEnabled(true);
         for (QPushButton* button : Buttons())
-            Spies[button] = std::make_unique<QSignalSpy>(button, &QPushButton::clicked);
+            Counts[button] = 0;
+        QObject::connect(&form, &TForm1::CommandRan, &form, [this](TCommand command) {
+            if (QPushButton* button = Form->CommandButton(command))
+                ++Counts[button];
+        });
         return form;
     }
 
@@ -28,21 +31,21 @@ protected:
                 Form->BtnRotRight, Form->BtnRotate,   Form->BtnFlip, Form->BtnInvert, Form->BtnFindFrame};
     }
 
-    int Clicks(QPushButton* button) const { return int(Spies.at(button)->count()); }
+    int Clicks(QPushButton* button) const { return Counts.at(button); }
 
     int AllClicks() const
     {
         int clicks = 0;
-        for (const auto& [button, spy] : Spies)
-            clicks += int(spy->count());
+        for (const auto& [button, count] : Counts)
+            clicks += count;
         return clicks;
     }
 
     void ClearClicks()
     {
-        for (auto& [button, spy] : Spies)
-            spy->clear();
+        for (auto& [button, count] : Counts)
+            count = 0;
     }
 
-    std::map<QPushButton*, std::unique_ptr<QSignalSpy>> Spies;
+    std::map<QPushButton*, int> Counts;
 };
