@@ -34,14 +34,6 @@ void LowerThisThreadsPriority() noexcept
     ::syscall(SYS_ioprio_set, kIoprioWhoProcess, thread, kIoprioClassIdle << kIoprioClassShift);
 }
 
-int ScanToReadAhead(int fileCount, int currentIndex, int direction)
-{
-    if (fileCount < 2 || currentIndex < 0 || currentIndex >= fileCount || (direction != 1 && direction != -1))
-        return -1;
-    const int next = currentIndex + direction;
-    return next >= 0 && next < fileCount ? next : -1;
-}
-
 void ReadAheadFile(const std::string& fileName) noexcept
 {
     const int file = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);

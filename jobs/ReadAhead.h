@@ -4,10 +4,6 @@
 // what it costs from memory. The program itself holds nothing for it.
 #include <string>
 
-// The index of the scan after currentIndex in the direction of travel (+1 or
-// -1), or -1 when there is none: the end of the batch, or a batch of one.
-int ScanToReadAhead(int fileCount, int currentIndex, int direction);
-
 // Asks the system to read the whole file into the page cache and returns
 // once the reads are queued, usually before they are done. Never fails
 // aloud: a file that cannot be opened is simply not read ahead.

@@ -140,8 +140,8 @@ void TForm1::OnlySaveExecute() { CropByFrame(false); }
 
 void TForm1::ReloadExecute()
 {
-    if (!FFileList.isEmpty() && FCurrentIndex >= 0)
-        GoToFile(FCurrentIndex);
+    if (FRoll.HasBatch() && FRoll.Current() >= 0)
+        GoToFile(FRoll.Current());
 }
 
 void TForm1::EscapeExecute()

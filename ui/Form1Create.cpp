@@ -51,8 +51,7 @@ void TForm1::FormCreate()
     FCachedBitmap.reset();
     // Qt widgets are double-buffered already.
 
-    FFileList.clear();
-    FCurrentIndex = -1;
+    FRoll.Clear();
     FImageHasFocus = false;
 
     resize(884, 562);
@@ -136,6 +135,6 @@ void TForm1::FormDestroy()
 
     SaveSettings();
 
-    FFileList.clear();
+    FRoll.Clear();
     setAcceptDrops(false);
 }

@@ -27,19 +27,19 @@ void TForm1::CropByFrame(bool DoCrop)
     // A frame of a strip gets its own file, named by the found frame it covers most.
     const TCropRect rect = ClampFrameIntoImage(FFramePosInPixels, FFrameSizeInPixels, FScan.Width, FScan.Height);
     const std::optional<int> number =
-        DoCrop ? FScanFrames.CropNumber(rect.X, rect.Y, rect.Width, rect.Height) : std::nullopt;
+        DoCrop ? FRoll.Frames().CropNumber(rect.X, rect.Y, rect.Width, rect.Height) : std::nullopt;
     TSaveAllCut cut{1, 1, FFramePosInPixels, FFrameSizeInPixels};
     if (number) {
         cut.Number = *number;
-        cut.Count = FScanFrames.Count();
-        FScanFrames.SetCurrent(*number - 1);
-        UpdateNavigationCaptions(FCurrentIndex);
+        cut.Count = FRoll.Frames().Count();
+        FRoll.Frames().SetCurrent(*number - 1);
+        UpdateNavigationCaptions(FRoll.Current());
     }
     if (!DoCrop)
         cut = {1, 1, {0, 0}, {FScan.Width, FScan.Height}};
     const TCropPlan plan = PlanCut(FInputFile.toStdString(), FScan.Width, FScan.Height, cut, CutNaming());
     // A crop of a batch scan as shown marks its frame saved in the overview.
-    const int batchScan = DoCrop && FShownFile == FFileList.value(FCurrentIndex) ? FCurrentIndex : -1;
+    const int batchScan = DoCrop && FShownFile == BatchFile(FRoll.Current()) ? FRoll.Current() : -1;
 
     FOutputFolder = QString::fromStdString(WithTrailingSeparator(plan.OutputFolder));
     FCroppedFile = QString::fromStdString(plan.CroppedFile);
@@ -55,7 +55,7 @@ void TForm1::CropByFrame(bool DoCrop)
         FJobHandOver, std::move(request),
         [this, savedWidth, savedHeight, batchScan, number](std::string& croppedFile) {
             if (batchScan >= 0) {
-                FOverview.Saved(batchScan, number);
+                FRoll.Overview().Saved(batchScan, number);
                 OverviewStrip->update();
             }
             CropSaved(QString::fromStdString(croppedFile), savedWidth, savedHeight);

@@ -37,12 +37,11 @@ void TForm1::OpenFileList(const QStringList& files)
     FOpenDir = FolderWithSeparator(files.first());
     SetHint(BtnOpen, FOpenDir);
 
-    FFileList.clear();
+    std::vector<std::string> batch;
     for (const QString& file : files)
-        FFileList.append(QFileInfo(file).absoluteFilePath());
-    FCurrentIndex = 0;
-    FTravelDirection = 1;
-    FInputFile = FFileList.first();
+        batch.push_back(QFileInfo(file).absoluteFilePath().toStdString());
+    FRoll.SetBatch(std::move(batch));
+    FInputFile = BatchFile(0);
     SetStatusText(QStringLiteral("Загрузка файла: ") + FInputFile);
     DisplayTIFFAsync(FInputFile);
     StartOverview();
@@ -68,28 +67,25 @@ void TForm1::BtnSaveFolderClick()
 // the frame it overlaps most.
 void TForm1::btnNextClick()
 {
-    FScanFrames.FollowCropFrame(FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
+    FRoll.Frames().FollowCropFrame(FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X,
+                                   FFrameSizeInPixels.Y);
     TakeStep(StepFromHere(TStepDirection::Next));
 }
 
 void TForm1::BtnPreviousClick()
 {
-    FScanFrames.FollowCropFrame(FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
+    FRoll.Frames().FollowCropFrame(FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X,
+                                   FFrameSizeInPixels.Y);
     TakeStep(StepFromHere(TStepDirection::Previous));
 }
 
 void TForm1::GoToFile(int Index, const TFrameArrival& arrival)
 {
-    if (Index < 0 || Index >= FFileList.size() || IsBusy())
+    if (Index < 0 || Index >= FRoll.Count() || IsBusy())
         return;
     SetBusyState(true);
-    if (Index != FCurrentIndex)
-        FTravelDirection = Index > FCurrentIndex ? 1 : -1;
-    // The frames found belong to the scan left; the one coming brings its own.
-    if (Index != FCurrentIndex)
-        FScanFrames.Clear();
-    FCurrentIndex = Index;
-    FInputFile = FFileList.at(Index);
+    FRoll.MoveTo(Index);
+    FInputFile = BatchFile(Index);
     SetStatusText(QStringLiteral("загрузка файла: ") + FInputFile);
     DisplayTIFFAsync(FInputFile, QString(), arrival);
     UpdateNavigationCaptions(Index);
@@ -99,7 +95,7 @@ void TForm1::GoToFile(int Index, const TFrameArrival& arrival)
 void TForm1::UpdateNavigationCaptions(int Index)
 {
     // The counts are the steps the buttons take: the frames left on this scan, then the files.
-    const TStepCounts counts = StepCounts(Index, int(FFileList.size()), FScanFrames.Current(), FScanFrames.Count());
+    const TStepCounts counts = StepCounts(Index, FRoll.Count(), FRoll.Frames().Current(), FRoll.Frames().Count());
     if (counts.Shown) {
         btnNext->setText(QStringLiteral("Следующий (%1)").arg(counts.Next));
         BtnPrevious->setText(QString::number(counts.Previous));
@@ -113,15 +109,15 @@ void TForm1::PopupMenu3Popup(QWidget* PopupComponent)
 {
     PopupMenu3->clear();
     const bool forward = PopupComponent == btnNext;
-    for (int i = 0; i < FFileList.size(); ++i) {
-        if (forward ? i <= FCurrentIndex : i >= FCurrentIndex)
+    for (int i = 0; i < FRoll.Count(); ++i) {
+        if (forward ? i <= FRoll.Current() : i >= FRoll.Current())
             continue;
         // A menu reads "&" as the mark of a shortcut letter.
-        QString caption = QFileInfo(FFileList.at(i)).fileName();
+        QString caption = QFileInfo(BatchFile(i)).fileName();
         QAction* item = PopupMenu3->addAction(caption.replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(i);
     }
-    if (FFileList.isEmpty())
+    if (!FRoll.HasBatch())
         PopupMenu3->addAction(QStringLiteral("(Нет файлов)"))->setEnabled(false);
 }
 
@@ -129,6 +125,14 @@ void TForm1::JumpMenuItemClick(QAction* Item)
 {
     bool isIndex = false;
     const int index = Item->data().toInt(&isIndex);
-    if (isIndex && index >= 0 && index < FFileList.size())
+    if (isIndex && index >= 0 && index < FRoll.Count())
         GoToFile(index);
+}
+
+QStringList TForm1::BatchFiles() const
+{
+    QStringList files;
+    for (const std::string& file : FRoll.Files())
+        files.append(QString::fromStdString(file));
+    return files;
 }

@@ -20,8 +20,7 @@ void TForm1::BtnFindFrameClick()
     // A result for an image the user has replaced meanwhile (another scan, a
     // transform) is dropped.
     StartFilmFrameJob(
-        FJobHandOver, std::move(search), searched, FScan.Width, FScan.Height, FScan.Samples,
-        FScan.Photometric,
+        FJobHandOver, std::move(search), searched, FScan.Width, FScan.Height, FScan.Samples, FScan.Photometric,
         [this, searched](TFilmFrames& found) {
             FSearchingFilmFrame = false;
             if (FScan.Words == searched)
@@ -37,13 +36,13 @@ void TForm1::BtnFindFrameClick()
 void TForm1::PlaceFrameOnFilmFrame(const TFilmFrames& found, const TFrameArrival& arrival)
 {
     if (found.Frames.empty()) {
-        FScanFrames.Clear();
+        FRoll.Frames().Clear();
         ShowFilmFrameNote(FilmFrameDeclinedText(FrameDeclineText(found.Decline)));
     } else {
-        FScanFrames.Found(ScanFramesOf(found), arrival);
-        PlaceOnScanFrame(FScanFrames.Current());
+        FRoll.Frames().Found(ScanFramesOf(found), arrival);
+        PlaceOnScanFrame(FRoll.Frames().Current());
     }
-    UpdateNavigationCaptions(FCurrentIndex);
+    UpdateNavigationCaptions(FRoll.Current());
     // A search ending while a job runs leaves the buttons to that job's end.
     if (!IsBusy())
         UpdateButtons();
@@ -51,24 +50,18 @@ void TForm1::PlaceFrameOnFilmFrame(const TFilmFrames& found, const TFrameArrival
 
 void TForm1::PlaceOnScanFrame(int index)
 {
-    FScanFrames.SetCurrent(index);
-    const TScanFrame& frame = FScanFrames.Frames().at(std::size_t(FScanFrames.Current()));
+    FRoll.Frames().SetCurrent(index);
+    const TScanFrame& frame = FRoll.Frames().Frames().at(std::size_t(FRoll.Frames().Current()));
     const TFramePlace place =
         FramePlaceOnFilmFrame(frame.Left, frame.Top, frame.Width, frame.Height, FFrameSizeInPixels.X,
                               FFrameSizeInPixels.Y, FScan.Width, FScan.Height);
     FFramePosInPixels = {place.Left, place.Top};
-    ShowFilmFrameNote(
-        FilmFrameFoundText(place.Left, place.Top, frame.TiltDegrees, FScanFrames.Current() + 1, FScanFrames.Count()));
-    UpdateNavigationCaptions(FCurrentIndex);
+    ShowFilmFrameNote(FilmFrameFoundText(place.Left, place.Top, frame.TiltDegrees, FRoll.Frames().Current() + 1,
+                                         FRoll.Frames().Count()));
+    UpdateNavigationCaptions(FRoll.Current());
 }
 
-TBatchStep TForm1::StepFromHere(TStepDirection direction) const
-{
-    const int files = int(FFileList.size());
-    return direction == TStepDirection::Next
-               ? NextStep(FCurrentIndex, files, FScanFrames.Current(), FScanFrames.Count())
-               : PreviousStep(FCurrentIndex, files, FScanFrames.Current(), FScanFrames.Count());
-}
+TBatchStep TForm1::StepFromHere(TStepDirection direction) const { return FRoll.StepFromHere(direction); }
 
 void TForm1::TakeStep(const TBatchStep& step)
 {
@@ -81,12 +74,12 @@ void TForm1::TakeStep(const TBatchStep& step)
         GoToFile(step.Index, step.Arrival);
         return;
     case TStepKind::Frame:
-        if (FScanFrames.Place() == TFramesPlace::Shown) {
+        if (FRoll.Frames().Place() == TFramesPlace::Shown) {
             PlaceOnScanFrame(step.Index);
             UpdateButtons();
         } else {
             // The saved crop is shown: the scan comes back, searched anew, at that frame.
-            GoToFile(FCurrentIndex, {TArrivalKind::FrameOfScan, step.Index});
+            GoToFile(FRoll.Current(), {TArrivalKind::FrameOfScan, step.Index});
         }
         return;
     }
@@ -103,7 +96,7 @@ void TForm1::ShowFilmFrameNote(const std::string& note)
 
 void TForm1::ReadAheadNextScan()
 {
-    const int next = ScanToReadAhead(int(FFileList.size()), FCurrentIndex, FTravelDirection);
+    const int next = FRoll.ScanToReadAhead();
     if (next >= 0)
-        FReadAhead(FFileList.at(next).toStdString());
+        FReadAhead(BatchFile(next).toStdString());
 }

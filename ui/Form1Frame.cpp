@@ -85,10 +85,10 @@ void TForm1::DragFrameTo(int X, int Y)
         return;
     const TViewLayout layout = LayoutForScale(FCurrentScale, ImageViewer->width(), ImageViewer->height(),
                                               FCachedBitmap->Width(), FCachedBitmap->Height());
-    FFramePosInPixels.X = DraggedFramePosition(X, layout.Picture.Left, FCurrentScale, FDragOffset.X,
-                                               FScan.Width - FFrameSizeInPixels.X);
-    FFramePosInPixels.Y = DraggedFramePosition(Y, layout.Picture.Top, FCurrentScale, FDragOffset.Y,
-                                               FScan.Height - FFrameSizeInPixels.Y);
+    FFramePosInPixels.X =
+        DraggedFramePosition(X, layout.Picture.Left, FCurrentScale, FDragOffset.X, FScan.Width - FFrameSizeInPixels.X);
+    FFramePosInPixels.Y =
+        DraggedFramePosition(Y, layout.Picture.Top, FCurrentScale, FDragOffset.Y, FScan.Height - FFrameSizeInPixels.Y);
     ImageViewer->update();
     FrameMovedByHand();
     ShowLoupe(CornerNearestGrip(FDragOffset, FFrameSizeInPixels), TLoupeHold::WhileDragging);

@@ -15,8 +15,7 @@ void TForm1::CreateJobs()
     FPublishedAdjustments = std::make_shared<TPublishedAdjustments>();
     FRenderWorker = std::make_unique<TRenderWorker>(
         [this] {
-            return TRenderImage{FScan.Words, FScan.Width, FScan.Height, FScan.Samples,
-                                FScan.Photometric};
+            return TRenderImage{FScan.Words, FScan.Width, FScan.Height, FScan.Samples, FScan.Photometric};
         },
         [this](TSharedBitmap bitmap) {
             FCachedBitmap = std::move(bitmap);

@@ -63,7 +63,7 @@ void TForm1::ApplyPlainKey(TPlainKeyEffect effect)
         RunCommand(TCommand::Crop);
         break;
     case TPlainKeyEffect::Reload:
-        GoToFile(FCurrentIndex);
+        GoToFile(FRoll.Current());
         break;
     case TPlainKeyEffect::SaveWhole:
         CropByFrame(false);

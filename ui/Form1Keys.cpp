@@ -124,7 +124,7 @@ bool TForm1::FormKeyDown(QKeyEvent& event)
     context.Space = Chk_Space->isChecked();
     context.NoModif = Chk_NoModif->isChecked();
     context.CtrlEnter = Chk_CtrlEnter->isChecked();
-    context.CanReload = !FFileList.isEmpty() && FCurrentIndex >= 0;
+    context.CanReload = FRoll.HasBatch() && FRoll.Current() >= 0;
     context.Loupe = chkLoupe->isChecked();
     const TPlainKeyEffect effect = PlainKeyEffect(VirtualKeyOf(event), context);
     if (effect == TPlainKeyEffect::None)

@@ -93,7 +93,7 @@ void TForm1::BuildLayout()
     areaLayout->addWidget(WebBrowser1);
 
     // Hidden until a batch of several scans is opened (Form1Overview.cpp).
-    OverviewStrip = new TOverviewStrip(FOverview, ViewArea);
+    OverviewStrip = new TOverviewStrip(FRoll.Overview(), ViewArea);
     OverviewStrip->hide();
     areaLayout->addWidget(OverviewStrip);
 

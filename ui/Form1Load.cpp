@@ -37,20 +37,20 @@ void TForm1::LoadSucceeded(TLoadResult& result, const QString& fileName, const Q
     const std::optional<TFilmFrames> filmFrames = result.FilmFrames;
     // The saved crop stands in front of its scan, whose frames the steps still walk.
     if (!distFolder.isEmpty())
-        FScanFrames.SavedCropShown();
+        FRoll.Frames().SavedCropShown();
     else if (!filmFrames)
-        FScanFrames.Clear();
-    UpdateNavigationCaptions(FCurrentIndex);
+        FRoll.Frames().Clear();
+    UpdateNavigationCaptions(FRoll.Current());
     InstallLoadedImage(std::move(result), fileName, distFolder);
     if (filmFrames)
         PlaceFrameOnFilmFrame(*filmFrames, arrival);
     if (distFolder.isEmpty()) {
         ReadAheadNextScan();
         // The window's own search is the newest word on the scan's frames.
-        if (filmFrames && FCurrentIndex >= 0 && FCurrentIndex < FOverview.Count() &&
-            fileName == FFileList.value(FCurrentIndex))
-            FOverview.ScanRead(FCurrentIndex, FScan.Width, FScan.Height, ScanFramesOf(*filmFrames),
-                               {SpEdWidth->Value(), SpEdHeight->Value()});
+        if (filmFrames && FRoll.Current() >= 0 && FRoll.Current() < FRoll.Overview().Count() &&
+            fileName == BatchFile(FRoll.Current()))
+            FRoll.Overview().ScanRead(FRoll.Current(), FScan.Width, FScan.Height, ScanFramesOf(*filmFrames),
+                                      {SpEdWidth->Value(), SpEdHeight->Value()});
         ShowCurrentInOverview();
         ReadNextForOverview();
     }
@@ -66,8 +66,8 @@ void TForm1::LoadFailed(const TJobFailure& failure)
     // never take the failed file's name or byte order.
     FInputFile = FShownFile;
     // The batch may have moved past the scan whose frames were known: the steps go by files.
-    FScanFrames.Clear();
-    UpdateNavigationCaptions(FCurrentIndex);
+    FRoll.Frames().Clear();
+    UpdateNavigationCaptions(FRoll.Current());
     Dialogs().ShowMessage(this,
                           QString::fromStdString(failure.OutOfMemory ? OutOfMemoryText() : LoadErrorText(failure)));
     SetBusyState(false);

@@ -20,12 +20,12 @@ void TForm1::SetUpOverview()
 
 bool TForm1::OverviewShown() const
 {
-    return OverviewVisible(int(FFileList.size()), FOverviewShownForBatches, FOverviewShownForOne);
+    return OverviewVisible(FRoll.Count(), FOverviewShownForBatches, FOverviewShownForOne);
 }
 
 void TForm1::OverviewExecute()
 {
-    if (FFileList.size() == 1)
+    if (FRoll.Count() == 1)
         FOverviewShownForOne = !FOverviewShownForOne;
     else
         FOverviewShownForBatches = !FOverviewShownForBatches;
@@ -45,11 +45,6 @@ void TForm1::StartOverview()
 {
     // A reading of the previous batch still under way ends first and then goes on with this one.
     ++FOverviewBatch;
-    std::vector<std::string> files;
-    files.reserve(std::size_t(FFileList.size()));
-    for (const QString& file : FFileList)
-        files.push_back(file.toStdString());
-    FOverview.SetBatch(files);
     FOverviewShownForOne = false;
     OverviewStrip->ResetThumbnails();
     OverviewStrip->setVisible(OverviewShown());
@@ -61,13 +56,13 @@ void TForm1::ReadNextForOverview()
     // Hidden, it costs nothing: "save all" searches the scans it needs itself.
     if (FOverviewReading || !OverviewShown())
         return;
-    const int index = FOverview.NextPending();
+    const int index = FRoll.Overview().NextPending();
     if (index < 0)
         return;
     FOverviewReading = true;
     TFilmFrameSearch search;
     // A scan the window has searched already is only made small.
-    search.Wanted = chkFindFrame->isChecked() && FOverview.Scan(index).State == TOverviewState::Pending;
+    search.Wanted = chkFindFrame->isChecked() && FRoll.Overview().Scan(index).State == TOverviewState::Pending;
     search.FrameSize = {SpEdWidth->Value(), SpEdHeight->Value()};
     search.Finder = FFindFilmFrame;
     const int batch = FOverviewBatch;
@@ -76,21 +71,21 @@ void TForm1::ReadNextForOverview()
         FOverviewReading = false;
         ReadNextForOverview();
     };
-    const int after = FOverview.NextPending(index);
+    const int after = FRoll.Overview().NextPending(index);
     StartOverviewJob(
-        FJobHandOver, FOverview.Scan(index).File, after >= 0 ? FOverview.Scan(after).File : std::string(),
-        std::move(search), FOverview.Count(),
+        FJobHandOver, FRoll.Overview().Scan(index).File, after >= 0 ? FRoll.Overview().Scan(after).File : std::string(),
+        std::move(search), FRoll.Overview().Count(),
         [this, batch, index, frameSize, next](TOverviewThumb& thumb) {
             if (batch == FOverviewBatch) {
                 std::optional<std::vector<TScanFrame>> frames;
                 if (thumb.Frames)
                     frames = ScanFramesOf(*thumb.Frames);
                 // Frames the window or "save all" found meanwhile are newer.
-                if (FOverview.Scan(index).State == TOverviewState::Pending ||
-                    FOverview.Scan(index).State == TOverviewState::NotSearched)
-                    FOverview.ScanRead(index, thumb.ScanWidth, thumb.ScanHeight, frames, frameSize,
-                                       thumb.SearchStep > 1 ? TFrameAccuracy::Drawn : TFrameAccuracy::Exact);
-                FOverview.ThumbnailMade(index);
+                if (FRoll.Overview().Scan(index).State == TOverviewState::Pending ||
+                    FRoll.Overview().Scan(index).State == TOverviewState::NotSearched)
+                    FRoll.Overview().ScanRead(index, thumb.ScanWidth, thumb.ScanHeight, frames, frameSize,
+                                              thumb.SearchStep > 1 ? TFrameAccuracy::Drawn : TFrameAccuracy::Exact);
+                FRoll.Overview().ThumbnailMade(index);
                 OverviewStrip->SetThumbnail(index, std::move(thumb.Thumbnail));
                 OverviewStrip->ModelChanged();
             }
@@ -98,7 +93,7 @@ void TForm1::ReadNextForOverview()
         },
         [this, batch, index, next](const TJobFailure&) {
             if (batch == FOverviewBatch) {
-                FOverview.ScanUnreadable(index);
+                FRoll.Overview().ScanUnreadable(index);
                 OverviewStrip->ModelChanged();
             }
             next();
@@ -107,14 +102,14 @@ void TForm1::ReadNextForOverview()
 
 void TForm1::OverviewScanClicked(int scan, int frame)
 {
-    if (IsBusy() || scan < 0 || scan >= FFileList.size())
+    if (IsBusy() || scan < 0 || scan >= FRoll.Count())
         return;
-    const TOverviewScan& clicked = FOverview.Scan(scan);
+    const TOverviewScan& clicked = FRoll.Overview().Scan(scan);
     if (frame >= 0 && (frame >= int(clicked.Frames.size()) || !clicked.Frames[std::size_t(frame)].Found))
         frame = -1;
-    const bool shownHere = scan == FCurrentIndex && FShownFile == FFileList.at(scan) &&
-                           FScanFrames.Place() == TFramesPlace::Shown && FScan.Transform.IsOriginalOrientation();
-    if (shownHere && frame >= 0 && frame < FScanFrames.Count()) {
+    const bool shownHere = scan == FRoll.Current() && FShownFile == BatchFile(scan) &&
+                           FRoll.Frames().Place() == TFramesPlace::Shown && FScan.Transform.IsOriginalOrientation();
+    if (shownHere && frame >= 0 && frame < FRoll.Frames().Count()) {
         PlaceOnScanFrame(frame);
         UpdateButtons();
         FocusImageView();
@@ -126,12 +121,12 @@ void TForm1::OverviewScanClicked(int scan, int frame)
 void TForm1::FrameMovedByHand()
 {
     // Kept in the scan's own pixels: only while it is shown as it lies in its file.
-    if (FCurrentIndex < 0 || FCurrentIndex >= FOverview.Count() || FShownFile != FFileList.value(FCurrentIndex) ||
-        !FScan.Transform.IsOriginalOrientation())
+    if (FRoll.Current() < 0 || FRoll.Current() >= FRoll.Overview().Count() ||
+        FShownFile != BatchFile(FRoll.Current()) || !FScan.Transform.IsOriginalOrientation())
         return;
-    FOverview.PlacedByHand(FCurrentIndex,
-                           {FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y});
+    FRoll.Overview().PlacedByHand(
+        FRoll.Current(), {FFramePosInPixels.X, FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y});
     OverviewStrip->update();
 }
 
-void TForm1::ShowCurrentInOverview() { OverviewStrip->SetCurrent(FCurrentIndex); }
+void TForm1::ShowCurrentInOverview() { OverviewStrip->SetCurrent(FRoll.Current()); }

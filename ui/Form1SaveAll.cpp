@@ -16,11 +16,11 @@
 
 void TForm1::SaveAllExecute()
 {
-    if (IsBusy() || SaveAllRunning() || FFileList.isEmpty())
+    if (IsBusy() || SaveAllRunning() || !FRoll.HasBatch())
         return;
-    FSaveAll = std::make_unique<TSaveAllRun>(FOverview, TPoint{SpEdWidth->Value(), SpEdHeight->Value()});
+    TSaveAllRun& run = FRoll.StartSaveAll({SpEdWidth->Value(), SpEdHeight->Value()});
     SetBusyState(true);
-    SaveAllProgress->setRange(0, std::max(1, FSaveAll->ScanCount()));
+    SaveAllProgress->setRange(0, std::max(1, run.ScanCount()));
     SaveAllProgress->setValue(0);
     SaveAllProgress->show();
     SaveAllNextStep();
@@ -28,14 +28,14 @@ void TForm1::SaveAllExecute()
 
 void TForm1::StopSaveAll()
 {
-    if (!FSaveAll || !FSaveAll->Stop())
+    if (!FRoll.SaveAllRunning() || !FRoll.SaveAll()->Stop())
         return;
     SetStatusText(QStringLiteral("Сохранение всех кадров остановится после текущего файла"));
 }
 
 void TForm1::SaveAllNextStep()
 {
-    TSaveAllRun& run = *FSaveAll;
+    TSaveAllRun& run = *FRoll.SaveAll();
     if (const std::optional<TSaveAllCut> cut = run.NextCut()) {
         SaveAllWriteCut(*cut);
         return;
@@ -52,40 +52,41 @@ void TForm1::SaveAllNextStep()
 void TForm1::SaveAllOpenScan(int index)
 {
     // The shown scan is saved as the window holds it, turned, mirrored or inverted.
-    const bool shown = index == FCurrentIndex && FShownFile == FFileList.value(index) && FScan.IsOpen() &&
-                       FScanFrames.Place() == TFramesPlace::Shown;
+    const bool shown = index == FRoll.Current() && FShownFile == BatchFile(index) && FScan.IsOpen() &&
+                       FRoll.Frames().Place() == TFramesPlace::Shown;
     const bool turned = shown && !FScan.Transform.IsOriginalOrientation();
     TFilmFrameSearch search;
-    search.Wanted = FSaveAll->NeedsSearch(FOverview, turned);
+    search.Wanted = FRoll.SaveAll()->NeedsSearch(FRoll.Overview(), turned);
     search.FrameSize = {SpEdWidth->Value(), SpEdHeight->Value()};
     search.Finder = FFindFilmFrame;
-    SetStatusText(QStringLiteral("Поиск кадров: ") + FFileList.at(index));
+    SetStatusText(QStringLiteral("Поиск кадров: ") + BatchFile(index));
     StartOpenScanJob(
-        FJobHandOver, FOverview.Scan(index).File, shown ? std::optional<TOpenScan>(FScan) : std::nullopt,
+        FJobHandOver, FRoll.Overview().Scan(index).File, shown ? std::optional<TOpenScan>(FScan) : std::nullopt,
         std::move(search),
         [this, turned](TOpenedScan& opened) {
-            if (!FSaveAll)
+            if (!FRoll.SaveAllRunning())
                 return;
             FSaveAllSource = opened.Source;
             std::optional<std::vector<TScanFrame>> found;
             if (opened.Frames)
                 found = ScanFramesOf(*opened.Frames);
-            FSaveAll->ScanOpened(FOverview, opened.Source->Width(), opened.Source->Height(), found, turned);
+            FRoll.SaveAll()->ScanOpened(FRoll.Overview(), opened.Source->Width(), opened.Source->Height(), found,
+                                        turned);
             if (!turned)
                 OverviewStrip->ModelChanged();
             SaveAllNextStep();
         },
         [this](const TJobFailure& failure) {
-            if (!FSaveAll)
+            if (!FRoll.SaveAllRunning())
                 return;
-            FSaveAll->ScanFailed(FOverview, failure);
+            FRoll.SaveAll()->ScanFailed(FRoll.Overview(), failure);
             SaveAllNextStep();
         });
 }
 
 void TForm1::SaveAllWriteCut(const TSaveAllCut& cut)
 {
-    const TCropPlan plan = PlanCut(FFileList.at(FSaveAll->Scan()).toStdString(), FSaveAllSource->Width(),
+    const TCropPlan plan = PlanCut(BatchFile(FRoll.SaveAll()->Scan()).toStdString(), FSaveAllSource->Width(),
                                    FSaveAllSource->Height(), cut, CutNaming());
     FOutputFolder = QString::fromStdString(WithTrailingSeparator(plan.OutputFolder));
     SetStatusText(QStringLiteral("Обрезка: ") + QString::fromStdString(plan.CroppedFile));
@@ -93,29 +94,29 @@ void TForm1::SaveAllWriteCut(const TSaveAllCut& cut)
         FJobHandOver, FSaveAllSource, plan.CroppedFile, plan.Rect,
         {chkNoTags->isChecked(), chkUncompressed->isChecked()},
         [this](std::string&) {
-            if (!FSaveAll)
+            if (!FRoll.SaveAllRunning())
                 return;
-            FSaveAll->CutSaved(FOverview);
+            FRoll.SaveAll()->CutSaved(FRoll.Overview());
             OverviewStrip->update();
             SaveAllNextStep();
         },
         [this, path = plan.CroppedFile](const TJobFailure& failure) {
-            if (!FSaveAll)
+            if (!FRoll.SaveAllRunning())
                 return;
-            FSaveAll->CutFailed(path, failure);
+            FRoll.SaveAll()->CutFailed(path, failure);
             SaveAllNextStep();
         });
 }
 
 void TForm1::FinishSaveAll()
 {
-    const std::unique_ptr<TSaveAllRun> run = std::move(FSaveAll);
+    const std::unique_ptr<TSaveAllRun> run = FRoll.EndSaveAll();
     FSaveAllSource.reset();
     SaveAllProgress->hide();
     SetBusyState(false);
     UpdateButtons();
 
-    const TSaveAllRun::TSummary summary = run->Summary(FOverview);
+    const TSaveAllRun::TSummary summary = run->Summary(FRoll.Overview());
     SetStatusText(QString::fromStdString(summary.StatusText));
     QStringList notFound;
     for (const std::string& name : summary.NotFoundNames)

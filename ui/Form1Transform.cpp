@@ -42,17 +42,17 @@ void TForm1::PerformImageTransform(TTransformType Transform)
         TransformFrame(Transform, FFrameSizeInPixels, FFramePosInPixels, FScan.Width, FScan.Height, frameSize,
                        framePos);
     // Frames of the scan behind a shown saved crop are not on this image.
-    const bool carryFrames = FScanFrames.Place() == TFramesPlace::Shown;
+    const bool carryFrames = FRoll.Frames().Place() == TFramesPlace::Shown;
     std::vector<TScanFrame> frames =
-        carryFrames ? TransformedFrames(Transform, FScanFrames.Frames(), FScan.Width, FScan.Height)
+        carryFrames ? TransformedFrames(Transform, FRoll.Frames().Frames(), FScan.Width, FScan.Height)
                     : std::vector<TScanFrame>{};
     TTransformRequest request{FScan.Words,       FScan.Width, FScan.Height, FScan.Samples,
-                              FScan.Photometric, Transform,      FScan.Pages};
+                              FScan.Photometric, Transform,   FScan.Pages};
     StartTransformJob(
         FJobHandOver, std::move(request), FPublishedAdjustments,
         [this, Transform, frameSize, framePos, carryFrames, frames = std::move(frames)](TTransformResult& result) {
             if (carryFrames)
-                FScanFrames.Replace(frames);
+                FRoll.Frames().Replace(frames);
             TransformSucceeded(result, Transform, frameSize, framePos);
         },
         [this](const TJobFailure& failure) { TransformFailed(failure); });

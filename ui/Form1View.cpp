@@ -92,12 +92,11 @@ void TForm1::UpdateStatusText()
 {
     std::string text;
     if (FImageHasFocus) {
-        const TCropMargins margins = CropMargins(FScan.Width, FScan.Height, FFramePosInPixels.X,
-                                                 FFramePosInPixels.Y, FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
+        const TCropMargins margins = CropMargins(FScan.Width, FScan.Height, FFramePosInPixels.X, FFramePosInPixels.Y,
+                                                 FFrameSizeInPixels.X, FFrameSizeInPixels.Y);
         text = CropMarginsStatusText(margins, ArrowStep());
     } else {
-        text = FilePositionStatusText(FCurrentIndex, int(FFileList.size()),
-                                      QFileInfo(FInputFile).fileName().toStdString());
+        text = FilePositionStatusText(FRoll.Current(), FRoll.Count(), QFileInfo(FInputFile).fileName().toStdString());
     }
     const bool frameWhereSearchLeftIt =
         FFramePosInPixels == FFilmFrameNotePos && FFrameSizeInPixels == FFilmFrameNoteSize;

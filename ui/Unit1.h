@@ -29,6 +29,7 @@
 #include "RatioLock.h"
 #include "RenderWorker.h"
 #include "SampleArray.h"
+#include "RollSession.h"
 #include "ScanFrames.h"
 #include "ViewGeometry.h"
 
@@ -213,7 +214,7 @@ public:
 
     // ---- Saving every frame of the batch (Form1SaveAll.cpp)
     void SaveAllExecute();
-    bool SaveAllRunning() const { return FSaveAll != nullptr; }
+    bool SaveAllRunning() const { return FRoll.SaveAllRunning(); }
     // Esc: the file being written is finished, then the run ends with its summary.
     void StopSaveAll();
 
@@ -394,9 +395,11 @@ public:
     // ---- State
     QString FInputFile;
     QString FCroppedFile;
-    QStringList FFileList;
-    int FCurrentIndex = -1;
-    int FTravelDirection = 1;  // +1 forward through the batch, -1 back
+    // The batch, the current scan and its frames, every scan's frames for the overview, save all.
+    TRollSession FRoll;
+    // A scan of the batch as the window names files; empty outside the batch.
+    QString BatchFile(int index) const { return QString::fromStdString(FRoll.File(index)); }
+    QStringList BatchFiles() const;
     bool FImageHasFocus = false;
     TButtonEnabledState ButtonEnabledState;
 
@@ -417,10 +420,6 @@ public:
     // frame stays where that search left it.
     QString FFilmFrameNote;
     TPoint FFilmFrameNotePos, FFilmFrameNoteSize;
-    // The film frames of the batch's current scan; next and previous walk them before the files.
-    TScanFrames FScanFrames;
-    // Every scan of the batch for the overview strip and "save all".
-    TOverview FOverview;
     bool FOverviewShownForBatches = true;  // the setting
     bool FOverviewShownForOne = false;     // shown by the user for this batch of one
     int FOverviewHeight = 150;
@@ -543,7 +542,6 @@ private:
     // The overview's reading: one scan at a time; a new batch drops the old one's results.
     int FOverviewBatch = 0;
     bool FOverviewReading = false;
-    std::unique_ptr<TSaveAllRun> FSaveAll;
     std::shared_ptr<const TScanSource> FSaveAllSource;  // the scan save all cuts now
     // The file whose image is shown; a failed load goes back to it.
     QString FShownFile;

@@ -13,24 +13,6 @@
 #include "ReadAhead.h"
 #include "TempFolder.h"
 
-TEST(ScanToReadAhead, FollowsTheDirectionOfTravelAndStopsAtTheEnds)
-{
-    struct Case {
-        int count, current, direction, expected;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {5, 2, 1, 3}, {5, 2, -1, 1}, {5, 4, 1, -1}, {5, 0, -1, -1}, {5, 0, 1, 1},
-        {1, 0, 1, -1},   // a batch of one: nothing
-        {0, -1, 1, -1},  // no batch yet
-        {5, 2, 0, -1},   // no direction known
-    };
-    // clang-format on
-    for (const Case& c : cases)
-        EXPECT_EQ(ScanToReadAhead(c.count, c.current, c.direction), c.expected)
-            << c.count << " files, at " << c.current << ", going " << c.direction;
-}
-
 namespace {
 
 // Whether every page of the file is in the page cache.

@@ -59,8 +59,8 @@ TEST_F(BatchTest, SteppingThroughFiveFilesCountsTheFilesOnEitherSide)
     TForm1& form = OpenWindowOn(files);
 
     EXPECT_EQ(Dialogs->OpenFilter, QStringLiteral("TIFF Files (*.tif *.tiff)"));
-    EXPECT_EQ(form.FFileList, files);
-    EXPECT_EQ(form.FCurrentIndex, 0);
+    EXPECT_EQ(form.BatchFiles(), files);
+    EXPECT_EQ(form.FRoll.Current(), 0);
     EXPECT_EQ(form.btnNext->text(), QStringLiteral("Следующий (4)"));
     EXPECT_EQ(form.BtnPrevious->text(), QStringLiteral("0"));
     EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" — [ПАПКА ИСТОЧНИКA]\\a1.tif")));
@@ -72,7 +72,7 @@ TEST_F(BatchTest, SteppingThroughFiveFilesCountsTheFilesOnEitherSide)
     ASSERT_TRUE(WaitUntilIdle());
     form.btnNext->click();
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(form.FCurrentIndex, 2);
+    EXPECT_EQ(form.FRoll.Current(), 2);
     EXPECT_EQ(form.FInputFile, files[2]);
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("13 →"));
     EXPECT_EQ(form.btnNext->text(), QStringLiteral("Следующий (2)"));
@@ -84,7 +84,7 @@ TEST_F(BatchTest, SteppingThroughFiveFilesCountsTheFilesOnEitherSide)
     form.PopupMenu3Popup(form.btnNext);
     form.JumpMenuItemClick(form.PopupMenu3->actions().last());
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(form.FCurrentIndex, 4);
+    EXPECT_EQ(form.FRoll.Current(), 4);
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("15 →"));
     EXPECT_EQ(form.btnNext->text(), QStringLiteral("Следующий (0)"));
     EXPECT_EQ(form.BtnPrevious->text(), QStringLiteral("4"));
@@ -94,10 +94,10 @@ TEST_F(BatchTest, SteppingThroughFiveFilesCountsTheFilesOnEitherSide)
     // Never wraps round.
     form.btnNextClick();
     EXPECT_FALSE(form.IsBusy());
-    EXPECT_EQ(form.FCurrentIndex, 4);
+    EXPECT_EQ(form.FRoll.Current(), 4);
     form.BtnPrevious->click();
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(form.FCurrentIndex, 3);
+    EXPECT_EQ(form.FRoll.Current(), 3);
 }
 
 TEST_F(BatchTest, ASingleFileAndADropOfThreeAfterFive)
@@ -118,8 +118,8 @@ TEST_F(BatchTest, ASingleFileAndADropOfThreeAfterFive)
     const QStringList three = WriteFive(QStringLiteral("dropped")).mid(0, 3);
     EXPECT_TRUE(Drop(form, three));
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(form.FFileList, three);
-    EXPECT_EQ(form.FCurrentIndex, 0);
+    EXPECT_EQ(form.BatchFiles(), three);
+    EXPECT_EQ(form.FRoll.Current(), 0);
     EXPECT_EQ(form.FInputFile, three[0]);
     EXPECT_EQ(form.btnNext->text(), QStringLiteral("Следующий (2)"));
     EXPECT_EQ(form.BtnPrevious->text(), QStringLiteral("0"));
@@ -139,7 +139,7 @@ TEST_F(BatchTest, FilesDroppedOnAnEditFieldStartTheBatchInsteadOfBecomingItsText
         const QString text = edit->text();
         EXPECT_TRUE(Drop(*edit, files));
         ASSERT_TRUE(WaitUntilIdle());
-        EXPECT_EQ(form.FFileList, files);
+        EXPECT_EQ(form.BatchFiles(), files);
         EXPECT_EQ(form.FInputFile, files[0]);
         EXPECT_EQ(edit->text(), text);
     }
@@ -154,7 +154,7 @@ TEST_F(BatchTest, ADropWhileAJobRunsIsRefusedWhole)
     ASSERT_TRUE(form.IsBusy());
     EXPECT_FALSE(Drop(form, {five[4]}));
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(form.FFileList, (QStringList{five[0], five[1]}));
+    EXPECT_EQ(form.BatchFiles(), (QStringList{five[0], five[1]}));
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("11 →"));
 }
 
@@ -177,7 +177,7 @@ TEST_F(BatchTest, TheFirstOpenChoosesTheOutputFolderAndLaterOnesKeepIt)
     // The open dialog starts where the last files came from.
     form.BtnOpen->click();
     EXPECT_EQ(Dialogs->OpenStart, ScanPath(QStringLiteral("two/")));
-    EXPECT_EQ(form.FFileList, second) << "a cancelled dialog changed the batch";
+    EXPECT_EQ(form.BatchFiles(), second) << "a cancelled dialog changed the batch";
 
     // The folder dialog: a choice takes the folder with its separator; a cancel changes nothing.
     Dialogs->FolderAnswer = ScanPath(QStringLiteral("two"));
@@ -200,14 +200,14 @@ TEST_F(BatchTest, AnUnreadableFileKeepsItsPlaceSoTheUserCanStepOn)
     form.btnNext->click();
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(Dialogs->Messages.size(), 1);
-    EXPECT_EQ(form.FCurrentIndex, 1);
+    EXPECT_EQ(form.FRoll.Current(), 1);
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("11 →")) << "the first file stays on show";
     EXPECT_TRUE(form.btnNext->isEnabled());
     EXPECT_TRUE(form.BtnPrevious->isEnabled());
 
     form.btnNext->click();
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(form.FCurrentIndex, 2);
+    EXPECT_EQ(form.FRoll.Current(), 2);
     EXPECT_EQ(form.lblWidth->text(), QStringLiteral("13 →"));
 }
 
@@ -221,9 +221,9 @@ TEST_F(BatchTest, ReloadAfterACropBringsBackTheSourceNotTheSavedFile)
     form.CropByFrame(true);
     ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(form.FInputFile, ScanPath(QStringLiteral("batch/[] a2.tif")));
-    EXPECT_EQ(form.FCurrentIndex, 1);
+    EXPECT_EQ(form.FRoll.Current(), 1);
 
-    form.GoToFile(form.FCurrentIndex);
+    form.GoToFile(form.FRoll.Current());
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(form.FInputFile, files[1]);
     EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral("[ПАПКА ИСТОЧНИКA]\\a2.tif")));

@@ -250,7 +250,7 @@ TEST_F(FilmFrameTest, NextWalksTheFramesOfAStripThenTheFilesAndPreviousComesBack
 
     Step([&] { form.btnNext->click(); });
     EXPECT_EQ(form.FInputFile, b);
-    EXPECT_EQ(form.FCurrentIndex, 1);
+    EXPECT_EQ(form.FRoll.Current(), 1);
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{3, 11}));
     EXPECT_TRUE(Note(form).startsWith(QStringLiteral("Кадр 1 из 3.")));
     EXPECT_EQ(counts(), std::pair(QStringLiteral("Следующий (2)"), QStringLiteral("1")));

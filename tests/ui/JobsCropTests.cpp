@@ -131,7 +131,7 @@ TEST_F(JobsCropTest, TheFramesSamplesGoBitForBitIntoANewFileInTheSourcesByteOrde
 
         // The written file is now the one on show; the batch stays on its source.
         EXPECT_EQ(form.FInputFile, written);
-        EXPECT_EQ(form.FCurrentIndex, 0);
+        EXPECT_EQ(form.FRoll.Current(), 0);
         EXPECT_TRUE(form.windowTitle().endsWith(QStringLiteral(" — [ПАПКА РЕЗУЛЬТАТA]\\[] scan.tif")));
         EXPECT_EQ(form.lblWidth->text(), QStringLiteral("16 →"));
         EXPECT_EQ(form.SpEdWidth->Value(), 16);
@@ -271,8 +271,8 @@ TEST_F(JobsCropTest, AFailedWriteLeavesTheImageTheListAndEveryFileAsTheyWere)
     EXPECT_EQ(form.FCachedBitmap, shown);
     EXPECT_EQ(form.windowTitle(), title);
     EXPECT_EQ(form.FInputFile, source);
-    EXPECT_EQ(form.FFileList, (QStringList{source, other}));
-    EXPECT_EQ(form.FCurrentIndex, 0);
+    EXPECT_EQ(form.BatchFiles(), (QStringList{source, other}));
+    EXPECT_EQ(form.FRoll.Current(), 0);
     EXPECT_FALSE(form.IsBusy());
     EXPECT_TRUE(form.BtnSave->isEnabled());
     EXPECT_TRUE(form.btnNext->isEnabled());

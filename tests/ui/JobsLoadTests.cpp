@@ -113,6 +113,6 @@ TEST_F(JobsLoadTest, ARefusedFileIsReportedAndTheShownImageStays)
     EXPECT_FALSE(form.IsBusy());
     EXPECT_TRUE(form.BtnSave->isEnabled());
     // The list keeps its place; a crop still belongs to the image on show.
-    EXPECT_EQ(form.FCurrentIndex, 1);
+    EXPECT_EQ(form.FRoll.Current(), 1);
     EXPECT_EQ(form.FInputFile, good);
 }

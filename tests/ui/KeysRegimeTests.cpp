@@ -216,8 +216,8 @@ TEST_F(KeysRegimeTest, WhileAJobRunsOnlyTheTagListAndTheDirectCallsAnswer)
     form.Chk_NoModif->setChecked(true);
     form.Chk_AltC->setChecked(true);
     form.ChADNext->setChecked(true);
-    form.FFileList = QStringList{QStringLiteral("/scans/a.tif"), QStringLiteral("/scans/b.tif")};
-    form.FCurrentIndex = 1;
+    form.FRoll.SetBatch({"/scans/a.tif", "/scans/b.tif"});
+    form.FRoll.MoveTo(1);
     form.SetBusyState(true);
     const QString status = form.StatusText();
 
@@ -234,7 +234,7 @@ TEST_F(KeysRegimeTest, WhileAJobRunsOnlyTheTagListAndTheDirectCallsAnswer)
         Click(key, modifiers);
     EXPECT_EQ(AllClicks(), 0);
     EXPECT_EQ(form.StatusText(), status);  // no reload and no save began
-    EXPECT_EQ(form.FCurrentIndex, 1);
+    EXPECT_EQ(form.FRoll.Current(), 1);
     EXPECT_TRUE(Dialogs->Messages.isEmpty());
 
     // The tags button is not one of the ten: the list opens and closes.

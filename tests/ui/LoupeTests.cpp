@@ -49,9 +49,8 @@ protected:
 
     TPoint CornerOnView(const TForm1& form) const
     {
-        const TViewLayout layout =
-            LayoutForScale(form.FCurrentScale, form.ImageViewer->width(), form.ImageViewer->height(),
-                           form.FScan.Width, form.FScan.Height);
+        const TViewLayout layout = LayoutForScale(form.FCurrentScale, form.ImageViewer->width(),
+                                                  form.ImageViewer->height(), form.FScan.Width, form.FScan.Height);
         const TPoint pos = form.FFramePosInPixels, size = form.FFrameSizeInPixels;
         return CornerInView(FrameRectInView(layout, pos.X, pos.Y, size.X, size.Y), form.Loupe->Corner());
     }

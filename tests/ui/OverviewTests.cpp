@@ -64,7 +64,7 @@ protected:
     {
         return QTest::qWaitFor(
             [this] {
-                return Form->FOverview.NextPending() < 0 && !Form->IsBusy() &&
+                return Form->FRoll.Overview().NextPending() < 0 && !Form->IsBusy() &&
                        TJobRegistry::Instance().RunningJobs() == 0;
             },
             60000);
@@ -94,11 +94,12 @@ TEST_F(OverviewTest, ShowsEveryScanInBatchOrderWithItsFramesAndMarks)
 {
     TForm1& form = OpenRoll();
     ASSERT_TRUE(form.OverviewStrip->isVisible());
-    ASSERT_EQ(form.FOverview.Count(), 3);
-    EXPECT_EQ(QFileInfo(QString::fromStdString(form.FOverview.Scan(1).File)).fileName(), QStringLiteral("b.tif"));
-    EXPECT_EQ(form.FOverview.Scan(0).State, TOverviewState::Found);
-    EXPECT_EQ(form.FOverview.Scan(1).State, TOverviewState::Declined);
-    EXPECT_EQ(form.FOverview.Scan(2).Frames.size(), 3U);
+    ASSERT_EQ(form.FRoll.Overview().Count(), 3);
+    EXPECT_EQ(QFileInfo(QString::fromStdString(form.FRoll.Overview().Scan(1).File)).fileName(),
+              QStringLiteral("b.tif"));
+    EXPECT_EQ(form.FRoll.Overview().Scan(0).State, TOverviewState::Found);
+    EXPECT_EQ(form.FRoll.Overview().Scan(1).State, TOverviewState::Declined);
+    EXPECT_EQ(form.FRoll.Overview().Scan(2).Frames.size(), 3U);
     EXPECT_EQ(form.OverviewStrip->Current(), 0);
     // Every thumbnail made, from the scans themselves: 3 scans searched once each.
     EXPECT_EQ(form.OverviewStrip->ThumbnailBytes(),
@@ -107,12 +108,12 @@ TEST_F(OverviewTest, ShowsEveryScanInBatchOrderWithItsFramesAndMarks)
 
     // Moved by hand, the frame is the user's on that film frame; saved, it is marked.
     form.ArrowExecute(form.Right);
-    ASSERT_TRUE(form.FOverview.Scan(0).Frames[0].Hand);
-    EXPECT_EQ(*form.FOverview.Scan(0).Frames[0].Hand, (TScanRect{4, 11, 24, 16}));
+    ASSERT_TRUE(form.FRoll.Overview().Scan(0).Frames[0].Hand);
+    EXPECT_EQ(*form.FRoll.Overview().Scan(0).Frames[0].Hand, (TScanRect{4, 11, 24, 16}));
     form.BtnSave->click();
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_TRUE(form.FOverview.Scan(0).Frames[0].Saved);
-    EXPECT_FALSE(form.FOverview.Scan(0).Frames[1].Saved);
+    EXPECT_TRUE(form.FRoll.Overview().Scan(0).Frames[0].Saved);
+    EXPECT_FALSE(form.FRoll.Overview().Scan(0).Frames[1].Saved);
     EXPECT_TRUE(QFileInfo::exists(Output(QStringLiteral("a"), 1)));
 }
 
@@ -122,23 +123,23 @@ TEST_F(OverviewTest, AClickOpensTheScanAtTheFrameClicked)
     const TFilmFrames strip = FramesOfScan(90);
     QTest::mouseClick(form.OverviewStrip, Qt::LeftButton, {}, FrameInStrip(2, strip.Frames[1]));
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(form.FCurrentIndex, 2);
-    EXPECT_EQ(form.FScanFrames.Current(), 1);
+    EXPECT_EQ(form.FRoll.Current(), 2);
+    EXPECT_EQ(form.FRoll.Frames().Current(), 1);
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{33, 11}));
     EXPECT_EQ(form.OverviewStrip->Current(), 2);
 
     // On the shown scan a click moves to that frame without loading it again.
     QTest::mouseClick(form.OverviewStrip, Qt::LeftButton, {}, FrameInStrip(2, strip.Frames[2]));
     EXPECT_FALSE(form.IsBusy());
-    EXPECT_EQ(form.FScanFrames.Current(), 2);
+    EXPECT_EQ(form.FRoll.Frames().Current(), 2);
     EXPECT_EQ(form.FFramePosInPixels, (TPoint{63, 11}));
 
     // Off the frames, the scan opens at its first.
     const QRect first = form.OverviewStrip->ThumbRect(0);
     QTest::mouseClick(form.OverviewStrip, Qt::LeftButton, {}, first.topLeft() + QPoint(1, 1));
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(form.FCurrentIndex, 0);
-    EXPECT_EQ(form.FScanFrames.Current(), 0);
+    EXPECT_EQ(form.FRoll.Current(), 0);
+    EXPECT_EQ(form.FRoll.Frames().Current(), 0);
 }
 
 TEST_F(OverviewTest, SaveAllSavesEveryFrameInOrderAndNamesTheScansWithoutOne)
@@ -151,7 +152,7 @@ TEST_F(OverviewTest, SaveAllSavesEveryFrameInOrderAndNamesTheScansWithoutOne)
 
     EXPECT_EQ(Dialogs->Summaries.front(), QStringLiteral("Сохранено 6 кадров; не найдено в 1 файле: b.tif"));
     EXPECT_EQ(Dialogs->SummaryFiles, QStringList{QStringLiteral("b.tif")});
-    EXPECT_EQ(form.FCurrentIndex, 1);
+    EXPECT_EQ(form.FRoll.Current(), 1);
     EXPECT_FALSE(form.SaveAllProgress->isVisible());
     // Each cut where the window puts the frame on that film frame, by the crop job's rules.
     for (const QString& stem : {QStringLiteral("a"), QStringLiteral("c")}) {
@@ -163,7 +164,7 @@ TEST_F(OverviewTest, SaveAllSavesEveryFrameInOrderAndNamesTheScansWithoutOne)
     }
     EXPECT_FALSE(QFileInfo::exists(ScanPath(QStringLiteral("[] b.tif"))));
     for (int frame = 0; frame < 3; ++frame)
-        EXPECT_TRUE(form.FOverview.Scan(2).Frames[std::size_t(frame)].Saved);
+        EXPECT_TRUE(form.FRoll.Overview().Scan(2).Frames[std::size_t(frame)].Saved);
 
     // Nothing is left: a second run saves nothing and asks nothing of the declined scan.
     const QByteArray before = Bytes(Output(QStringLiteral("a"), 1));

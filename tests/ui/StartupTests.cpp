@@ -53,7 +53,7 @@ TEST_F(StartupTest, NoFileOpenedLeavesOnlyTheFileAndFrameControlsUsable)
     EXPECT_FALSE(form.ActivityIndicator1->isVisible());
     EXPECT_FALSE(form.ActivityIndicator2->isVisible());
     EXPECT_FALSE(form.FImageHasFocus);
-    EXPECT_EQ(form.FCurrentIndex, -1);
+    EXPECT_EQ(form.FRoll.Current(), -1);
     // Hints wait a second and stay eight.
     EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 1000);
     EXPECT_EQ(form.btnTags->toolTipDuration(), 8000);

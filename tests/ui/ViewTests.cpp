@@ -144,9 +144,9 @@ TEST_F(ViewTest, StatusShowsMarginsWithFocusAndTheBatchPositionWithout)
               QStringLiteral("Обрезаемые поля (в пикселях): слева 100, сверху 200, снизу 200, справа 100.    "
                              "Изменение шага смещения стрелками (вариации Ctrl-Shift-Alt): 1"));
 
-    form.FFileList = {QStringLiteral("/a/1.tif"), QStringLiteral("/a/кадр 2.tif"), QStringLiteral("/a/3.tif")};
-    form.FCurrentIndex = 1;
-    form.FInputFile = form.FFileList[1];
+    form.FRoll.SetBatch({"/a/1.tif", "/a/кадр 2.tif", "/a/3.tif"});
+    form.FRoll.MoveTo(1);
+    form.FInputFile = form.BatchFile(1);
     form.EdPrefix->setFocus();  // another control becomes active: the image loses the focus flag
     EXPECT_FALSE(form.FImageHasFocus);
     PaintView();
