@@ -1,21 +1,22 @@
 #include "TransformWork.h"
 
 #include "DisplayRender.h"
-#include "ScanTransform.h"
+#include "OpenScan.h"
 
 TTransformResult TransformImage(const TTransformRequest& request, const TPublishedAdjustments& adjustments)
 {
+    TOpenScan scan;
+    scan.Words = request.Words;
+    scan.Width = request.Width;
+    scan.Height = request.Height;
+    scan.Samples = request.Samples;
+    scan.Pages = request.Pages;
+    TOpenScan turned = TransformedScan(scan, request.Transform);
     TTransformResult result;
-    {
-        std::span<const std::uint16_t> source;
-        if (request.Words)
-            source = request.Words->span();
-        TSampleArray newWords;
-        TransformWords(source, request.Width, request.Height, request.Samples, request.Transform, newWords,
-                       result.Width, result.Height);
-        result.Words = std::make_shared<const TSampleArray>(std::move(newWords));
-    }
-    result.Pages = TransformPages(request.Pages, request.Width, request.Height, request.Transform);
+    result.Words = std::move(turned.Words);
+    result.Width = turned.Width;
+    result.Height = turned.Height;
+    result.Pages = std::move(turned.Pages);
     result.Adjustments = adjustments.Read();
     result.Bitmap =
         RenderToBitmap(result.Words->span(), result.Width, result.Height, request.Samples, request.Photometric,

@@ -30,8 +30,8 @@ struct TCropSaveRequest {
     std::string TimeSeparator = GetRegionalSettings().TimeSeparator;
 };
 
-// The one request for a rectangle of an open scan; the time separator is the
-// user's as it is now, so make it on the thread that knows the user.
+// The one request for a rectangle of an open scan, whichever thread cuts it:
+// the time separator is the one the program set from the user's at its start.
 TCropSaveRequest CutRequest(const TOpenScan& scan, const std::string& croppedFile, const TCropRect& rect, bool noTags,
                             bool uncompressed);
 

@@ -14,6 +14,18 @@
 #include "TestTiff.h"
 #include "WindowFixture.h"
 
+// A frame the finder found.
+inline TFilmFrame FoundFrame(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
+{
+    TFilmFrame frame;
+    frame.Found = true;
+    frame.Left = left;
+    frame.Top = top;
+    frame.Width = width;
+    frame.Height = height;
+    return frame;
+}
+
 // Failures show texts, not UTF-16 units.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 

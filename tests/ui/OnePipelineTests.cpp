@@ -13,17 +13,6 @@
 
 namespace {
 
-TFilmFrame FoundFrame(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
-{
-    TFilmFrame frame;
-    frame.Found = true;
-    frame.Left = left;
-    frame.Top = top;
-    frame.Width = width;
-    frame.Height = height;
-    return frame;
-}
-
 // A strip 90 x 40 holds three frames 28 x 22, and turned a quarter clockwise
 // (40 x 90) the same three turned; any other scan one frame.
 std::vector<TFilmFrame> FramesOn(std::int32_t width, std::int32_t height)

@@ -17,17 +17,6 @@
 
 namespace {
 
-TFilmFrame FoundFrame(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height)
-{
-    TFilmFrame frame;
-    frame.Found = true;
-    frame.Left = left;
-    frame.Top = top;
-    frame.Width = width;
-    frame.Height = height;
-    return frame;
-}
-
 // Strips 90 x 40 hold three frames 28 x 22; a scan 80 wide holds none.
 TFilmFrames FramesOfScan(std::int32_t width)
 {
