@@ -14,7 +14,7 @@ TScanSource::TScanSource(const std::string& fileName, const std::vector<TTransfo
     FWords = FFile->SamplesInPlace();
     // Rows that cannot be cut in place, files whose pages go with the cut and
     // turned scans are decoded once and cut like the window's own.
-    if (transforms.empty() && !FWords.empty() && FFile->RowsLieInPlace() && !FFile->HasPages())
+    if (transforms.empty() && FFile->RowsLieInPlace() && !FFile->HasPages())
         return;
     FScan = DecodeOpenScan(*FFile);
     for (const TTransformType transform : transforms)
@@ -36,9 +36,17 @@ TScanSource::TScanSource(TOpenScan scan) : FScan(std::move(scan))
 
 TScanSource::~TScanSource() = default;
 
+std::span<const std::uint16_t> TScanSource::Words() const
+{
+    if (!FWords.empty() || !FFile || FScan.IsOpen())
+        return FWords;
+    std::call_once(FDecodeOnce, [this] { FDecoded = FFile->LoadWords(); });
+    return FDecoded.span();
+}
+
 TFilmFrames TScanSource::FindFrames(const TFilmFrameSearch& search) const
 {
-    return SearchFilmFrames(search, FWords, FWidth, FHeight, FSamples, FPhotometric);
+    return SearchFilmFrames(search, Words(), FWidth, FHeight, FSamples, FPhotometric);
 }
 
 void TScanSource::SaveCut(const std::string& path, const TCropRect& rect, const TCutOptions& options) const

@@ -5,6 +5,7 @@
 // turned it. The crop key, save all and vellora-trim all cut through here.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,7 +36,9 @@ public:
     std::int32_t Height() const { return FHeight; }
     std::int32_t Samples() const { return FSamples; }
     std::uint16_t Photometric() const { return FPhotometric; }
-    std::span<const std::uint16_t> Words() const { return FWords; }
+    // Rows that lie in place but not as this machine reads them are decoded
+    // here, once, and only when the samples are asked for: a cut never needs them.
+    std::span<const std::uint16_t> Words() const;
 
     // The finder on the samples, the user's frame turned to the scan first.
     TFilmFrames FindFrames(const TFilmFrameSearch& search) const;
@@ -46,6 +49,8 @@ private:
     std::optional<TMappedTIFF> FFile;
     TOpenScan FScan;  // decoded or the window's; empty while the rows are cut in place
     std::span<const std::uint16_t> FWords;
+    mutable std::once_flag FDecodeOnce;
+    mutable TSampleArray FDecoded;
     std::int32_t FWidth = 0, FHeight = 0, FSamples = 0;
     std::uint16_t FPhotometric = 0;
 };
