@@ -29,7 +29,6 @@ struct TParseState {
     bool HasTileOffsets = false;
     bool HasTileByteCounts = false;
     std::vector<std::uint32_t> TileOffsets, TileByteCounts;
-    bool HasSamplesPerPixel = false;
     TNestedPointer Exif, Gps, Interop;
     std::vector<std::uint32_t> SubIFDOffsets;
     std::size_t SubIFDEntryIndex = 0;
@@ -93,7 +92,6 @@ bool TakeRequiredParameter(const TRawEntry& entry, const TByteReader& file, TPar
         return true;
     case kTagSamplesPerPixel:
         r.SamplesPerPixel = std::uint16_t(ReadScalarValue(entry, file));
-        state.HasSamplesPerPixel = true;
         return true;
     case kTagStripByteCounts:
         r.StripByteCounts = ReadCardinalArray(entry, file);
@@ -373,8 +371,6 @@ void CheckRequiredParameters(TParseState& state)
     else if (r.Predictor != 1 && r.Predictor != 2)
         Refuse(FormatText("Неподдерживаемый Predictor %d: поддерживаются 1 (нет) и 2 (горизонтальные разности)",
                           r.Predictor));
-    if (!state.HasSamplesPerPixel)
-        Refuse("Тег SamplesPerPixel (277) не найден");
     if (r.Width == 0)
         Refuse("Тег ImageWidth (256) не найден или равен нулю");
     if (r.Height == 0)

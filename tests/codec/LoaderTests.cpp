@@ -253,6 +253,16 @@ TEST(Loader, ReportsTheFilesParameters)
     EXPECT_EQ(reader.GetAllTags().size(), 10u);
 }
 
+// Some writers leave SamplesPerPixel out of grey files: the format's default of 1 opens them.
+TEST(Loader, AGreyFileWithoutSamplesPerPixelHasOneSample)
+{
+    TTiffBytes b(false);
+    const TLoadResult r = LoadBytes(b.Finish(readerfixtures::Without(readerfixtures::GreyImageEntries(b, 3, 2), 277)));
+    EXPECT_EQ(r.Refusal, "");
+    EXPECT_EQ(r.SamplesPerPixel, 1);
+    EXPECT_EQ(r.Samples, Samples(6, 0x1234));
+}
+
 TEST(Loader, TagListFollowsHowFarTheLoadGot)
 {
     TCropTIFF reader;

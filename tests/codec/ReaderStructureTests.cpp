@@ -96,8 +96,6 @@ TEST(ReaderStructure, RefusesEveryDamagedFileWithItsMessage)
          "Тег StripOffsets (273) не найден"},
         {"no StripByteCounts", [](bool be) { return GreyImage(be, [](TTiffBytes&, Entries e) { return Without(e, 279); }); },
          "Тег StripByteCounts (279) не найден"},
-        {"no SamplesPerPixel", [](bool be) { return GreyImage(be, [](TTiffBytes&, Entries e) { return Without(e, 277); }); },
-         "Тег SamplesPerPixel (277) не найден"},
         {"no width", [](bool be) { return GreyImage(be, [](TTiffBytes&, Entries e) { return Without(e, 256); }); },
          "Тег ImageWidth (256) не найден или равен нулю"},
         {"width 65538", [](bool be) { return GreyImage(be, [](TTiffBytes& b, Entries e) { return With(e, b.Long(256, {65538})); }); },
@@ -175,9 +173,11 @@ TEST(ReaderStructure, AcceptsWhatTheFormatAllows)
 TEST(ReaderStructure, MissingOrUnreadableOptionalEntriesKeepTheirDefaults)
 {
     TTiffBytes b(false);
-    auto entries = Without(Without(GreyImageEntries(b, 2, 5), 262), 278);
+    // Some writers leave SamplesPerPixel out of grey files: the format's default is 1.
+    auto entries = Without(Without(Without(GreyImageEntries(b, 2, 5), 262), 277), 278);
     bool had = true;
     TFileStructure s = Parse(b.Finish(entries), &had);
+    EXPECT_EQ(s.SamplesPerPixel, 1);
     EXPECT_EQ(s.PhotometricInterpretation, 1);
     EXPECT_EQ(s.RowsPerStrip, 5);
     EXPECT_FALSE(had);
