@@ -12,7 +12,6 @@
 #include "TempFolder.h"
 #include "TestTiff.h"
 
-
 TEST(ScanSource, ACutIsTheFileTheWindowsCropJobWrites)
 {
     TTempFolder temp;
