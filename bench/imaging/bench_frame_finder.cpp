@@ -136,6 +136,28 @@ void PrintRow(const std::string& name, const std::vector<TOutcome>& items)
                 Percentile(edge, 0.5), Percentile(edge, 0.95), Percentile(edge, 1));
 }
 
+// The figures the goals name, in one line.
+void PrintGoals(std::uint32_t firstSeed, const std::vector<TOutcome>& items)
+{
+    int framed = 0, found = 0, frameless = 0, declined = 0, inside = 0, gross = 0;
+    std::vector<double> centre;
+    for (const TOutcome& o : items) {
+        framed += o.HasFrame, found += o.HasFrame && o.Found, inside += o.HasFrame && o.Inside;
+        frameless += !o.HasFrame, declined += !o.HasFrame && !o.Found;
+        if (o.HasFrame && o.Found) {
+            centre.push_back(o.CentreError);
+            gross += o.CentreError > 2;
+        }
+    }
+    auto share = [](int a, int b) { return b ? 100.0 * a / b : 0.0; };
+    std::printf(
+        "\nsynthetic %s seeds from %u: found %.1f%% of %d with a frame, declined %.1f%% of %d frameless, centre "
+        "error above 2%% on %.2f%% of found (%d), user frame inside %.1f%%, centre error p95 %.2f%%\n",
+        firstSeed >= kHeldOutSeeds ? "held-out" : "tuning", firstSeed, share(found, framed), framed,
+        share(declined, frameless), frameless, share(gross, found), gross, share(inside, framed),
+        Percentile(centre, 0.95));
+}
+
 void PrintTable(const char* title, const std::map<std::string, std::vector<TOutcome>>& groups)
 {
     std::printf("\n%s\n%-40s %4s %7s %7s %4s %7s %4s %7s %7s %6s %6s %7s %6s %6s\n", title, "kind", "n", "found",
@@ -178,6 +200,7 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
             std::printf("seed %u %s: centre off %.2f%%\n", r.Seed, KindName(r).c_str(), o.CentreError);
     }
     std::printf("\n=== %d scans, long side %d, seeds from %u ===", count, longSide, firstSeed);
+    PrintGoals(firstSeed, all["all"]);
     PrintTable("All", all);
     PrintTable("By film", byFilm);
     PrintTable("By format", byFormat);
