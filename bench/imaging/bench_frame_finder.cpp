@@ -418,6 +418,7 @@ int main(int argc, char** argv)
 {
     std::uint32_t first = kHeldOutSeeds, stripSeed = 0;
     int count = 400, fullCount = 8, stripCount = 200, threads = 2;
+    bool timing = true;
     std::string realFolder, realTruth;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -433,6 +434,8 @@ int main(int argc, char** argv)
             stripCount = std::atoi(argv[i] + 9);
         else if (std::strncmp(argv[i], "--strip-seed=", 13) == 0)
             stripSeed = std::uint32_t(std::atol(argv[i] + 13));
+        else if (std::strcmp(argv[i], "--no-timing") == 0)
+            timing = false;
         else if (std::strncmp(argv[i], "--full=", 7) == 0)
             fullCount = std::atoi(argv[i] + 7);
         else
@@ -446,6 +449,8 @@ int main(int argc, char** argv)
         RunEvaluation(first, count, 1200, threads);
     if (fullCount > 0)
         RunEvaluation(first + 500000, fullCount, 9000, 1);
+    if (!timing)
+        return 0;
     PrintFinderAgainstLoad();
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());
