@@ -59,6 +59,7 @@ struct TSideReading {
 
 struct TReach {
     std::int32_t Blur = 1, Band = 2, Depth = 0;
+    std::int32_t Ring = 2;  // the narrowest band of base taken for one
 };
 
 TReach ReachOf(const TScanSamples& scan, const TRect& r)
@@ -67,6 +68,7 @@ TReach ReachOf(const TScanSamples& scan, const TRect& r)
     TReach reach;
     reach.Blur = std::max(1, std::int32_t(std::lround(kAnatomy.BlurShare * longSide)));
     reach.Band = std::max(kAnatomy.MinBandPixels, std::int32_t(std::lround(kAnatomy.BandShare * longSide)));
+    reach.Ring = std::max(kAnatomy.MinRingPixels, std::int32_t(std::lround(kAnatomy.MinRingShare * longSide)));
     reach.Depth = std::min(std::int32_t(std::lround(kAnatomy.OutlineDepth * std::max(r.Width, r.Height))) + reach.Blur +
                                reach.Band,
                            std::min(r.Width, r.Height) / 4);
@@ -188,32 +190,72 @@ float Quantile(std::vector<float> v, double q)
     return v[std::size_t(q * double(v.size() - 1) + 0.5)];
 }
 
-// Where a band of level beyond the picture, just inside the side, steps back
-// to the picture: its inner end in pixels from the side, or 0. Between the
-// side and the band may lie the film's edge, a holder's bar or its shadow.
-std::int32_t RingWidth(const TSideReading& s, std::int32_t polarity, float reach, float ringLevel, const TReach& pixels,
-                       float& level)
+// A band of film base just inside a side, stepping into the picture: Edge is
+// the picture's first pixel from the side. The base is the film's extreme, so
+// the band lies beyond most of the picture, on the side the step comes from.
+struct TRing {
+    std::int32_t Edge = 0;
+    float Level = 0, After = 0;
+};
+
+// Every such band of a side. Between the side and the band may lie the film's
+// edge, a holder's bar or its shadow, or sprocket holes.
+std::vector<TRing> RingCandidates(const TSideReading& s, float reach, float pictureLow, float pictureHigh, float apart,
+                                  const TReach& pixels)
 {
     const std::int32_t b = pixels.Band, count = std::int32_t(s.Profile.size());
     const float flatness = kAnatomy.RingFlat * reach;
-    std::int32_t best = 0;
-    float strongest = kAnatomy.RingStep * reach;
-    for (std::int32_t k = pixels.Blur + kAnatomy.MinRingPixels; k + pixels.Blur + b <= count; ++k) {
+    std::vector<TRing> rings;
+    for (std::int32_t k = 1 + pixels.Ring; k + pixels.Blur + b <= count; ++k) {
         std::int32_t from = k - 1;
-        while (from - 1 >= pixels.Blur &&
-               std::abs(s.Profile[std::size_t(from - 1)] - s.Profile[std::size_t(k - 1)]) <= flatness)
+        while (from - 1 >= 1 && std::abs(s.Profile[std::size_t(from - 1)] - s.Profile[std::size_t(k - 1)]) <= flatness)
             --from;
-        if (k - from < kAnatomy.MinRingPixels)
+        if (k - from < pixels.Ring)
             continue;
         std::vector<float> band(s.Profile.begin() + from, s.Profile.begin() + k);
-        const float median = MedianOf(band);
-        float after = 0;
+        TRing ring;
+        ring.Level = MedianOf(band);
         for (std::int32_t i = 0; i < b; ++i)
-            after += s.Profile[std::size_t(k + pixels.Blur + i)];
-        const float step = float(polarity) * (median - after / float(b));
-        if (step > strongest && float(polarity) * (median - ringLevel) >= 0)
-            strongest = step, best = k, level = median;
+            ring.After += s.Profile[std::size_t(k + pixels.Blur + i)] / float(b);
+        const float step = ring.Level - ring.After;
+        const bool extreme = step > 0 ? ring.Level >= pictureHigh : ring.Level <= pictureLow;
+        // A band at the level outside is the outside reaching further in along part of the side (a
+        // stitched scan's sweeps, a rounded corner), not a film base of its own.
+        if (std::abs(step) < kAnatomy.RingStep * reach || !extreme || std::abs(ring.Level - s.Outside) <= apart)
+            continue;
+        // The frame begins where the step passes half way.
+        const float half = (ring.Level + ring.After) / 2;
+        ring.Edge = k - 1;
+        while (ring.Edge < k + pixels.Blur && (s.Profile[std::size_t(ring.Edge)] - half) * step > 0)
+            ++ring.Edge;
+        rings.push_back(ring);
     }
+    return rings;
+}
+
+// The band of base on each side, 0 where none: all at one level, the film
+// base's, which the most sides show; on a side, the band of that level with
+// the strongest step into the picture.
+std::array<std::int32_t, 4> BaseRings(const std::array<std::vector<TRing>, 4>& candidates, float tolerance)
+{
+    std::array<std::int32_t, 4> best{};
+    std::int32_t mostSides = 0;
+    for (const auto& list : candidates)
+        for (const TRing& level : list) {
+            std::array<std::int32_t, 4> edges{};
+            std::int32_t sides = 0;
+            for (std::size_t s = 0; s < 4; ++s) {
+                const TRing* chosen = nullptr;
+                for (const TRing& r : candidates[s])
+                    if (std::abs(r.Level - level.Level) <= tolerance &&
+                        (!chosen || std::abs(r.Level - r.After) > std::abs(chosen->Level - chosen->After)))
+                        chosen = &r;
+                if (chosen)
+                    edges[s] = chosen->Edge, ++sides;
+            }
+            if (sides > mostSides)
+                mostSides = sides, best = edges;
+        }
     return best;
 }
 
@@ -236,8 +278,10 @@ TAnatomyVerdict Wrong(TFrameDecline reason)
 
 }  // namespace
 
-TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& frame, TPoint frameSize, bool inStrip)
+TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& frame, TPoint frameSize,
+                                  TAnatomyContext context)
 {
+    const bool inStrip = context == TAnatomyContext::InStrip;
     const TRect r{frame.Left, frame.Top, frame.Width, frame.Height};
     if (r.Width < 16 || r.Height < 16 || r.Left < 0 || r.Top < 0 || r.Left + r.Width > scan.Width ||
         r.Top + r.Height > scan.Height)
@@ -276,24 +320,31 @@ TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& fr
                      (spread < kAnatomy.PictureSpread * pictureReach && spread < kAnatomy.PictureNoise * in.Noise)))
         return Wrong(TFrameDecline::NoEdge);
 
-    // A band of base just inside the sides: the rectangle is the film, the frame lies within.
-    const float ringLevel = Quantile(in.Levels, polarity > 0 ? kAnatomy.RingQuantile : 1 - kAnatomy.RingQuantile);
-    std::array<std::int32_t, 4> rings{};
-    std::int32_t ringSides = 0, open = 0;
-    std::vector<float> ringLevels;
-    for (std::size_t s = 0; s < 4; ++s) {
-        if (sides[s].OnBorder)
-            continue;
-        ++open;
-        float level = 0;
-        rings[s] = RingWidth(sides[s], polarity, pictureReach, ringLevel, reach, level);
-        if (rings[s] > 0)
-            ++ringSides, ringLevels.push_back(level);
+    // The band of base around a frame inside the film's outline was found flat, at one level, stepping into the
+    // picture on every side; what lies beyond it is the holder.
+    if (context == TAnatomyContext::InsideOutline) {
+        TAnatomyVerdict v;
+        v.Kind = TAnatomyVerdict::Frame;
+        return v;
     }
+
+    // A band of base just inside the sides: the rectangle is the film, the frame lies within.
+    const float pictureLow = Quantile(in.Levels, 1 - kAnatomy.RingQuantile);
+    const float pictureHigh = Quantile(in.Levels, kAnatomy.RingQuantile);
+    std::array<std::vector<TRing>, 4> candidates;
+    std::int32_t open = 0;
+    for (std::size_t s = 0; s < 4; ++s)
+        if (!sides[s].OnBorder) {
+            ++open;
+            candidates[s] = RingCandidates(sides[s], pictureReach, pictureLow, pictureHigh,
+                                           kAnatomy.RingApart * pictureReach + noise, reach);
+        }
+    const std::array<std::int32_t, 4> rings = BaseRings(candidates, kAnatomy.BaseAgree * pictureReach + noise);
+    const std::int32_t ringSides =
+        std::int32_t(std::count_if(rings.begin(), rings.end(), [](auto e) { return e > 0; }));
     // A strip's frames lie between its gaps; a band of base inside one is a bright or dark stretch of picture.
     if (!inStrip && ringSides >= std::min(open, kAnatomy.MinRingSides)) {
-        const auto [low, high] = std::minmax_element(ringLevels.begin(), ringLevels.end());
-        if (*high - *low > kAnatomy.BaseAgree * pictureReach + noise || ringSides < open)
+        if (ringSides < open)
             return Wrong(TFrameDecline::EdgesDisagree);
         TAnatomyVerdict v;
         v.Kind = TAnatomyVerdict::Outline;

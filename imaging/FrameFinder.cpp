@@ -76,13 +76,14 @@ TFilmFrame FindSingleFrame(const TScanSamples& scan, const TCoarseGrid& grid, TP
 // when it is the film's outline, or declined.
 TFilmFrame Verified(const TScanSamples& scan, const TFilmFrame& frame, TPoint frameSize, bool inStrip)
 {
-    const TAnatomyVerdict verdict = CheckFrameAnatomy(scan, frame, frameSize, inStrip);
+    const TAnatomyVerdict verdict =
+        CheckFrameAnatomy(scan, frame, frameSize, inStrip ? TAnatomyContext::InStrip : TAnatomyContext::Lone);
     if (verdict.Kind == TAnatomyVerdict::Frame)
         return frame;
     if (verdict.Kind == TAnatomyVerdict::Wrong)
         return Declined(verdict.Reason);
-    // Within the outline the band of base must frame a picture of its own; a second band is no frame.
-    const TAnatomyVerdict inner = CheckFrameAnatomy(scan, verdict.Inner, frameSize, inStrip);
+    // Within the outline the band of base must frame a picture that fits the user's frame.
+    const TAnatomyVerdict inner = CheckFrameAnatomy(scan, verdict.Inner, frameSize, TAnatomyContext::InsideOutline);
     if (inner.Kind == TAnatomyVerdict::Frame)
         return verdict.Inner;
     return Declined(inner.Kind == TAnatomyVerdict::Wrong ? inner.Reason : TFrameDecline::EdgesDisagree);

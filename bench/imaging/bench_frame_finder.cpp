@@ -15,10 +15,9 @@
 // --seeds=heldout (default) evaluates seeds the tuning never saw;
 // --seeds=tuning the ones it was tuned on. --count=N single-frame scans,
 // --strips=N strip scans (--strip-seed=S from seed S, to look at one case), --camera=N camera scans of a frame
-// in a holder (thin base band, sprocket holes, perspective, a side fading into the base), --full=N full-size
-// scans, --no-timing skips the time against the load. --real=FOLDER
-// reads the TIFFs that realscans/make_tifs.py wrote there, --truth=FILE their truth.json (default
-// FOLDER/../truth.json).
+// (--camera-seed=S from seed S) in a holder (thin base band, sprocket holes, perspective, a side fading into the base),
+// --full=N full-size scans, --no-timing skips the time against the load. --real=FOLDER reads the TIFFs that
+// realscans/make_tifs.py wrote there, --truth=FILE their truth.json (default FOLDER/../truth.json).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,6 +47,7 @@ struct TOutcome {
     bool HasFrame = false, Found = false, Inside = false, CentredInside = false;
     double CentreError = 0, EdgeError = 0;  // percent of the image width
     TFrameDecline Reason = TFrameDecline::None;
+    std::string Boxes;  // found and true, for a verbose run
 };
 
 struct TTally {
@@ -107,6 +107,10 @@ TOutcome Evaluate(const TFilmScan& scan, std::mt19937& rng)
                                  double((f.Top + f.Height) - (scan.Top + scan.FrameHeight))};
         for (double e : edges)
             o.EdgeError = std::max(o.EdgeError, std::abs(e) * 100 / scan.Width);
+        o.Boxes = "found " + std::to_string(f.Left) + "," + std::to_string(f.Top) + " " + std::to_string(f.Width) +
+                  "x" + std::to_string(f.Height) + ", true " + std::to_string(scan.Left) + "," +
+                  std::to_string(scan.Top) + " " + std::to_string(scan.FrameWidth) + "x" +
+                  std::to_string(scan.FrameHeight);
     }
     return o;
 }
@@ -204,7 +208,8 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
             std::printf("seed %u %s: %s\n", r.Seed, KindName(r).c_str(),
                         o.Found ? "false frame" : std::to_string(int(o.Reason)).c_str());
         if (std::getenv("VELLORA_FINDER_VERBOSE") && o.Found && o.HasFrame && o.EdgeError > 1)
-            std::printf("seed %u %s: an edge off %.2f%%\n", r.Seed, KindName(r).c_str(), o.EdgeError);
+            std::printf("seed %u %s: an edge off %.2f%% (%s)\n", r.Seed, KindName(r).c_str(), o.EdgeError,
+                        o.Boxes.c_str());
         if (std::getenv("VELLORA_FINDER_VERBOSE") && o.Found && o.HasFrame && o.CentreError > 0.1)
             std::printf("seed %u %s: centre off %.2f%%\n", r.Seed, KindName(r).c_str(), o.CentreError);
     }
@@ -425,7 +430,7 @@ BENCHMARK(BM_FindFilmFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 
 int main(int argc, char** argv)
 {
-    std::uint32_t first = kHeldOutSeeds, stripSeed = 0;
+    std::uint32_t first = kHeldOutSeeds, stripSeed = 0, cameraSeed = 0;
     int count = 400, fullCount = 8, stripCount = 200, cameraCount = 200, threads = 2;
     bool timing = true;
     std::string realFolder, realTruth;
@@ -439,6 +444,8 @@ int main(int argc, char** argv)
             realFolder = argv[i] + 7;
         else if (std::strncmp(argv[i], "--truth=", 8) == 0)
             realTruth = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--camera-seed=", 14) == 0)
+            cameraSeed = std::uint32_t(std::atol(argv[i] + 14));
         else if (std::strncmp(argv[i], "--camera=", 9) == 0)
             cameraCount = std::atoi(argv[i] + 9);
         else if (std::strncmp(argv[i], "--strips=", 9) == 0)
@@ -459,7 +466,8 @@ int main(int argc, char** argv)
     if (count > 0)
         RunEvaluation(first, count, 1200, threads);
     if (cameraCount > 0)  // camera scans of a frame in a holder or on a light box
-        RunEvaluation(first + 200000, cameraCount, 1200, threads, RandomCameraRecipe, "camera scans");
+        RunEvaluation(cameraSeed ? cameraSeed : first + 200000, cameraCount, 1200, threads, RandomCameraRecipe,
+                      "camera scans");
     if (fullCount > 0)
         RunEvaluation(first + 500000, fullCount, 9000, 1);
     if (!timing)

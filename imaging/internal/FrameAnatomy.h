@@ -16,5 +16,10 @@ struct TAnatomyVerdict {
     TFrameDecline Reason = TFrameDecline::None;
 };
 
-// frameSize: the user's crop frame, 0 x 0 when unknown; inStrip: one of several frames at the film's pitch.
-TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& frame, TPoint frameSize, bool inStrip);
+// Where the frame was found: alone; as one of several frames at the film's pitch, which vouch for a flat or
+// black one; inside the film's outline, within a band of base already found.
+enum class TAnatomyContext { Lone, InStrip, InsideOutline };
+
+// frameSize: the user's crop frame, 0 x 0 when unknown.
+TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& frame, TPoint frameSize,
+                                  TAnatomyContext context);

@@ -134,9 +134,12 @@ struct TAnatomyTuning {
     double BeyondBaseShare = 0.02;          //   on at most this share of the interior
     double OutlineDepth = 0.04;             // how far inside a side a band of bare base may end, against the frame
     std::int32_t MinRingPixels = 2;         // the narrowest band of base a camera resolves
+    double MinRingShare = 0.003;            //   and of the scan's longer side: a thin dark line along a negative's
+                                            //   frame is the edge's own density, not base
     float RingStep = 0.2f;                  // the step from that band back to the picture
     float RingFlat = 0.2f;                  // the band stays within this share of its level
-    double RingQuantile = 0.75;             // and is as far from the outline's outside as this much of the picture
+    double RingQuantile = 0.75;             // and lies beyond this much of the picture, on the side the step comes from
+    float RingApart = 0.15f;                // and stands this share apart from the level outside the outline
     std::int32_t MinRingSides = 2;          // bands on this many sides mean the rectangle is the film's outline
     double UserFrameSlack = 0.002;          // a frame may fall short of the user's frame by this share, for rounding
     double MaxFrameToUser = 1.3;            // a frame more this much larger than the user's is not the one sought
