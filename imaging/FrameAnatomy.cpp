@@ -268,10 +268,91 @@ bool FitsUserFrame(const TRect& r, TPoint frameSize, std::int32_t slack)
            r.Height <= kAnatomy.MaxFrameToUser * frameSize.Y + slack;
 }
 
-TAnatomyVerdict Wrong(TFrameDecline reason)
+// A rectangle no film's frame has, or one the user's frame does not fit.
+bool FrameShaped(const TScanSamples& scan, const TRect& r, TPoint frameSize)
+{
+    const double aspect = double(std::max(r.Width, r.Height)) / std::min(r.Width, r.Height);
+    const std::int32_t slack =
+        std::max(2, std::int32_t(std::lround(kAnatomy.UserFrameSlack * std::max(scan.Width, scan.Height))));
+    return aspect <= kAnatomy.MaxAspect && FitsUserFrame(r, frameSize, slack);
+}
+
+// What the frame shows: its sides, its picture, and how the two stand to the level outside.
+struct TFrameReading {
+    std::array<TSideReading, 4> Sides;
+    TInterior In;
+    std::vector<float> Bases;   // the level outside each side off the border
+    std::int32_t Open = 0;      //   their count
+    std::int32_t Polarity = 0;  // +1: the picture is brighter than the level outside
+    float Base = 0;             // that level, the picture's side of it
+    float Reach = 0;            // the picture's far end from it
+    float Noise = 0;            // levels within this are one
+};
+
+TFrameReading ReadFrame(const TScanSamples& scan, const TRect& r, double tiltDegrees, const TReach& reach, bool inStrip)
+{
+    TFrameReading f;
+    float towardsPicture = 0;
+    for (std::size_t s = 0; s < 4; ++s) {
+        f.Sides[s] = ReadSide(scan, r, TFrameSide(s), tiltDegrees, reach, !inStrip);
+        if (!f.Sides[s].OnBorder) {
+            towardsPicture += f.Sides[s].Inside - f.Sides[s].Outside;
+            f.Bases.push_back(f.Sides[s].Outside);
+        }
+    }
+    f.Open = std::int32_t(f.Bases.size());
+    if (f.Bases.empty())
+        return f;
+    f.In = ReadInterior(scan, r, inStrip ? kAnatomy.StripInteriorPoints : kAnatomy.InteriorPoints);
+    f.Polarity = towardsPicture >= 0 ? 1 : -1;
+    const auto [low, high] = std::minmax_element(f.Bases.begin(), f.Bases.end());
+    f.Base = f.Polarity > 0 ? *low : *high;
+    f.Reach = std::max(0.0f, float(f.Polarity) * ((f.Polarity > 0 ? f.In.High : f.In.Low) - f.Base));
+    f.Noise = kAnatomy.NoiseTimes * f.In.Noise;
+    return f;
+}
+
+// A flat field clearly off the level outside is bare base in a holder or a blank frame.
+bool HoldsPicture(const TFrameReading& f)
+{
+    const float spread = f.In.High - f.In.Low;
+    return f.Reach > f.Noise &&
+           (spread >= kAnatomy.PictureSpread * f.Reach || spread >= kAnatomy.PictureNoise * f.In.Noise);
+}
+
+// The band of base on each side when the rectangle is the film's outline; all 0 when it is not.
+std::array<std::int32_t, 4> OutlineBands(const TFrameReading& f, const TReach& reach)
+{
+    const float pictureLow = Quantile(f.In.Levels, 1 - kAnatomy.RingQuantile);
+    const float pictureHigh = Quantile(f.In.Levels, kAnatomy.RingQuantile);
+    std::array<std::vector<TRing>, 4> candidates;
+    for (std::size_t s = 0; s < 4; ++s)
+        if (!f.Sides[s].OnBorder)
+            candidates[s] = RingCandidates(f.Sides[s], f.Reach, pictureLow, pictureHigh,
+                                           kAnatomy.RingApart * f.Reach + f.Noise, reach);
+    return BaseRings(candidates, kAnatomy.BaseAgree * f.Reach + f.Noise);
+}
+
+// Bare base outside: one level along each side, one level all round, the film's extreme.
+bool BaseAround(const TFrameReading& f)
+{
+    for (const TSideReading& side : f.Sides)
+        if (!side.OnBorder && side.OutsideSpread > kAnatomy.BaseUniform * f.Reach + f.Noise)
+            return false;
+    const auto [low, high] = std::minmax_element(f.Bases.begin(), f.Bases.end());
+    if (*high - *low > kAnatomy.BaseAgree * f.Reach + f.Noise)
+        return false;
+    const float tolerance = kAnatomy.BeyondBaseLevel * f.Reach + f.Noise;
+    std::size_t beyond = 0;
+    for (const float v : f.In.Levels)
+        beyond += float(f.Polarity) * (v - f.Base) < -tolerance;
+    return double(beyond) <= kAnatomy.BeyondBaseShare * double(f.In.Levels.size());
+}
+
+TAnatomyVerdict Verdict(TAnatomyVerdict::TKind kind, TFrameDecline reason = TFrameDecline::None)
 {
     TAnatomyVerdict v;
-    v.Kind = TAnatomyVerdict::Wrong;
+    v.Kind = kind;
     v.Reason = reason;
     return v;
 }
@@ -283,93 +364,41 @@ TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& fr
 {
     const bool inStrip = context == TAnatomyContext::InStrip;
     const TRect r{frame.Left, frame.Top, frame.Width, frame.Height};
-    if (r.Width < 16 || r.Height < 16 || r.Left < 0 || r.Top < 0 || r.Left + r.Width > scan.Width ||
-        r.Top + r.Height > scan.Height)
-        return Wrong(TFrameDecline::EdgesDisagree);
-    const double aspect = double(std::max(r.Width, r.Height)) / std::min(r.Width, r.Height);
-    const std::int32_t slack =
-        std::max(2, std::int32_t(std::lround(kAnatomy.UserFrameSlack * std::max(scan.Width, scan.Height))));
-    if (aspect > kAnatomy.MaxAspect || !FitsUserFrame(r, frameSize, slack))
-        return Wrong(TFrameDecline::OtherFrameSize);
-
+    if (r.Width < kAnatomy.MinFramePixels || r.Height < kAnatomy.MinFramePixels || r.Left < 0 || r.Top < 0 ||
+        r.Left + r.Width > scan.Width || r.Top + r.Height > scan.Height)
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
+    if (!FrameShaped(scan, r, frameSize))
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::OtherFrameSize);
     const TReach reach = ReachOf(scan, r);
-    std::array<TSideReading, 4> sides;
-    float towardsPicture = 0;
-    std::vector<float> bases;
-    for (std::int32_t s = 0; s < 4; ++s) {
-        sides[std::size_t(s)] = ReadSide(scan, r, TFrameSide(s), frame.TiltDegrees, reach, !inStrip);
-        const TSideReading& side = sides[std::size_t(s)];
-        if (!side.OnBorder) {
-            towardsPicture += side.Inside - side.Outside;
-            bases.push_back(side.Outside);
-        }
-    }
-    if (bases.empty())
-        return Wrong(TFrameDecline::AlreadyCut);
-    const TInterior in = ReadInterior(scan, r, inStrip ? kAnatomy.StripInteriorPoints : kAnatomy.InteriorPoints);
-    const std::int32_t polarity = towardsPicture >= 0 ? 1 : -1;
-    const float base =
-        polarity > 0 ? *std::min_element(bases.begin(), bases.end()) : *std::max_element(bases.begin(), bases.end());
-    const float farEnd = polarity > 0 ? in.High : in.Low;
-    const float pictureReach = std::max(0.0f, float(polarity) * (farEnd - base));
-    const float noise = kAnatomy.NoiseTimes * in.Noise;
-    // A flat field clearly off the level outside is bare base in a holder or a blank frame.
-    const float spread = in.High - in.Low;
+    const TFrameReading f = ReadFrame(scan, r, frame.TiltDegrees, reach, inStrip);
+    if (f.Open == 0)
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::AlreadyCut);
     // In a strip, the other frames at the pitch vouch for a flat or black one (over- or underexposed, night).
-    if (!inStrip && (pictureReach <= noise ||
-                     (spread < kAnatomy.PictureSpread * pictureReach && spread < kAnatomy.PictureNoise * in.Noise)))
-        return Wrong(TFrameDecline::NoEdge);
-
+    if (!inStrip && !HoldsPicture(f))
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::NoEdge);
     // The band of base around a frame inside the film's outline was found flat, at one level, stepping into the
     // picture on every side; what lies beyond it is the holder.
-    if (context == TAnatomyContext::InsideOutline) {
-        TAnatomyVerdict v;
-        v.Kind = TAnatomyVerdict::Frame;
-        return v;
-    }
+    if (context == TAnatomyContext::InsideOutline)
+        return Verdict(TAnatomyVerdict::Frame);
 
-    // A band of base just inside the sides: the rectangle is the film, the frame lies within.
-    const float pictureLow = Quantile(in.Levels, 1 - kAnatomy.RingQuantile);
-    const float pictureHigh = Quantile(in.Levels, kAnatomy.RingQuantile);
-    std::array<std::vector<TRing>, 4> candidates;
-    std::int32_t open = 0;
-    for (std::size_t s = 0; s < 4; ++s)
-        if (!sides[s].OnBorder) {
-            ++open;
-            candidates[s] = RingCandidates(sides[s], pictureReach, pictureLow, pictureHigh,
-                                           kAnatomy.RingApart * pictureReach + noise, reach);
-        }
-    const std::array<std::int32_t, 4> rings = BaseRings(candidates, kAnatomy.BaseAgree * pictureReach + noise);
-    const std::int32_t ringSides =
-        std::int32_t(std::count_if(rings.begin(), rings.end(), [](auto e) { return e > 0; }));
     // A strip's frames lie between its gaps; a band of base inside one is a bright or dark stretch of picture.
-    if (!inStrip && ringSides >= std::min(open, kAnatomy.MinRingSides)) {
-        if (ringSides < open)
-            return Wrong(TFrameDecline::EdgesDisagree);
-        TAnatomyVerdict v;
-        v.Kind = TAnatomyVerdict::Outline;
-        v.Inner = frame;
-        v.Inner.Left += rings[fsLeft];
-        v.Inner.Top += rings[fsTop];
-        v.Inner.Width -= rings[fsLeft] + rings[fsRight];
-        v.Inner.Height -= rings[fsTop] + rings[fsBottom];
-        return v;
+    if (!inStrip) {
+        const std::array<std::int32_t, 4> bands = OutlineBands(f, reach);
+        const std::int32_t banded =
+            std::int32_t(std::count_if(bands.begin(), bands.end(), [](auto e) { return e > 0; }));
+        if (banded >= std::min(f.Open, kAnatomy.MinRingSides)) {
+            // A side without its band cannot be placed.
+            if (banded < f.Open)
+                return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
+            TAnatomyVerdict v = Verdict(TAnatomyVerdict::Outline);
+            v.Inner = frame;
+            v.Inner.Left += bands[fsLeft];
+            v.Inner.Top += bands[fsTop];
+            v.Inner.Width -= bands[fsLeft] + bands[fsRight];
+            v.Inner.Height -= bands[fsTop] + bands[fsBottom];
+            return v;
+        }
     }
-
-    // Bare base outside: one level along each side, one level all round, the film's extreme.
-    for (const TSideReading& side : sides)
-        if (!side.OnBorder && side.OutsideSpread > kAnatomy.BaseUniform * pictureReach + noise)
-            return Wrong(TFrameDecline::EdgesDisagree);
-    const auto [low, high] = std::minmax_element(bases.begin(), bases.end());
-    if (*high - *low > kAnatomy.BaseAgree * pictureReach + noise)
-        return Wrong(TFrameDecline::EdgesDisagree);
-    const float tolerance = kAnatomy.BeyondBaseLevel * pictureReach + noise;
-    std::size_t beyond = 0;
-    for (const float v : in.Levels)
-        beyond += float(polarity) * (v - base) < -tolerance;
-    if (double(beyond) > kAnatomy.BeyondBaseShare * double(in.Levels.size()))
-        return Wrong(TFrameDecline::EdgesDisagree);
-    TAnatomyVerdict v;
-    v.Kind = TAnatomyVerdict::Frame;
-    return v;
+    return BaseAround(f) ? Verdict(TAnatomyVerdict::Frame)
+                         : Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
 }

@@ -115,6 +115,7 @@ inline constexpr TStripTuning kStrips{};
 // levels are shares of the picture's reach from the base (its far end's
 // distance from the base level), plus the noise.
 struct TAnatomyTuning {
+    std::int32_t MinFramePixels = 16;       // a smaller rectangle is no frame
     double BlurShare = 0.0015;              // left out beside an edge, for the optics' softening
     double BandShare = 0.0025;              // the band read on either side of an edge
     std::int32_t MinBandPixels = 2;         //   at least this wide
