@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "FrameAnatomy.h"
 #include "FrameRefine.h"
 #include "FrameSearch.h"
 #include "FrameStrips.h"
@@ -71,6 +72,33 @@ TFilmFrame FindSingleFrame(const TScanSamples& scan, const TCoarseGrid& grid, TP
     return frame;
 }
 
+// The frame as checked against the film's anatomy: itself, the frame inside
+// when it is the film's outline, or declined.
+TFilmFrame Verified(const TScanSamples& scan, const TFilmFrame& frame, TPoint frameSize, bool inStrip)
+{
+    const TAnatomyVerdict verdict =
+        CheckFrameAnatomy(scan, frame, frameSize, inStrip ? TAnatomyContext::InStrip : TAnatomyContext::Lone);
+    if (verdict.Kind == TAnatomyVerdict::Frame)
+        return frame;
+    if (verdict.Kind == TAnatomyVerdict::Wrong)
+        return Declined(verdict.Reason);
+    // Within the outline the band of base must frame a picture that fits the user's frame.
+    const TAnatomyVerdict inner = CheckFrameAnatomy(scan, verdict.Inner, frameSize, TAnatomyContext::InsideOutline);
+    if (inner.Kind == TAnatomyVerdict::Frame)
+        return verdict.Inner;
+    return Declined(inner.Kind == TAnatomyVerdict::Wrong ? inner.Reason : TFrameDecline::EdgesDisagree);
+}
+
+std::vector<TFilmFrame> VerifiedFrames(const TScanSamples& scan, const std::vector<TFilmFrame>& frames,
+                                       TPoint frameSize)
+{
+    std::vector<TFilmFrame> kept;
+    for (const TFilmFrame& f : frames)
+        if (const TFilmFrame v = Verified(scan, f, frameSize, frames.size() > 1); v.Found)
+            kept.push_back(v);
+    return kept;
+}
+
 }  // namespace
 
 TFilmFrames FindFilmFramesOrDecline(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
@@ -91,17 +119,19 @@ TFilmFrames FindFilmFramesOrDecline(std::span<const std::uint16_t> samples, std:
     const TScanSamples scan{samples, width, height, samplesPerPixel};
     // Several frames in strips; one frame enclosing the middle; else one frame of a strip.
     TStripSearch strips(scan, grid, frameSize);
-    found.Frames = strips.Frames(kStrips.MinFrames);
-    if (!found.Frames.empty())
+    found.Frames = VerifiedFrames(scan, strips.Frames(kStrips.MinFrames), frameSize);
+    if (found.Frames.size() >= kStrips.MinFrames)
         return found;
-    const TFilmFrame frame = FindSingleFrame(scan, grid, frameSize);
+    TFilmFrame frame = FindSingleFrame(scan, grid, frameSize);
+    if (frame.Found)
+        frame = Verified(scan, frame, frameSize, false);
     if (frame.Found) {
         found.Frames.push_back(frame);
         return found;
     }
     // A clear frame of another size is the user's to settle.
     if (frame.Reason != TFrameDecline::OtherFrameSize)
-        found.Frames = strips.Frames(1);
+        found.Frames = VerifiedFrames(scan, strips.Frames(1), frameSize);
     if (found.Frames.empty())
         found.Decline = frame.Reason;
     return found;

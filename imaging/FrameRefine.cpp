@@ -112,13 +112,13 @@ double ClockwiseTilt(TFrameSide side, double slope)
     return side == fsLeft || side == fsBottom ? -angle : angle;
 }
 
+}  // namespace
+
 double SideSlope(TFrameSide side, double tiltDegrees)
 {
     const double slope = std::tan(tiltDegrees / kDegreesPerRadian);
     return side == fsLeft || side == fsBottom ? -slope : slope;
 }
-
-}  // namespace
 
 TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const TCoarseFrame& coarse, TFrameSide side)
 {

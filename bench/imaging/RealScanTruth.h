@@ -90,15 +90,42 @@ inline std::vector<TRealScan> ReadRealTruth(const std::string& path)
     return scans;
 }
 
-// Every figure of the real set: frames with each edge within 1 % of the
-// width, what was reported where no whole frame is, strips counted right.
-inline void PrintRealScans(const std::string& folder, const std::string& truthPath)
+// The development set is split by source before any tuning: changes are made
+// looking at the tuning half only and judged on the held-out half, whose
+// images are not looked at. Sources are the publishing repositories (the
+// scanlight figures each a source of their own); a source never spans halves.
+inline bool RealScanHeldOut(const std::string& file)
 {
-    const std::vector<TRealScan> scans = ReadRealTruth(truthPath);
-    int frames = 0, close = 0, strips = 0, countRight = 0, frameless = 0, framelessQuiet = 0, stray = 0, overlaps = 0;
-    std::vector<double> edgeErrors;
-    std::printf("\nReal scans in %s (%zu)\n", folder.c_str(), scans.size());
+    static const char* const heldOut[] = {
+        "jamesphilbrick",     "vintagecamerapictures", "singularoctopode", "scanlight_aerocolor2",
+        "scanlight_fuji2001", "scanlight_fuji200_",    "spaqin",           "alibosworth",
+        "owlmightych"};
+    for (const char* prefix : heldOut)
+        if (file.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+// The largest distance of a found frame's edges from a true frame's, in % of the width.
+inline double RealEdgeError(const TFilmFrame& f, const std::array<int, 4>& t, int width)
+{
+    return std::max({std::abs(f.Left - t[0]), std::abs(f.Top - t[1]), std::abs(f.Left + f.Width - t[0] - t[2]),
+                     std::abs(f.Top + f.Height - t[1] - t[3])}) *
+           100.0 / width;
+}
+
+// Every figure of one half of the real set: complete frames with each edge
+// within 1 % of the width, wrong frames (reported where no whole frame is, or
+// an edge more than 1 % off) with a line each, frameless scans declined,
+// strip scans counted right. perFile prints each scan's line (tuning half).
+inline void PrintRealHalf(const std::string& folder, const std::vector<TRealScan>& scans, bool heldOut, bool perFile)
+{
+    int frames = 0, close = 0, strips = 0, countRight = 0, frameless = 0, framelessQuiet = 0, wrong = 0;
+    std::string wrongLines;
+    const char* const half = heldOut ? "held-out" : "tuning";
     for (const TRealScan& s : scans) {
+        if (RealScanHeldOut(s.File) != heldOut)
+            continue;
         TCropTIFF reader;
         int w = 0, h = 0, spp = 0;
         std::uint16_t photometric = 0;
@@ -109,43 +136,56 @@ inline void PrintRealScans(const std::string& folder, const std::string& truthPa
         int matched = 0;
         for (const auto& t : s.Frames) {
             double best = 1e9;
-            for (const TFilmFrame& f : found.Frames) {
-                const double e =
-                    std::max({std::abs(f.Left - t[0]), std::abs(f.Top - t[1]), std::abs(f.Left + f.Width - t[0] - t[2]),
-                              std::abs(f.Top + f.Height - t[1] - t[3])}) *
-                    100.0 / w;
-                best = std::min(best, e);
-            }
+            for (const TFilmFrame& f : found.Frames)
+                best = std::min(best, RealEdgeError(f, t, w));
             ++frames;
             close += best <= 1.0;
             matched += best <= 1.0;
-            if (best < 1e9)
-                edgeErrors.push_back(best);
         }
-        const int strayHere = int(found.Frames.size()) - matched;
-        for (std::size_t i = 0; i < found.Frames.size(); ++i)
-            for (std::size_t j = i + 1; j < found.Frames.size(); ++j) {
-                const TFilmFrame &a = found.Frames[i], &b = found.Frames[j];
-                overlaps += a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
-                            b.Top < a.Top + a.Height;
-            }
+        for (const TFilmFrame& f : found.Frames) {
+            double best = 1e9;
+            std::array<int, 4> nearest{};
+            for (const auto& t : s.Frames)
+                if (const double e = RealEdgeError(f, t, w); e < best)
+                    best = e, nearest = t;
+            if (best <= 1.0)
+                continue;
+            ++wrong;
+            char line[320];
+            if (s.Frames.empty())
+                std::snprintf(line, sizeof line, "  wrong (%s) %s: reported %d,%d %dx%d, no whole frame there\n", half,
+                              s.File.c_str(), f.Left, f.Top, f.Width, f.Height);
+            else
+                std::snprintf(line, sizeof line,
+                              "  wrong (%s) %s: reported %d,%d %dx%d, nearest true %d,%d %dx%d (edge off %.1f%%)\n",
+                              half, s.File.c_str(), f.Left, f.Top, f.Width, f.Height, nearest[0], nearest[1],
+                              nearest[2], nearest[3], best);
+            wrongLines += line;
+        }
         if (s.Frameless) {
             ++frameless;
             framelessQuiet += found.Frames.empty();
-        } else {
+        } else if (s.Frames.size() > 1) {
             ++strips;
             countRight += found.Frames.size() == s.Frames.size();
         }
-        stray += std::max(0, strayHere);
-        std::printf("  %-44s truth %zu found %zu within 1%% %d%s\n", s.File.c_str(), s.Frames.size(),
-                    found.Frames.size(), matched, found.Frames.empty() ? " (declined)" : "");
+        if (perFile)
+            std::printf("  %-44s truth %zu found %zu within 1%% %d%s\n", s.File.c_str(), s.Frames.size(),
+                        found.Frames.size(), matched, found.Frames.empty() ? " (declined)" : "");
     }
-    std::sort(edgeErrors.begin(), edgeErrors.end());
+    std::printf("%s", wrongLines.c_str());
     const auto share = [](int a, int b) { return b ? 100.0 * a / b : 0.0; };
-    std::printf("real: frames with every edge within 1%% of the width %d/%d (%.1f%%), strips counted right %d/%d "
-                "(%.1f%%), frameless declined %d/%d, frames reported off any whole frame %d, overlaps %d, worst "
-                "edge error of a matched frame p95 %.2f%%\n",
-                close, frames, share(close, frames), countRight, strips, share(countRight, strips), framelessQuiet,
-                frameless, stray, overlaps,
-                edgeErrors.empty() ? 0.0 : edgeErrors[std::size_t(0.95 * double(edgeErrors.size() - 1))]);
+    std::printf("real %-8s: complete frames found within 1%% of the width %d/%d (%.1f%%), wrong frames %d, frameless "
+                "declined %d/%d, strip scans counted right %d/%d (%.1f%%)\n",
+                half, close, frames, share(close, frames), wrong, framelessQuiet, frameless, countRight, strips,
+                share(countRight, strips));
+}
+
+// Both halves; each scan's own line only for the tuning half.
+inline void PrintRealScans(const std::string& folder, const std::string& truthPath)
+{
+    const std::vector<TRealScan> scans = ReadRealTruth(truthPath);
+    std::printf("\nReal scans in %s (%zu)\n", folder.c_str(), scans.size());
+    PrintRealHalf(folder, scans, false, true);
+    PrintRealHalf(folder, scans, true, false);
 }

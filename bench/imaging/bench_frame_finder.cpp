@@ -14,9 +14,10 @@
 //
 // --seeds=heldout (default) evaluates seeds the tuning never saw;
 // --seeds=tuning the ones it was tuned on. --count=N single-frame scans,
-// --strips=N strip scans (--strip-seed=S from seed S, to look at one case), --full=N full-size scans. --real=FOLDER
-// reads the TIFFs that realscans/make_tifs.py wrote there, --truth=FILE their truth.json (default
-// FOLDER/../truth.json).
+// --strips=N strip scans (--strip-seed=S from seed S, to look at one case), --camera=N camera scans of a frame
+// (--camera-seed=S from seed S) in a holder (thin base band, sprocket holes, perspective, a side fading into the base),
+// --full=N full-size scans, --no-timing skips the time against the load. --real=FOLDER reads the TIFFs that
+// realscans/make_tifs.py wrote there, --truth=FILE their truth.json (default FOLDER/../truth.json).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -46,6 +47,7 @@ struct TOutcome {
     bool HasFrame = false, Found = false, Inside = false, CentredInside = false;
     double CentreError = 0, EdgeError = 0;  // percent of the image width
     TFrameDecline Reason = TFrameDecline::None;
+    std::string Boxes;  // found and true, for a verbose run
 };
 
 struct TTally {
@@ -105,6 +107,10 @@ TOutcome Evaluate(const TFilmScan& scan, std::mt19937& rng)
                                  double((f.Top + f.Height) - (scan.Top + scan.FrameHeight))};
         for (double e : edges)
             o.EdgeError = std::max(o.EdgeError, std::abs(e) * 100 / scan.Width);
+        o.Boxes = "found " + std::to_string(f.Left) + "," + std::to_string(f.Top) + " " + std::to_string(f.Width) +
+                  "x" + std::to_string(f.Height) + ", true " + std::to_string(scan.Left) + "," +
+                  std::to_string(scan.Top) + " " + std::to_string(scan.FrameWidth) + "x" +
+                  std::to_string(scan.FrameHeight);
     }
     return o;
 }
@@ -136,6 +142,30 @@ void PrintRow(const std::string& name, const std::vector<TOutcome>& items)
                 Percentile(edge, 0.5), Percentile(edge, 0.95), Percentile(edge, 1));
 }
 
+// The figures the goals name, in one line.
+void PrintGoals(std::uint32_t firstSeed, const char* what, const std::vector<TOutcome>& items)
+{
+    int framed = 0, found = 0, frameless = 0, declined = 0, inside = 0, gross = 0, edgeOff = 0;
+    std::vector<double> centre;
+    for (const TOutcome& o : items) {
+        framed += o.HasFrame, found += o.HasFrame && o.Found, inside += o.HasFrame && o.Inside;
+        frameless += !o.HasFrame, declined += !o.HasFrame && !o.Found;
+        if (o.HasFrame && o.Found) {
+            centre.push_back(o.CentreError);
+            gross += o.CentreError > 2;
+            edgeOff += o.EdgeError > 1;
+        }
+    }
+    auto share = [](int a, int b) { return b ? 100.0 * a / b : 0.0; };
+    std::printf(
+        "\nsynthetic %s, %s seeds from %u: found %.1f%% of %d with a frame, declined %.1f%% of %d frameless, centre "
+        "error above 2%% on %.2f%% of found (%d), user frame inside %.1f%%, centre error p95 %.2f%%; an edge more "
+        "than 1%% off (the real scans' wrong frame) on %.2f%% of found (%d)\n",
+        what, firstSeed >= kHeldOutSeeds ? "held-out" : "tuning", firstSeed, share(found, framed), framed,
+        share(declined, frameless), frameless, share(gross, found), gross, share(inside, framed),
+        Percentile(centre, 0.95), share(edgeOff, found), edgeOff);
+}
+
 void PrintTable(const char* title, const std::map<std::string, std::vector<TOutcome>>& groups)
 {
     std::printf("\n%s\n%-40s %4s %7s %7s %4s %7s %4s %7s %7s %6s %6s %7s %6s %6s\n", title, "kind", "n", "found",
@@ -144,7 +174,10 @@ void PrintTable(const char* title, const std::map<std::string, std::vector<TOutc
         PrintRow(name, items);
 }
 
-void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, int threads)
+using TRecipeMaker = TScanRecipe (*)(std::uint32_t seed, std::int32_t longSide, bool framed);
+
+void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, int threads,
+                   TRecipeMaker makeRecipe = RandomRecipe, const char* what = "scans")
 {
     std::map<std::string, std::vector<TOutcome>> byKind, byFilm, byFormat, byScene, all;
     std::vector<TOutcome> outcomes(static_cast<std::size_t>(count));
@@ -154,7 +187,7 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
         workers.emplace_back([&, t] {
             for (int i = t; i < count; i += threads) {
                 const std::uint32_t seed = firstSeed + std::uint32_t(i);
-                recipes[std::size_t(i)] = RandomRecipe(seed, longSide, i % 4 != 3);
+                recipes[std::size_t(i)] = makeRecipe(seed, longSide, i % 4 != 3);
                 const TFilmScan scan = GenerateFilmScan(recipes[std::size_t(i)]);
                 std::mt19937 rng(seed * 7 + 3);
                 outcomes[std::size_t(i)] = Evaluate(scan, rng);
@@ -174,10 +207,14 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
         if (std::getenv("VELLORA_FINDER_VERBOSE") && o.HasFrame != o.Found)
             std::printf("seed %u %s: %s\n", r.Seed, KindName(r).c_str(),
                         o.Found ? "false frame" : std::to_string(int(o.Reason)).c_str());
+        if (std::getenv("VELLORA_FINDER_VERBOSE") && o.Found && o.HasFrame && o.EdgeError > 1)
+            std::printf("seed %u %s: an edge off %.2f%% (%s)\n", r.Seed, KindName(r).c_str(), o.EdgeError,
+                        o.Boxes.c_str());
         if (std::getenv("VELLORA_FINDER_VERBOSE") && o.Found && o.HasFrame && o.CentreError > 0.1)
             std::printf("seed %u %s: centre off %.2f%%\n", r.Seed, KindName(r).c_str(), o.CentreError);
     }
-    std::printf("\n=== %d scans, long side %d, seeds from %u ===", count, longSide, firstSeed);
+    std::printf("\n=== %d %s, long side %d, seeds from %u ===", count, what, longSide, firstSeed);
+    PrintGoals(firstSeed, what, all["all"]);
     PrintTable("All", all);
     PrintTable("By film", byFilm);
     PrintTable("By format", byFormat);
@@ -393,8 +430,9 @@ BENCHMARK(BM_FindFilmFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 
 int main(int argc, char** argv)
 {
-    std::uint32_t first = kHeldOutSeeds, stripSeed = 0;
-    int count = 400, fullCount = 8, stripCount = 200, threads = 2;
+    std::uint32_t first = kHeldOutSeeds, stripSeed = 0, cameraSeed = 0;
+    int count = 400, fullCount = 8, stripCount = 200, cameraCount = 200, threads = 2;
+    bool timing = true;
     std::string realFolder, realTruth;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -406,10 +444,16 @@ int main(int argc, char** argv)
             realFolder = argv[i] + 7;
         else if (std::strncmp(argv[i], "--truth=", 8) == 0)
             realTruth = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--camera-seed=", 14) == 0)
+            cameraSeed = std::uint32_t(std::atol(argv[i] + 14));
+        else if (std::strncmp(argv[i], "--camera=", 9) == 0)
+            cameraCount = std::atoi(argv[i] + 9);
         else if (std::strncmp(argv[i], "--strips=", 9) == 0)
             stripCount = std::atoi(argv[i] + 9);
         else if (std::strncmp(argv[i], "--strip-seed=", 13) == 0)
             stripSeed = std::uint32_t(std::atol(argv[i] + 13));
+        else if (std::strcmp(argv[i], "--no-timing") == 0)
+            timing = false;
         else if (std::strncmp(argv[i], "--full=", 7) == 0)
             fullCount = std::atoi(argv[i] + 7);
         else
@@ -421,8 +465,13 @@ int main(int argc, char** argv)
         RunStripEvaluation(stripSeed ? stripSeed : first + 300000, stripCount, 1200, threads);
     if (count > 0)
         RunEvaluation(first, count, 1200, threads);
+    if (cameraCount > 0)  // camera scans of a frame in a holder or on a light box
+        RunEvaluation(cameraSeed ? cameraSeed : first + 200000, cameraCount, 1200, threads, RandomCameraRecipe,
+                      "camera scans");
     if (fullCount > 0)
         RunEvaluation(first + 500000, fullCount, 9000, 1);
+    if (!timing)
+        return 0;
     PrintFinderAgainstLoad();
     int restCount = int(rest.size());
     benchmark::Initialize(&restCount, rest.data());

@@ -25,6 +25,9 @@ struct TScanSamples {
     std::int32_t Width = 0, Height = 0, SamplesPerPixel = 0;
 };
 
+// A side's slope across per pixel along, inward positive, of a frame turned clockwise by the tilt.
+double SideSlope(TFrameSide side, double tiltDegrees);
+
 TRefinedEdge RefineEdge(const TScanSamples& scan, const TSideViews& views, const TCoarseFrame& coarse, TFrameSide side);
 
 // The edge's innermost point, in pixels from the side's border, on a line of

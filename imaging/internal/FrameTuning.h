@@ -108,3 +108,43 @@ struct TStripTuning {
 };
 
 inline constexpr TStripTuning kStrips{};
+
+// The anatomy every reported frame is checked against: picture inside, one
+// level of bare film base just outside every side the border does not cut,
+// that base the film's extreme. Lengths are shares of the scan's longer side;
+// levels are shares of the picture's reach from the base (its far end's
+// distance from the base level), plus the noise.
+struct TAnatomyTuning {
+    std::int32_t MinFramePixels = 16;       // a smaller rectangle is no frame
+    double BlurShare = 0.0015;              // left out beside an edge, for the optics' softening
+    double BandShare = 0.0025;              // the band read on either side of an edge
+    std::int32_t MinBandPixels = 2;         //   at least this wide
+    double CornerShare = 0.15;              // a side's ends left out, where a tilt or round corners move it
+    std::int32_t Lines = 32;                // lines read across each side
+    std::int32_t BandReads = 3;             //   and pixels of each band read on each line
+    std::int32_t InteriorPoints = 40;       // points each way read inside a lone frame
+    std::int32_t StripInteriorPoints = 24;  //   and inside each of a strip's
+    double InteriorInset = 0.08;            //   away from its sides by this share of its size
+    double PictureQuantile = 0.05;          // the picture's ends: the quantiles this far from either end
+    float NoiseTimes = 4.0f;                // levels within this many noises are one level
+    float PictureSpread = 0.06f;            // the picture spans at least this share of its reach
+    float PictureNoise = 24.0f;             //   or this many noises
+    float BaseUniform = 0.25f;              // the base along a side scatters by at most this share
+    float BaseAgree = 0.3f;                 // the sides' base levels differ by at most this share
+    float BeyondBaseLevel = 0.1f;           // picture past the base by more than this share
+    double BeyondBaseShare = 0.02;          //   on at most this share of the interior
+    double OutlineDepth = 0.04;             // how far inside a side a band of bare base may end, against the frame
+    std::int32_t MinRingPixels = 2;         // the narrowest band of base a camera resolves
+    double MinRingShare = 0.003;            //   and of the scan's longer side: a thin dark line along a negative's
+                                            //   frame is the edge's own density, not base
+    float RingStep = 0.2f;                  // the step from that band back to the picture
+    float RingFlat = 0.2f;                  // the band stays within this share of its level
+    double RingQuantile = 0.75;             // and lies beyond this much of the picture, on the side the step comes from
+    float RingApart = 0.15f;                // and stands this share apart from the level outside the outline
+    std::int32_t MinRingSides = 2;          // bands on this many sides mean the rectangle is the film's outline
+    double UserFrameSlack = 0.002;          // a frame may fall short of the user's frame by this share, for rounding
+    double MaxFrameToUser = 1.3;            // a frame more this much larger than the user's is not the one sought
+    double MaxAspect = 3.0;                 // no film's frame is longer against its width
+};
+
+inline constexpr TAnatomyTuning kAnatomy{};

@@ -413,6 +413,26 @@ TScanRecipe RandomRecipe(std::uint32_t seed, std::int32_t longSide, bool framed)
     return r;
 }
 
+TScanRecipe RandomCameraRecipe(std::uint32_t seed, std::int32_t longSide, bool framed)
+{
+    TScanRecipe r = RandomRecipe(seed, longSide, true);
+    std::mt19937 rng(seed ^ 0x7f4a7c15u);
+    std::uniform_real_distribution<double> u(0, 1);
+    // The frame with a thin band of base in a window: the scan is wider than the window.
+    r.BaseBand = 0.2 + 0.8 * u(rng);
+    r.Holder = u(rng) < 0.7 ? THolder::Black : THolder::OpenGate;
+    r.SprocketPeek = u(rng) < 0.5;
+    r.Keystone = u(rng) < 0.7 ? (u(rng) - 0.5) * 0.006 : 0;
+    r.FadeSide = u(rng) < 0.3 ? std::int32_t(u(rng) * 4) % 4 : -1;
+    r.TiltDegrees = u(rng) < 0.6 ? (u(rng) * 2 - 1) : 0;
+    r.FrameShareX = 0.6 + 0.2 * u(rng);
+    r.FrameShareY = 0.6 + 0.2 * u(rng);
+    r.OffsetX = (u(rng) - 0.5) * 0.08;
+    r.OffsetY = (u(rng) - 0.5) * 0.08;
+    r.Framed = framed;
+    return r;
+}
+
 TScanRecipe RandomStripRecipe(std::uint32_t seed, std::int32_t longSide)
 {
     TScanRecipe r = RandomRecipe(seed, longSide, true);
@@ -490,14 +510,16 @@ TFilmScan GenerateFilmScan(const TScanRecipe& r)
     for (int y = 0; y < scan.Height; ++y)
         for (int x = 0; x < scan.Width; ++x) {
             std::array<double, 3> t{};
-            if (!r.Framed) {
+            if (!r.Framed && r.BaseBand <= 0) {
                 t = film.Exposed(pictures[0].At((x + 0.5) / scan.Width, (y + 0.5) / scan.Height));
             } else {
-                const double dx = (x + 0.5 - lay.CentreX) / lay.Scale, dy = (y + 0.5 - lay.CentreY) / lay.Scale;
+                // Perspective widens the scan's rows from the top down.
+                const double widen = 1 + r.Keystone * ((y + 0.5) / scan.Height - 0.5);
+                const double dx = (x + 0.5 - lay.CentreX) / lay.Scale / widen, dy = (y + 0.5 - lay.CentreY) / lay.Scale;
                 const double along = dx * lay.Cos + dy * lay.Sin, acrossFromCentre = -dx * lay.Sin + dy * lay.Cos;
                 long index = std::lround(along / pitch);
                 double local = along - index * pitch, across = acrossFromCentre;
-                bool exposed = index == 0 || (index < 0 ? r.NeighbourLeft : r.NeighbourRight);
+                bool exposed = r.Framed && (index == 0 || (index < 0 ? r.NeighbourLeft : r.NeighbourRight));
                 const TPicture* picture = &pictures[index == 0 ? 0 : (index < 0 ? 1 : 2)];
                 double exposure = 1;
                 if (strip) {
@@ -516,7 +538,15 @@ TFilmScan GenerateFilmScan(const TScanRecipe& r)
                 const double inFrame = exposed ? ramp(outside * lay.Scale) : 0;
                 t = base;
                 if (inFrame > 0) {
-                    auto scene = picture->At(local / shape.Along + 0.5, across / shape.Across + 0.5);
+                    const double a = local / shape.Along + 0.5, b = across / shape.Across + 0.5;
+                    auto scene = picture->At(a, b);
+                    if (r.FadeSide >= 0 && !strip && index == 0) {
+                        // Unexposed film is bare base: the picture fades into it along half a side.
+                        const double fromSide[4] = {a, 1 - a, b, 1 - b};
+                        const double alongSide = r.FadeSide < 2 ? b : a;
+                        if (alongSide < 0.5)
+                            exposure *= Clamp01(fromSide[r.FadeSide] * 6);
+                    }
                     for (double& v : scene)
                         v = Clamp01(v * exposure);
                     const auto e = film.Exposed(scene);
@@ -533,7 +563,19 @@ TFilmScan GenerateFilmScan(const TScanRecipe& r)
                 if (r.Inverted)  // the base becomes black, the holes are drawn bright
                     for (int c = 0; c < 3; ++c)
                         t[c] = hole ? 0.95 : Clamp01(1 - t[c] / std::max(1e-3, base[c] * 1.02));
-                const double onFilm = ramp((std::abs(across) - shape.Strip / 2) * lay.Scale);
+                if (r.SprocketPeek && !strip) {
+                    // Holes at the band's outer edge, along the frame's longer sides.
+                    const double beyond = std::abs(acrossFromCentre) - shape.Across / 2;
+                    const double holePhase = std::abs(std::remainder(along, 4.75));
+                    if (beyond > 0.6 * r.BaseBand && holePhase < 1.4 && !r.Inverted)
+                        t = {1.0, 1.0, 1.0};
+                }
+                double onFilm = ramp((std::abs(across) - shape.Strip / 2) * lay.Scale);
+                if (r.BaseBand > 0 && !strip) {
+                    const double window = std::max(std::abs(along) - shape.Along / 2 - r.BaseBand,
+                                                   std::abs(acrossFromCentre) - shape.Across / 2 - r.BaseBand);
+                    onFilm = std::min(onFilm, ramp(window * lay.Scale));
+                }
                 for (int c = 0; c < 3; ++c)
                     t[c] = onFilm * t[c] + (1 - onFilm) * holder;
             }

@@ -37,6 +37,15 @@ struct TScanRecipe {
     bool MixedExposure = false;    // frames under- and over-exposed beside normal ones
     bool Inverted = false;         // shown as a positive: black base, bright sprocket holes
     bool EdgePrint = false;        // letters and marks outside the sprocket holes
+    // A camera scan of one frame: a holder's window this many millimetres wider than the frame on
+    // every side (0: none), so only a thin band of base shows; sprocket holes peeking into that band;
+    // the frame's width growing by this share from its top to its bottom (perspective); one side's
+    // picture fading into the base over the first half of its length (0 left, 1 right, 2 top, 3 bottom).
+    // Without a frame, the window shows bare base.
+    double BaseBand = 0;
+    bool SprocketPeek = false;
+    double Keystone = 0;
+    std::int32_t FadeSide = -1;
 };
 
 // One whole exposed frame: centre, size and clockwise tilt, continuous pixels.
@@ -62,6 +71,8 @@ struct TFilmScan {
 
 // A recipe with every choice drawn from the seed; framed decides the kind of case.
 TScanRecipe RandomRecipe(std::uint32_t seed, std::int32_t longSide, bool framed);
+// A camera scan of one frame in a holder or on a light box, every choice drawn from the seed.
+TScanRecipe RandomCameraRecipe(std::uint32_t seed, std::int32_t longSide, bool framed);
 // A strip scan with every choice drawn from the seed.
 TScanRecipe RandomStripRecipe(std::uint32_t seed, std::int32_t longSide);
 TFilmScan GenerateFilmScan(const TScanRecipe& recipe);

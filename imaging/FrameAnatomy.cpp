@@ -1,0 +1,404 @@
+#include "FrameAnatomy.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "FrameGrid.h"
+#include "FrameStatistics.h"
+#include "FrameTuning.h"
+
+namespace {
+
+struct TRect {
+    std::int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// One side seen from its edge: distance counted inward from the first pixel
+// inside the frame (negative outside), lines along the side.
+struct TSideWalk {
+    std::int32_t EdgeX = 0, EdgeY = 0;  // the first inside pixel of the side's first line
+    std::int32_t InX = 0, InY = 0;      // one pixel inward
+    std::int32_t AlongX = 0, AlongY = 0;
+    std::int32_t Length = 0;  // pixels along the side
+    std::int32_t Room = 0;    // pixels outside the side before the scan's border
+};
+
+TSideWalk Walk(const TScanSamples& scan, const TRect& r, TFrameSide side)
+{
+    const std::int32_t right = r.Left + r.Width - 1, bottom = r.Top + r.Height - 1;
+    switch (side) {
+    case fsLeft:
+        return {r.Left, r.Top, 1, 0, 0, 1, r.Height, r.Left};
+    case fsRight:
+        return {right, r.Top, -1, 0, 0, 1, r.Height, scan.Width - 1 - right};
+    case fsTop:
+        return {r.Left, r.Top, 0, 1, 1, 0, r.Width, r.Top};
+    case fsBottom:
+        return {r.Left, bottom, 0, -1, 1, 0, r.Width, scan.Height - 1 - bottom};
+    }
+    return {};
+}
+
+float Brightness(const TScanSamples& scan, std::int32_t x, std::int32_t y)
+{
+    const std::uint16_t* p = scan.Samples.data() + (std::size_t(y) * scan.Width + x) * scan.SamplesPerPixel;
+    float sum = 0;
+    for (std::int32_t s = 0, n = BrightnessSamples(scan.SamplesPerPixel); s < n; ++s)
+        sum += p[s];
+    return sum;
+}
+
+struct TSideReading {
+    bool OnBorder = true;
+    float Outside = 0, OutsideSpread = 0, Inside = 0;
+    std::vector<float> Profile;  // inward from the edge: each distance's median over the lines
+};
+
+struct TReach {
+    std::int32_t Blur = 1, Band = 2, Depth = 0;
+    std::int32_t Ring = 2;  // the narrowest band of base taken for one
+};
+
+TReach ReachOf(const TScanSamples& scan, const TRect& r)
+{
+    const double longSide = std::max(scan.Width, scan.Height);
+    TReach reach;
+    reach.Blur = std::max(1, std::int32_t(std::lround(kAnatomy.BlurShare * longSide)));
+    reach.Band = std::max(kAnatomy.MinBandPixels, std::int32_t(std::lround(kAnatomy.BandShare * longSide)));
+    reach.Ring = std::max(kAnatomy.MinRingPixels, std::int32_t(std::lround(kAnatomy.MinRingShare * longSide)));
+    reach.Depth = std::min(std::int32_t(std::lround(kAnatomy.OutlineDepth * std::max(r.Width, r.Height))) + reach.Blur +
+                               reach.Band,
+                           std::min(r.Width, r.Height) / 4);
+    return reach;
+}
+
+// A few distances within [from, from + width), evenly spread.
+void AddBand(std::vector<std::int32_t>& offsets, std::int32_t from, std::int32_t width)
+{
+    const std::int32_t reads = std::min(kAnatomy.BandReads, width);
+    for (std::int32_t i = 0; i < reads; ++i)
+        offsets.push_back(from + (reads > 1 ? std::int32_t(std::int64_t(width - 1) * i / (reads - 1)) : 0));
+}
+
+TSideReading ReadSide(const TScanSamples& scan, const TRect& r, TFrameSide side, double tiltDegrees,
+                      const TReach& reach, bool withProfile)
+{
+    const TSideWalk w = Walk(scan, r, side);
+    // The rectangle lies inside a tilted frame: along the side its edge falls
+    // back outward from the innermost point by up to the tilt's run.
+    const double slope = SideSlope(side, tiltDegrees);
+    TSideReading s;
+    const std::int32_t skip = std::int32_t(w.Length * kAnatomy.CornerShare);
+    const std::int32_t span = w.Length - 2 * skip;
+    const std::int32_t lines = std::min(kAnatomy.Lines, span);
+    if (lines < kAnatomy.Lines / 4)
+        return s;
+    const std::int32_t lean = std::int32_t(std::ceil(std::abs(slope) * w.Length));
+    s.OnBorder = w.Room < reach.Blur + reach.Band + lean;
+    // The distances read: a few in each band, every one of the profile; the
+    // samples are read along image rows whichever way the side runs.
+    std::vector<std::int32_t> offsets;
+    if (!s.OnBorder)
+        AddBand(offsets, -reach.Blur - reach.Band, reach.Band);
+    const std::size_t outsideReads = offsets.size();
+    AddBand(offsets, reach.Blur, reach.Band);
+    const std::size_t insideEnd = offsets.size();
+    for (std::int32_t d = 0; withProfile && d < reach.Depth; ++d)
+        offsets.push_back(d);
+    const std::size_t count = offsets.size();
+    std::vector<float> levels(std::size_t(lines) * count);
+    auto read = [&](std::int32_t line, std::size_t o) {
+        const std::int32_t along = skip + std::int32_t(std::int64_t(span - 1) * line / std::max(1, lines - 1));
+        const double fromMiddle = along - (w.Length - 1) / 2.0;
+        const std::int32_t across =
+            offsets[o] + std::int32_t(std::lround(slope * fromMiddle - std::abs(slope) * w.Length / 2));
+        const std::int32_t x = std::clamp(w.EdgeX + w.AlongX * along + w.InX * across, 0, scan.Width - 1);
+        const std::int32_t y = std::clamp(w.EdgeY + w.AlongY * along + w.InY * across, 0, scan.Height - 1);
+        levels[std::size_t(line) * count + o] = Brightness(scan, x, y);
+    };
+    if (w.InX != 0) {
+        for (std::int32_t l = 0; l < lines; ++l)
+            for (std::size_t o = 0; o < count; ++o)
+                read(l, o);
+    } else {
+        for (std::size_t o = 0; o < count; ++o)
+            for (std::int32_t l = 0; l < lines; ++l)
+                read(l, o);
+    }
+    auto median = [&](std::int32_t line, std::size_t from, std::size_t to) {
+        std::vector<float> v(levels.begin() + std::ptrdiff_t(std::size_t(line) * count + from),
+                             levels.begin() + std::ptrdiff_t(std::size_t(line) * count + to));
+        return MedianOf(v);
+    };
+    std::vector<float> outside, inside;
+    for (std::int32_t l = 0; l < lines; ++l) {
+        inside.push_back(median(l, outsideReads, insideEnd));
+        if (!s.OnBorder)
+            outside.push_back(median(l, 0, outsideReads));
+    }
+    s.Inside = MedianOf(inside);
+    if (!s.OnBorder) {
+        s.Outside = MedianOf(outside);
+        s.OutsideSpread = MedianDeviation(outside) * kDeviationToSigma;
+    }
+    std::vector<float> v(static_cast<std::size_t>(lines), 0.0f);
+    for (std::size_t o = insideEnd; o < count; ++o) {
+        for (std::int32_t l = 0; l < lines; ++l)
+            v[std::size_t(l)] = levels[std::size_t(l) * count + o];
+        s.Profile.push_back(MedianOf(v));
+    }
+    return s;
+}
+
+// The picture's levels away from the sides, and the scan's pixel noise there.
+struct TInterior {
+    float Low = 0, Median = 0, High = 0, Noise = 0;
+    std::vector<float> Levels;
+};
+
+TInterior ReadInterior(const TScanSamples& scan, const TRect& r, std::int32_t n)
+{
+    TInterior in;
+    const std::int32_t insetX = std::int32_t(r.Width * kAnatomy.InteriorInset),
+                       insetY = std::int32_t(r.Height * kAnatomy.InteriorInset);
+    const std::int32_t spanX = r.Width - 2 * insetX - 1, spanY = r.Height - 2 * insetY - 1;
+    std::vector<float> steps;
+    for (std::int32_t j = 0; j < n; ++j)
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::int32_t x = r.Left + insetX + std::int32_t(std::int64_t(spanX - 1) * i / (n - 1));
+            const std::int32_t y = r.Top + insetY + std::int32_t(std::int64_t(spanY) * j / (n - 1));
+            const float v = Brightness(scan, x, y);
+            in.Levels.push_back(v);
+            steps.push_back(std::abs(Brightness(scan, x + 1, y) - v));
+        }
+    in.Noise = MedianOf(steps) * kDeviationToSigma / std::sqrt(2.0f);
+    std::vector<float> sorted = in.Levels;
+    std::sort(sorted.begin(), sorted.end());
+    const auto quantile = [&](double q) { return sorted[std::size_t(q * double(sorted.size() - 1) + 0.5)]; };
+    in.Low = quantile(kAnatomy.PictureQuantile);
+    in.Median = quantile(0.5);
+    in.High = quantile(1 - kAnatomy.PictureQuantile);
+    return in;
+}
+
+float Quantile(std::vector<float> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::size_t(q * double(v.size() - 1) + 0.5)];
+}
+
+// A band of film base just inside a side, stepping into the picture: Edge is
+// the picture's first pixel from the side. The base is the film's extreme, so
+// the band lies beyond most of the picture, on the side the step comes from.
+struct TRing {
+    std::int32_t Edge = 0;
+    float Level = 0, After = 0;
+};
+
+// Every such band of a side. Between the side and the band may lie the film's
+// edge, a holder's bar or its shadow, or sprocket holes.
+std::vector<TRing> RingCandidates(const TSideReading& s, float reach, float pictureLow, float pictureHigh, float apart,
+                                  const TReach& pixels)
+{
+    const std::int32_t b = pixels.Band, count = std::int32_t(s.Profile.size());
+    const float flatness = kAnatomy.RingFlat * reach;
+    std::vector<TRing> rings;
+    for (std::int32_t k = 1 + pixels.Ring; k + pixels.Blur + b <= count; ++k) {
+        std::int32_t from = k - 1;
+        while (from - 1 >= 1 && std::abs(s.Profile[std::size_t(from - 1)] - s.Profile[std::size_t(k - 1)]) <= flatness)
+            --from;
+        if (k - from < pixels.Ring)
+            continue;
+        std::vector<float> band(s.Profile.begin() + from, s.Profile.begin() + k);
+        TRing ring;
+        ring.Level = MedianOf(band);
+        for (std::int32_t i = 0; i < b; ++i)
+            ring.After += s.Profile[std::size_t(k + pixels.Blur + i)] / float(b);
+        const float step = ring.Level - ring.After;
+        const bool extreme = step > 0 ? ring.Level >= pictureHigh : ring.Level <= pictureLow;
+        // A band at the level outside is the outside reaching further in along part of the side (a
+        // stitched scan's sweeps, a rounded corner), not a film base of its own.
+        if (std::abs(step) < kAnatomy.RingStep * reach || !extreme || std::abs(ring.Level - s.Outside) <= apart)
+            continue;
+        // The frame begins where the step passes half way.
+        const float half = (ring.Level + ring.After) / 2;
+        ring.Edge = k - 1;
+        while (ring.Edge < k + pixels.Blur && (s.Profile[std::size_t(ring.Edge)] - half) * step > 0)
+            ++ring.Edge;
+        rings.push_back(ring);
+    }
+    return rings;
+}
+
+// The band of base on each side, 0 where none: all at one level, the film
+// base's, which the most sides show; on a side, the band of that level with
+// the strongest step into the picture.
+std::array<std::int32_t, 4> BaseRings(const std::array<std::vector<TRing>, 4>& candidates, float tolerance)
+{
+    std::array<std::int32_t, 4> best{};
+    std::int32_t mostSides = 0;
+    for (const auto& list : candidates)
+        for (const TRing& level : list) {
+            std::array<std::int32_t, 4> edges{};
+            std::int32_t sides = 0;
+            for (std::size_t s = 0; s < 4; ++s) {
+                const TRing* chosen = nullptr;
+                for (const TRing& r : candidates[s])
+                    if (std::abs(r.Level - level.Level) <= tolerance &&
+                        (!chosen || std::abs(r.Level - r.After) > std::abs(chosen->Level - chosen->After)))
+                        chosen = &r;
+                if (chosen)
+                    edges[s] = chosen->Edge, ++sides;
+            }
+            if (sides > mostSides)
+                mostSides = sides, best = edges;
+        }
+    return best;
+}
+
+bool FitsUserFrame(const TRect& r, TPoint frameSize, std::int32_t slack)
+{
+    if (frameSize.X <= 0 || frameSize.Y <= 0)
+        return true;
+    return r.Width + slack >= frameSize.X && r.Height + slack >= frameSize.Y &&
+           r.Width <= kAnatomy.MaxFrameToUser * frameSize.X + slack &&
+           r.Height <= kAnatomy.MaxFrameToUser * frameSize.Y + slack;
+}
+
+// A rectangle no film's frame has, or one the user's frame does not fit.
+bool FrameShaped(const TScanSamples& scan, const TRect& r, TPoint frameSize)
+{
+    const double aspect = double(std::max(r.Width, r.Height)) / std::min(r.Width, r.Height);
+    const std::int32_t slack =
+        std::max(2, std::int32_t(std::lround(kAnatomy.UserFrameSlack * std::max(scan.Width, scan.Height))));
+    return aspect <= kAnatomy.MaxAspect && FitsUserFrame(r, frameSize, slack);
+}
+
+// What the frame shows: its sides, its picture, and how the two stand to the level outside.
+struct TFrameReading {
+    std::array<TSideReading, 4> Sides;
+    TInterior In;
+    std::vector<float> Bases;   // the level outside each side off the border
+    std::int32_t Open = 0;      //   their count
+    std::int32_t Polarity = 0;  // +1: the picture is brighter than the level outside
+    float Base = 0;             // that level, the picture's side of it
+    float Reach = 0;            // the picture's far end from it
+    float Noise = 0;            // levels within this are one
+};
+
+TFrameReading ReadFrame(const TScanSamples& scan, const TRect& r, double tiltDegrees, const TReach& reach, bool inStrip)
+{
+    TFrameReading f;
+    float towardsPicture = 0;
+    for (std::size_t s = 0; s < 4; ++s) {
+        f.Sides[s] = ReadSide(scan, r, TFrameSide(s), tiltDegrees, reach, !inStrip);
+        if (!f.Sides[s].OnBorder) {
+            towardsPicture += f.Sides[s].Inside - f.Sides[s].Outside;
+            f.Bases.push_back(f.Sides[s].Outside);
+        }
+    }
+    f.Open = std::int32_t(f.Bases.size());
+    if (f.Bases.empty())
+        return f;
+    f.In = ReadInterior(scan, r, inStrip ? kAnatomy.StripInteriorPoints : kAnatomy.InteriorPoints);
+    f.Polarity = towardsPicture >= 0 ? 1 : -1;
+    const auto [low, high] = std::minmax_element(f.Bases.begin(), f.Bases.end());
+    f.Base = f.Polarity > 0 ? *low : *high;
+    f.Reach = std::max(0.0f, float(f.Polarity) * ((f.Polarity > 0 ? f.In.High : f.In.Low) - f.Base));
+    f.Noise = kAnatomy.NoiseTimes * f.In.Noise;
+    return f;
+}
+
+// A flat field clearly off the level outside is bare base in a holder or a blank frame.
+bool HoldsPicture(const TFrameReading& f)
+{
+    const float spread = f.In.High - f.In.Low;
+    return f.Reach > f.Noise &&
+           (spread >= kAnatomy.PictureSpread * f.Reach || spread >= kAnatomy.PictureNoise * f.In.Noise);
+}
+
+// The band of base on each side when the rectangle is the film's outline; all 0 when it is not.
+std::array<std::int32_t, 4> OutlineBands(const TFrameReading& f, const TReach& reach)
+{
+    const float pictureLow = Quantile(f.In.Levels, 1 - kAnatomy.RingQuantile);
+    const float pictureHigh = Quantile(f.In.Levels, kAnatomy.RingQuantile);
+    std::array<std::vector<TRing>, 4> candidates;
+    for (std::size_t s = 0; s < 4; ++s)
+        if (!f.Sides[s].OnBorder)
+            candidates[s] = RingCandidates(f.Sides[s], f.Reach, pictureLow, pictureHigh,
+                                           kAnatomy.RingApart * f.Reach + f.Noise, reach);
+    return BaseRings(candidates, kAnatomy.BaseAgree * f.Reach + f.Noise);
+}
+
+// Bare base outside: one level along each side, one level all round, the film's extreme.
+bool BaseAround(const TFrameReading& f)
+{
+    for (const TSideReading& side : f.Sides)
+        if (!side.OnBorder && side.OutsideSpread > kAnatomy.BaseUniform * f.Reach + f.Noise)
+            return false;
+    const auto [low, high] = std::minmax_element(f.Bases.begin(), f.Bases.end());
+    if (*high - *low > kAnatomy.BaseAgree * f.Reach + f.Noise)
+        return false;
+    const float tolerance = kAnatomy.BeyondBaseLevel * f.Reach + f.Noise;
+    std::size_t beyond = 0;
+    for (const float v : f.In.Levels)
+        beyond += float(f.Polarity) * (v - f.Base) < -tolerance;
+    return double(beyond) <= kAnatomy.BeyondBaseShare * double(f.In.Levels.size());
+}
+
+TAnatomyVerdict Verdict(TAnatomyVerdict::TKind kind, TFrameDecline reason = TFrameDecline::None)
+{
+    TAnatomyVerdict v;
+    v.Kind = kind;
+    v.Reason = reason;
+    return v;
+}
+
+}  // namespace
+
+TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& frame, TPoint frameSize,
+                                  TAnatomyContext context)
+{
+    const bool inStrip = context == TAnatomyContext::InStrip;
+    const TRect r{frame.Left, frame.Top, frame.Width, frame.Height};
+    if (r.Width < kAnatomy.MinFramePixels || r.Height < kAnatomy.MinFramePixels || r.Left < 0 || r.Top < 0 ||
+        r.Left + r.Width > scan.Width || r.Top + r.Height > scan.Height)
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
+    if (!FrameShaped(scan, r, frameSize))
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::OtherFrameSize);
+    const TReach reach = ReachOf(scan, r);
+    const TFrameReading f = ReadFrame(scan, r, frame.TiltDegrees, reach, inStrip);
+    if (f.Open == 0)
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::AlreadyCut);
+    // In a strip, the other frames at the pitch vouch for a flat or black one (over- or underexposed, night).
+    if (!inStrip && !HoldsPicture(f))
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::NoEdge);
+    // The band of base around a frame inside the film's outline was found flat, at one level, stepping into the
+    // picture on every side; what lies beyond it is the holder.
+    if (context == TAnatomyContext::InsideOutline)
+        return Verdict(TAnatomyVerdict::Frame);
+
+    // A strip's frames lie between its gaps; a band of base inside one is a bright or dark stretch of picture.
+    if (!inStrip) {
+        const std::array<std::int32_t, 4> bands = OutlineBands(f, reach);
+        const std::int32_t banded =
+            std::int32_t(std::count_if(bands.begin(), bands.end(), [](auto e) { return e > 0; }));
+        if (banded >= std::min(f.Open, kAnatomy.MinRingSides)) {
+            // A side without its band cannot be placed.
+            if (banded < f.Open)
+                return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
+            TAnatomyVerdict v = Verdict(TAnatomyVerdict::Outline);
+            v.Inner = frame;
+            v.Inner.Left += bands[fsLeft];
+            v.Inner.Top += bands[fsTop];
+            v.Inner.Width -= bands[fsLeft] + bands[fsRight];
+            v.Inner.Height -= bands[fsTop] + bands[fsBottom];
+            return v;
+        }
+    }
+    return BaseAround(f) ? Verdict(TAnatomyVerdict::Frame)
+                         : Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
+}
