@@ -3,9 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <ctime>
-#include <filesystem>
 
 namespace {
 
@@ -41,15 +39,4 @@ TStopWatch::~TStopWatch()
 {
     FDone = true;
     FThread.join();
-}
-
-void RemoveOwnTemporaries(const std::string& folder)
-{
-    const std::string mine = ".vellora-" + std::to_string(::getpid()) + "-";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.starts_with(mine) && name.ends_with(".tmp"))
-            ::unlink(entry.path().c_str());
-    }
 }

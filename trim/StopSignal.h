@@ -22,8 +22,3 @@ private:
     std::atomic<bool> FDone{false};
     std::thread FThread;
 };
-
-// Removes this process's hidden temporaries in `folder`: the named ones the
-// codec makes where a file system has no unnamed files (codec/AtomicFile.cpp).
-// The unnamed ones vanish with the process by themselves.
-void RemoveOwnTemporaries(const std::string& folder);

@@ -16,6 +16,7 @@
 #include "ProgressLine.h"
 #include "SourceList.h"
 #include "StopSignal.h"
+#include "Temporaries.h"
 #include "TrimFile.h"
 #include "TrimReport.h"
 
@@ -245,6 +246,28 @@ std::vector<TBatchEntry> SourcesOf(const TTrimOptions& options, const TTrimJob& 
     return options.Shard ? TakeShard(std::move(entries), *options.Shard) : entries;
 }
 
+// Where the run's outputs go: the output folder, or each source's own.
+std::set<std::string> OutputFolders(const std::vector<TBatchEntry>& entries, const std::string& outputFolder)
+{
+    if (!outputFolder.empty())
+        return {outputFolder};
+    std::set<std::string> folders;
+    for (const TBatchEntry& entry : entries)
+        if (entry.Problem.empty())
+            folders.insert(std::filesystem::path(entry.Path).parent_path().string());
+    return folders;
+}
+
+// Before and after the run, so a temporary of a killed run that was still
+// fresh when the next one began goes by the end of it.
+void ClearAbandonedTemporaries(const std::set<std::string>& folders, const TTrimJob& job)
+{
+    if (job.DryRun)
+        return;
+    for (const std::string& folder : folders)
+        RemoveAbandonedTemporaries(folder, std::chrono::minutes(1));
+}
+
 }  // namespace
 
 int RunTrim(const TTrimOptions& options, const TTrimDefaults& defaults, const TRunOutput& output)
@@ -265,6 +288,8 @@ int RunTrim(const TTrimOptions& options, const TTrimDefaults& defaults, const TR
     if (!options.ReportFile.empty())
         if (const std::string reportError = report.Open(options.ReportFile); !reportError.empty())
             return refuse(reportError);
+    const std::set<std::string> outputFolders = OutputFolders(entries, job.OutputFolder);
+    ClearAbandonedTemporaries(outputFolders, job);
     TOutputClaims claims(entries);
     TReporter reporter(entries, output, report, job.OutputFolder);
     std::optional<TStopWatch> stopWatch;
@@ -298,5 +323,6 @@ int RunTrim(const TTrimOptions& options, const TTrimDefaults& defaults, const TR
             thread.join();
     }
     reporter.End();
+    ClearAbandonedTemporaries(outputFolders, job);
     return reporter.AnyProblem() ? 1 : 0;
 }

@@ -94,6 +94,48 @@ TEST(TrimFile, AnOutputRefusedByTheRunIsReportedAndNotWritten)
     EXPECT_TRUE(outcome.Written.empty());
     EXPECT_EQ(outcome.Problems, std::vector<std::string>{"не записан " + (temp / "c_a.tif") + ": это исходный файл"});
     EXPECT_FALSE(std::filesystem::exists(temp / "c_a.tif"));
+    EXPECT_EQ(outcome.Status, TTrimStatus::Failed);
+}
+
+TEST(TrimFile, SkippingExistingOutputsWritesOnlyTheMissingOnes)
+{
+    const TTempFolder temp;
+    const std::string source = WriteSamples(temp / "strip.tif", 120, 30, 3);
+    TTrimJob job;
+    job.FrameSize = {24, 20};
+    job.Prefix = "[] ";
+    job.SkipExisting = true;
+    job.Finder = [](std::span<const std::uint16_t>, std::int32_t, std::int32_t, std::int32_t, std::uint16_t, TPoint) {
+        return TFoundFrames{{{true, 2, 3, 30, 24}, {true, 42, 4, 30, 24}, {true, 88, 2, 30, 24}}, {}};
+    };
+    const TFileOutcome first = TrimFile(source, job, AnyOutput());
+    ASSERT_EQ(first.Status, TTrimStatus::Written);
+    ASSERT_EQ(first.Written.size(), 3u);
+    const auto modified = [&](int n) {
+        return std::filesystem::last_write_time(temp / ("[] strip-" + std::to_string(n) + ".tif"));
+    };
+    // A run killed after the first frame: the others were never there.
+    std::filesystem::remove(temp / "[] strip-2.tif");
+    std::filesystem::remove(temp / "[] strip-3.tif");
+    const auto firstWritten = modified(1);
+
+    const TFileOutcome resumed = TrimFile(source, job, AnyOutput());
+    EXPECT_EQ(resumed.Status, TTrimStatus::Written);
+    ASSERT_EQ(resumed.Written.size(), 3u);
+    EXPECT_TRUE(resumed.Written[0].Existed);
+    EXPECT_FALSE(resumed.Written[1].Existed || resumed.Written[2].Existed);
+    EXPECT_EQ(modified(1), firstWritten);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(resumed.Written[i].Rect, first.Written[i].Rect);
+        EXPECT_EQ(resumed.Written[i].Bytes, std::filesystem::file_size(first.Written[i].Path));
+    }
+
+    const auto secondWritten = modified(2);
+    const TFileOutcome done = TrimFile(source, job, AnyOutput());
+    EXPECT_EQ(done.Status, TTrimStatus::Skipped);
+    EXPECT_EQ(done.Written.size(), 3u);
+    EXPECT_EQ(modified(1), firstWritten);
+    EXPECT_EQ(modified(2), secondWritten);
 }
 
 // The rectangle at (1, 2), 3 × 2, of a 6 × 4 image turned a quarter
