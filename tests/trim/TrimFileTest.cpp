@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "FilmFramePlacement.h"
 #include "FilmScanGenerator.h"
@@ -136,6 +137,40 @@ TEST(TrimFile, SkippingExistingOutputsWritesOnlyTheMissingOnes)
     EXPECT_EQ(done.Written.size(), 3u);
     EXPECT_EQ(modified(1), firstWritten);
     EXPECT_EQ(modified(2), secondWritten);
+}
+
+TEST(TrimFile, ADoneSourceIsSkippedWithoutDecodingIt)
+{
+    const TTempFolder temp;
+    oracle::TOracleImageRequest request;
+    request.Width = 40;
+    request.Height = 30;
+    request.SamplesPerPixel = 3;
+    request.Compression = 8;  // Deflate: cut only from the decoded samples
+    oracle::WriteWithLibTiff(temp / "deflate.tif", request);
+    TTrimJob job;
+    job.Rect = TCropRect{35, 3, 10, 20};  // pushed back inside, as the first run wrote it
+    job.Transforms = {tt90CW};
+    job.Prefix = "c_";
+    const TFileOutcome first = TrimFile(temp / "deflate.tif", job, AnyOutput());
+    ASSERT_EQ(first.Status, TTrimStatus::Written) << (first.Problems.empty() ? "" : first.Problems.front());
+    EXPECT_EQ(first.Written.at(0).Rect, (TCropRect{20, 3, 10, 20}));
+
+    // Its compressed rows now fail to decode: only a run that decodes notices.
+    {
+        std::fstream file(temp / "deflate.tif", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(8);  // libtiff puts the strips right after the header
+        file.write(std::string(16, '\xff').data(), 16);
+    }
+    ASSERT_EQ(TrimFile(temp / "deflate.tif", job, AnyOutput()).Status, TTrimStatus::Refused);
+
+    job.SkipExisting = true;
+    const TFileOutcome skipped = TrimFile(temp / "deflate.tif", job, AnyOutput());
+    EXPECT_EQ(skipped.Status, TTrimStatus::Skipped);
+    ASSERT_EQ(skipped.Written.size(), 1u);
+    EXPECT_EQ(skipped.Written[0].Rect, first.Written[0].Rect);
+    EXPECT_TRUE(skipped.Written[0].Existed);
+    EXPECT_EQ(skipped.Written[0].Bytes, first.Written[0].Bytes);
 }
 
 // The rectangle at (1, 2), 3 × 2, of a 6 × 4 image turned a quarter
