@@ -3,7 +3,6 @@
 // no signal handler may.
 #include <atomic>
 #include <functional>
-#include <string>
 #include <thread>
 
 // Call before any thread starts: the threads inherit the blocked signal, so

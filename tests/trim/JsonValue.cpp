@@ -47,8 +47,10 @@ private:
             return ReadObject(value);
         if (c == '[')
             return ReadArray(value);
-        if (c == '"')
-            return value.Kind = TJsonValue::TKind::String, ReadString(value.String);
+        if (c == '"') {
+            value.Kind = TJsonValue::TKind::String;
+            return ReadString(value.String);
+        }
         if (TakeWord("null"))
             return true;
         if (TakeWord("true") || TakeWord("false")) {
