@@ -1,5 +1,6 @@
 #pragma once
 // One source file of a run: read it, find where to cut, write each cut.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,17 +22,24 @@ struct TTrimJob {
     bool NoTags = false;
     bool Uncompressed = false;  // saved without compression whatever the source's
     bool DryRun = false;
-    TFramesFinder Finder;  // null: FindFrames
+    bool SkipExisting = false;  // an output already there is complete: it is kept, not written again
+    TFramesFinder Finder;       // null: FindFrames
 };
 
 struct TTrimmed {
     std::string Path;
-    TCropRect Rect;  // in the source after the transforms
+    TCropRect Rect;           // in the source after the transforms
+    std::uint64_t Bytes = 0;  // 0 in a dry run
+    bool Existed = false;     // kept from an earlier run
 };
 
+enum class TTrimStatus { Written, Skipped, NoFrame, Refused, Failed };
+
 struct TFileOutcome {
+    TTrimStatus Status = TTrimStatus::Written;
     std::vector<TTrimmed> Written;      // in a dry run: what would be written
     std::vector<std::string> Problems;  // Russian, one line each
+    double Seconds = 0;
 };
 
 // Whether an output may be written: "" when it may, else the Russian reason.

@@ -68,6 +68,20 @@ std::optional<TTransformType> ParseTurn(std::string_view text)
     return std::nullopt;
 }
 
+constexpr std::int32_t kMostShards = 1000000;
+
+std::optional<TShard> ParseShard(std::string_view text)
+{
+    const std::vector<std::string_view> parts = Split(text, '/');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const auto count = ParseNumber(parts[1], 1, kMostShards);
+    const auto index = count ? ParseNumber(parts[0], 1, *count) : std::nullopt;
+    if (!index)
+        return std::nullopt;
+    return TShard{*index, *count};
+}
+
 using TValueReader = std::function<std::string(TTrimOptions&, const std::string&)>;
 using TFlagSetter = std::function<void(TTrimOptions&)>;
 
@@ -116,6 +130,21 @@ const std::map<std::string, TValueReader, std::less<>>& ValueOptions()
              o.Jobs = jobs.value_or(0);
              return jobs ? std::string() : Wrong("--jobs", v, "целое от 1 до " + std::to_string(kMostJobs));
          }},
+        {"--files-from",
+         [](TTrimOptions& o, const std::string& v) {
+             o.FilesFrom = v;
+             return v.empty() ? std::string("пустое имя файла у --files-from") : std::string();
+         }},
+        {"--shard",
+         [](TTrimOptions& o, const std::string& v) {
+             o.Shard = ParseShard(v);
+             return o.Shard ? std::string() : Wrong("--shard", v, "K/N — целые, K от 1 до N, например 3/8");
+         }},
+        {"--report",
+         [](TTrimOptions& o, const std::string& v) {
+             o.ReportFile = v;
+             return v.empty() ? std::string("пустое имя файла у --report") : std::string();
+         }},
     };
     return options;
 }
@@ -129,6 +158,8 @@ const std::map<std::string, TFlagSetter, std::less<>>& FlagOptions()
         {"--no-tags", [](TTrimOptions& o) { o.NoTags = true; }},
         {"--uncompressed", [](TTrimOptions& o) { o.Uncompressed = true; }},
         {"--dry-run", [](TTrimOptions& o) { o.DryRun = true; }},
+        {"--skip-existing", [](TTrimOptions& o) { o.SkipExisting = true; }},
+        {"-0", [](TTrimOptions& o) { o.NulSeparated = true; }},
     };
     return options;
 }
@@ -142,7 +173,9 @@ std::string CheckCombination(const TTrimOptions& o)
         return "--rect и --frame вместе не бывают";
     if (o.Centre && o.Rect)
         return "--centre бывает только при поиске кадра, не с --rect";
-    if (o.Paths.empty())
+    if (o.NulSeparated && !o.FilesFrom)
+        return "-0 бывает только с --files-from";
+    if (o.Paths.empty() && !o.FilesFrom)
         return "не названо ни одного файла или папки";
     return {};
 }
@@ -199,6 +232,7 @@ TTrimCommand ParseTrimCommandLine(const std::vector<std::string>& arguments)
 std::string TrimHelpText()
 {
     return "Использование: vellora-trim [ПАРАМЕТРЫ] ФАЙЛ|ПАПКА…\n"
+           "       vellora-trim [ПАРАМЕТРЫ] --files-from СПИСОК [ФАЙЛ|ПАПКА…]\n"
            "Обрезает 8- и 16-битные TIFF-файлы без окна, бит в бит, как окно Веллоры.\n"
            "Папка — это её TIFF-файлы (.tif, .tiff) по порядку имён; файлы с именами\n"
            "результатов (с приставкой и окончанием) в ней пропускаются.\n"
@@ -219,6 +253,18 @@ std::string TrimHelpText()
            "  --uncompressed       сохранять без сжатия (по умолчанию — из настроек окна)\n"
            "  --jobs N             сколько файлов обрабатывать сразу (по умолчанию — по числу ядер)\n"
            "  --dry-run            сказать, что было бы записано, ничего не записывая\n"
+           "  --files-from СПИСОК  взять ещё файлы и папки из СПИСКА, по одному в строке\n"
+           "                       («-» — со стандартного ввода); пустые строки пропускаются\n"
+           "  -0                   в СПИСКЕ имена разделены нулевым байтом, а не переводом строки\n"
+           "  --shard K/N          обработать только K-ю из N частей (K от 1 до N): все файлы\n"
+           "                       упорядочиваются по именам полных путей, и K-я часть — это\n"
+           "                       файлы с номерами K, K+N, K+2N… Части не пересекаются и\n"
+           "                       вместе дают всё, например --shard $SLURM_ARRAY_TASK_ID/N\n"
+           "                       при --array=1-N\n"
+           "  --report ФАЙЛ        дописывать в ФАЙЛ по строке JSON на каждый исходный файл\n"
+           "                       (см. ниже); несколько запусков могут писать в один ФАЙЛ сразу\n"
+           "  --skip-existing      пропустить исходный файл, все результаты которого уже есть,\n"
+           "                       а у сделанного наполовину записать только недостающие\n"
            "  -h, --help           показать эту справку и выйти\n"
            "  --version            показать версию и выйти\n"
            "  --                   всё, что дальше, — имена файлов и папок\n"
@@ -231,8 +277,19 @@ std::string TrimHelpText()
            "На стандартный вывод — строка на каждый записанный файл:\n"
            "  <путь результата><Tab><X>,<Y>,<Ш>,<В>   (прямоугольник в исходном файле после поворота)\n"
            "\n"
-           "Код выхода: 0 — всё записано; 1 — какой-то файл отклонён, кадр не найден или\n"
-           "запись не удалась (остальные записаны); 2 — ошибка в командной строке.\n";
+           "Строка отчёта --report: {\"path\": исходный файл, \"status\": \"written\" (записан),\n"
+           "\"skipped\" (все результаты уже были), \"no-frame\" (кадр не найден), \"refused\"\n"
+           "(файл не читается как скан) или \"failed\" (запись не удалась), \"outputs\": [{\"path\",\n"
+           "\"rect\": [X, Y, Ш, В], \"bytes\", \"existed\": true у бывшего раньше}], \"seconds\": секунды на файл,\n"
+           "\"message\": сообщение, если оно есть}.\n"
+           "\n"
+           "Прерванный запуск (SIGTERM, SIGKILL), начатый снова с теми же параметрами и\n"
+           "--skip-existing, делает только оставшееся. По SIGTERM новое не дописывается,\n"
+           "временные файлы удаляются.\n"
+           "\n"
+           "Код выхода: 0 — всё записано (или уже было); 1 — какой-то файл отклонён, кадр\n"
+           "не найден или запись не удалась (остальные записаны); 2 — ошибка в командной\n"
+           "строке; 3 — остановлен сигналом SIGTERM.\n";
 }
 
 std::string TrimVersionText(const std::string& versionText) { return "vellora-trim " + versionText + "\n"; }

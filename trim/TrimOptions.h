@@ -9,6 +9,12 @@
 #include "ImageTransform.h"
 #include "Point.h"
 
+// The Index-th (from 1) of Count parts of the sorted sources.
+struct TShard {
+    std::int32_t Index = 1, Count = 1;
+    bool operator==(const TShard&) const = default;
+};
+
 struct TTrimOptions {
     std::optional<TCropRect> Rect;    // --rect, in the image after the turn
     std::optional<TPoint> FrameSize;  // --frame; with neither, the settings' frame is put on the film frames
@@ -22,7 +28,12 @@ struct TTrimOptions {
     bool Uncompressed = false;
     int Jobs = 0;  // 0: one per core
     bool DryRun = false;
-    std::vector<std::string> Paths;  // files and folders, in the order given
+    std::vector<std::string> Paths;        // files and folders, in the order given
+    std::optional<std::string> FilesFrom;  // a list of more paths; "-": standard input
+    bool NulSeparated = false;             // -0: the list's paths end with NUL, not a line break
+    std::optional<TShard> Shard;
+    std::string ReportFile;  // empty: no report
+    bool SkipExisting = false;
 };
 
 enum class TTrimAction { Run, ShowHelp, ShowVersion, Refuse };
@@ -41,3 +52,6 @@ std::string TrimHelpText();
 std::string TrimVersionText(const std::string& versionText);
 // What goes to standard error before the program ends with status 2.
 std::string TrimUsageErrorText(const std::string& error);
+
+// The status of a run stopped by SIGTERM.
+constexpr int kTrimStoppedStatus = 3;

@@ -1,6 +1,7 @@
 #include "TrimRun.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,11 @@
 
 #include "FolderBatch.h"
 #include "ProgressLine.h"
+#include "SourceList.h"
+#include "StopSignal.h"
+#include "Temporaries.h"
 #include "TrimFile.h"
+#include "TrimReport.h"
 
 namespace {
 
@@ -52,6 +57,7 @@ TTrimJob JobOf(const TTrimOptions& options, const TTrimDefaults& defaults)
     job.NoTags = options.NoTags;
     job.Uncompressed = options.Uncompressed || defaults.Uncompressed;
     job.DryRun = options.DryRun;
+    job.SkipExisting = options.SkipExisting;
     return job;
 }
 
@@ -86,20 +92,33 @@ private:
 };
 
 // Tells each file's results in the order of the files, whichever finishes
-// first, and keeps the progress bar below the messages.
+// first, and keeps the progress bar below the messages. The report gets its
+// line as soon as a file is done, so a killed run's report names all it did.
 class TReporter {
 public:
-    TReporter(const std::vector<TBatchEntry>& entries, const TRunOutput& output)
-        : FEntries(entries), FOutput(output), FOutcomes(entries.size()), FStart(std::chrono::steady_clock::now())
+    TReporter(const std::vector<TBatchEntry>& entries, const TRunOutput& output, TReportFile& report,
+              const std::string& outputFolder)
+        : FEntries(entries), FOutput(output), FReport(report), FOutputFolder(outputFolder), FOutcomes(entries.size()),
+          FStart(std::chrono::steady_clock::now())
     {
         for (const TBatchEntry& entry : entries)
             FBytesTotal += entry.Problem.empty() ? SizeOf(entry.Path) : 0;
     }
 
+    void Start(std::size_t index)
+    {
+        const std::lock_guard lock(FMutex);
+        FInHand.insert(index);
+    }
+
     void Finish(std::size_t index, TFileOutcome outcome)
     {
         const std::lock_guard lock(FMutex);
+        FInHand.erase(index);
         FBytesDone += FEntries[index].Problem.empty() ? SizeOf(FEntries[index].Path) : 0;
+        const std::string reportError = FReport.Append(ReportLine(FEntries[index].Path, outcome));
+        if (!reportError.empty())
+            outcome.Problems.push_back(reportError);
         FOutcomes[index] = std::move(outcome);
         ++FDone;
         ClearBar();
@@ -107,6 +126,23 @@ public:
             Tell(FEntries[FTold], *FOutcomes[FTold]);
         std::fflush(FOutput.Out);
         DrawBar();
+    }
+
+    // On SIGTERM: holds the lock for good, so no line is told half and no
+    // file finished after this counts; then the files in hand lose their
+    // temporaries and the process ends.
+    [[noreturn]] void Stop()
+    {
+        FMutex.lock();
+        ClearBar();
+        std::fflush(FOutput.Out);
+        std::fputs("vellora-trim: остановлен сигналом SIGTERM\n", FOutput.Err);
+        std::fflush(FOutput.Err);
+        for (const std::size_t index : FInHand)
+            RemoveOwnTemporaries(FOutputFolder.empty()
+                                     ? std::filesystem::path(FEntries[index].Path).parent_path().string()
+                                     : FOutputFolder);
+        ::_exit(kTrimStoppedStatus);
     }
 
     void Redraw()
@@ -127,6 +163,8 @@ private:
     void Tell(const TBatchEntry& entry, const TFileOutcome& outcome)
     {
         for (const TTrimmed& written : outcome.Written) {
+            if (written.Existed)
+                continue;
             const TCropRect& r = written.Rect;
             std::fprintf(FOutput.Out, "%s\t%d,%d,%d,%d\n", written.Path.c_str(), r.X, r.Y, r.Width, r.Height);
         }
@@ -153,7 +191,10 @@ private:
 
     const std::vector<TBatchEntry>& FEntries;
     TRunOutput FOutput;
+    TReportFile& FReport;
+    std::string FOutputFolder;
     std::mutex FMutex;
+    std::set<std::size_t> FInHand;
     std::vector<std::optional<TFileOutcome>> FOutcomes;
     std::size_t FTold = 0, FDone = 0;
     std::uint64_t FBytesDone = 0, FBytesTotal = 0;
@@ -191,30 +232,83 @@ private:
     std::thread FThread;
 };
 
+// The paths given and listed, each folder as its files, the shard of them
+// when asked; "" in `error` unless the list cannot be read.
+std::vector<TBatchEntry> SourcesOf(const TTrimOptions& options, const TTrimJob& job, std::string& error)
+{
+    std::vector<std::string> paths = options.Paths;
+    if (options.FilesFrom)
+        if (const auto problem = ReadPathList(*options.FilesFrom, options.NulSeparated, paths)) {
+            error = *problem;
+            return {};
+        }
+    std::vector<TBatchEntry> entries = ExpandPaths(paths, {job.OutputFolder, job.Prefix, job.Postfix});
+    return options.Shard ? TakeShard(std::move(entries), *options.Shard) : entries;
+}
+
+// Where the run's outputs go: the output folder, or each source's own.
+std::set<std::string> OutputFolders(const std::vector<TBatchEntry>& entries, const std::string& outputFolder)
+{
+    if (!outputFolder.empty())
+        return {outputFolder};
+    std::set<std::string> folders;
+    for (const TBatchEntry& entry : entries)
+        if (entry.Problem.empty())
+            folders.insert(std::filesystem::path(entry.Path).parent_path().string());
+    return folders;
+}
+
+// Before and after the run, so a temporary of a killed run that was still
+// fresh when the next one began goes by the end of it.
+void ClearAbandonedTemporaries(const std::set<std::string>& folders, const TTrimJob& job)
+{
+    if (job.DryRun)
+        return;
+    for (const std::string& folder : folders)
+        RemoveAbandonedTemporaries(folder, std::chrono::minutes(1));
+}
+
 }  // namespace
 
 int RunTrim(const TTrimOptions& options, const TTrimDefaults& defaults, const TRunOutput& output)
 {
     const TTrimJob job = JobOf(options, defaults);
-    std::error_code error;
-    if (!job.OutputFolder.empty() && !std::filesystem::is_directory(job.OutputFolder, error)) {
-        std::fprintf(output.Err, "%s", TrimUsageErrorText("папки «" + job.OutputFolder + "» нет").c_str());
+    const auto refuse = [&](const std::string& error) {
+        std::fprintf(output.Err, "%s", TrimUsageErrorText(error).c_str());
         return 2;
-    }
-    const std::vector<TBatchEntry> entries = ExpandPaths(options.Paths, {job.OutputFolder, job.Prefix, job.Postfix});
+    };
+    std::error_code folderError;
+    if (!job.OutputFolder.empty() && !std::filesystem::is_directory(job.OutputFolder, folderError))
+        return refuse("папки «" + job.OutputFolder + "» нет");
+    std::string listError;
+    const std::vector<TBatchEntry> entries = SourcesOf(options, job, listError);
+    if (!listError.empty())
+        return refuse(listError);
+    TReportFile report;
+    if (!options.ReportFile.empty())
+        if (const std::string reportError = report.Open(options.ReportFile); !reportError.empty())
+            return refuse(reportError);
+    const std::set<std::string> outputFolders = OutputFolders(entries, job.OutputFolder);
+    ClearAbandonedTemporaries(outputFolders, job);
     TOutputClaims claims(entries);
-    TReporter reporter(entries, output);
+    TReporter reporter(entries, output, report, job.OutputFolder);
+    std::optional<TStopWatch> stopWatch;
+    if (output.StopOnSignal)
+        stopWatch.emplace([&reporter] { reporter.Stop(); });
     {
         const TBarTicker ticker(reporter, output.Progress);
         std::atomic<std::size_t> next{0};
         const auto work = [&] {
             for (std::size_t i; (i = next.fetch_add(1)) < entries.size();) {
                 const TBatchEntry& entry = entries[i];
+                reporter.Start(i);
                 TFileOutcome outcome;
-                if (!entry.Problem.empty())
+                if (!entry.Problem.empty()) {
+                    outcome.Status = TTrimStatus::Refused;
                     outcome.Problems.push_back(entry.Problem);
-                else
+                } else {
                     outcome = TrimFile(entry.Path, job, [&](const std::string& path) { return claims.Claim(path); });
+                }
                 reporter.Finish(i, std::move(outcome));
             }
         };
@@ -229,5 +323,6 @@ int RunTrim(const TTrimOptions& options, const TTrimDefaults& defaults, const TR
             thread.join();
     }
     reporter.End();
+    ClearAbandonedTemporaries(outputFolders, job);
     return reporter.AnyProblem() ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 
 #include "CropTIFFUnit.h"
 #include "LocaleSeparators.h"
+#include "StopSignal.h"
 #include "TIFFTagUtils.h"
 #include "TrimOptions.h"
 #include "TrimRun.h"
@@ -53,10 +54,12 @@ int main(int argc, char* argv[])
     struct sigaction action {};
     action.sa_handler = OnBusError;
     ::sigaction(SIGBUS, &action, nullptr);
+    BlockStopSignal();
 
     SetRegionalSettings(LocaleRegionalSettings());
     const TTrimDefaults defaults = ReadTrimDefaults(ProgramFolder(), UserConfigFolder());
     TRunOutput output;
     output.Progress = ::isatty(STDERR_FILENO) == 1;
+    output.StopOnSignal = true;
     return RunTrim(command.Options, defaults, output);
 }

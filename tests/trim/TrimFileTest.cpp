@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "FilmFramePlacement.h"
 #include "FilmScanGenerator.h"
@@ -94,6 +95,82 @@ TEST(TrimFile, AnOutputRefusedByTheRunIsReportedAndNotWritten)
     EXPECT_TRUE(outcome.Written.empty());
     EXPECT_EQ(outcome.Problems, std::vector<std::string>{"не записан " + (temp / "c_a.tif") + ": это исходный файл"});
     EXPECT_FALSE(std::filesystem::exists(temp / "c_a.tif"));
+    EXPECT_EQ(outcome.Status, TTrimStatus::Failed);
+}
+
+TEST(TrimFile, SkippingExistingOutputsWritesOnlyTheMissingOnes)
+{
+    const TTempFolder temp;
+    const std::string source = WriteSamples(temp / "strip.tif", 120, 30, 3);
+    TTrimJob job;
+    job.FrameSize = {24, 20};
+    job.Prefix = "[] ";
+    job.SkipExisting = true;
+    job.Finder = [](std::span<const std::uint16_t>, std::int32_t, std::int32_t, std::int32_t, std::uint16_t, TPoint) {
+        return TFoundFrames{{{true, 2, 3, 30, 24}, {true, 42, 4, 30, 24}, {true, 88, 2, 30, 24}}, {}};
+    };
+    const TFileOutcome first = TrimFile(source, job, AnyOutput());
+    ASSERT_EQ(first.Status, TTrimStatus::Written);
+    ASSERT_EQ(first.Written.size(), 3u);
+    const auto modified = [&](int n) {
+        return std::filesystem::last_write_time(temp / ("[] strip-" + std::to_string(n) + ".tif"));
+    };
+    // A run killed after the first frame: the others were never there.
+    std::filesystem::remove(temp / "[] strip-2.tif");
+    std::filesystem::remove(temp / "[] strip-3.tif");
+    const auto firstWritten = modified(1);
+
+    const TFileOutcome resumed = TrimFile(source, job, AnyOutput());
+    EXPECT_EQ(resumed.Status, TTrimStatus::Written);
+    ASSERT_EQ(resumed.Written.size(), 3u);
+    EXPECT_TRUE(resumed.Written[0].Existed);
+    EXPECT_FALSE(resumed.Written[1].Existed || resumed.Written[2].Existed);
+    EXPECT_EQ(modified(1), firstWritten);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(resumed.Written[i].Rect, first.Written[i].Rect);
+        EXPECT_EQ(resumed.Written[i].Bytes, std::filesystem::file_size(first.Written[i].Path));
+    }
+
+    const auto secondWritten = modified(2);
+    const TFileOutcome done = TrimFile(source, job, AnyOutput());
+    EXPECT_EQ(done.Status, TTrimStatus::Skipped);
+    EXPECT_EQ(done.Written.size(), 3u);
+    EXPECT_EQ(modified(1), firstWritten);
+    EXPECT_EQ(modified(2), secondWritten);
+}
+
+TEST(TrimFile, ADoneSourceIsSkippedWithoutDecodingIt)
+{
+    const TTempFolder temp;
+    oracle::TOracleImageRequest request;
+    request.Width = 40;
+    request.Height = 30;
+    request.SamplesPerPixel = 3;
+    request.Compression = 8;  // Deflate: cut only from the decoded samples
+    oracle::WriteWithLibTiff(temp / "deflate.tif", request);
+    TTrimJob job;
+    job.Rect = TCropRect{35, 3, 10, 20};  // pushed back inside, as the first run wrote it
+    job.Transforms = {tt90CW};
+    job.Prefix = "c_";
+    const TFileOutcome first = TrimFile(temp / "deflate.tif", job, AnyOutput());
+    ASSERT_EQ(first.Status, TTrimStatus::Written) << (first.Problems.empty() ? "" : first.Problems.front());
+    EXPECT_EQ(first.Written.at(0).Rect, (TCropRect{20, 3, 10, 20}));
+
+    // Its compressed rows now fail to decode: only a run that decodes notices.
+    {
+        std::fstream file(temp / "deflate.tif", std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(8);  // libtiff puts the strips right after the header
+        file.write(std::string(16, '\xff').data(), 16);
+    }
+    ASSERT_EQ(TrimFile(temp / "deflate.tif", job, AnyOutput()).Status, TTrimStatus::Refused);
+
+    job.SkipExisting = true;
+    const TFileOutcome skipped = TrimFile(temp / "deflate.tif", job, AnyOutput());
+    EXPECT_EQ(skipped.Status, TTrimStatus::Skipped);
+    ASSERT_EQ(skipped.Written.size(), 1u);
+    EXPECT_EQ(skipped.Written[0].Rect, first.Written[0].Rect);
+    EXPECT_TRUE(skipped.Written[0].Existed);
+    EXPECT_EQ(skipped.Written[0].Bytes, first.Written[0].Bytes);
 }
 
 // The rectangle at (1, 2), 3 × 2, of a 6 × 4 image turned a quarter

@@ -39,6 +39,24 @@ TEST(TrimCommandLine, TakesEveryOptionInBothForms)
     EXPECT_FALSE(plain.Options.Uncompressed);
 }
 
+TEST(TrimCommandLine, ListsShardsReportsAndResume)
+{
+    const TTrimCommand list =
+        Parse({"--files-from", "-", "-0", "--shard", "3/8", "--report=r.jsonl", "--skip-existing"});
+    ASSERT_EQ(list.Action, TTrimAction::Run) << list.Error;
+    EXPECT_EQ(list.Options.FilesFrom, "-");
+    EXPECT_TRUE(list.Options.NulSeparated && list.Options.SkipExisting);
+    EXPECT_EQ(list.Options.Shard, (TShard{3, 8}));
+    EXPECT_EQ(list.Options.ReportFile, "r.jsonl");
+    EXPECT_TRUE(list.Options.Paths.empty());
+
+    const TTrimCommand plain = Parse({"--shard=1/1", "roll"});
+    ASSERT_EQ(plain.Action, TTrimAction::Run) << plain.Error;
+    EXPECT_EQ(plain.Options.Shard, (TShard{1, 1}));
+    EXPECT_FALSE(plain.Options.FilesFrom || plain.Options.NulSeparated || plain.Options.SkipExisting);
+    EXPECT_EQ(plain.Options.ReportFile, "");
+}
+
 TEST(TrimCommandLine, PathsThatLookLikeOptions)
 {
     const struct {
@@ -78,6 +96,18 @@ TEST(TrimCommandLine, RefusesWrongValuesAndCombinationsWithARussianLine)
         {{"--jobs", "2x", "f"}, "неверное значение «2x» у --jobs"},
         {{"--prefix", "a/b", "f"}, "неверное значение «a/b» у --prefix"},
         {{"--out", "", "f"}, "пустое имя папки у --out"},
+        {{"--shard", "0/4", "f"}, "неверное значение «0/4» у --shard: нужно K/N — целые, K от 1 до N"},
+        {{"--shard", "5/4", "f"}, "неверное значение «5/4» у --shard"},
+        {{"--shard", "1/0", "f"}, "неверное значение «1/0» у --shard"},
+        {{"--shard", "2", "f"}, "неверное значение «2» у --shard"},
+        {{"--shard", "1/2/3", "f"}, "неверное значение «1/2/3» у --shard"},
+        {{"--shard", "-1/4", "f"}, "неверное значение «-1/4» у --shard"},
+        {{"--files-from", "", "f"}, "пустое имя файла у --files-from"},
+        {{"--report", "", "f"}, "пустое имя файла у --report"},
+        {{"--report"}, "у параметра --report нет значения"},
+        {{"--skip-existing=yes", "f"}, "у параметра --skip-existing не бывает значения"},
+        {{"-0", "f"}, "-0 бывает только с --files-from"},
+        {{"--shard", "1/2"}, "не названо ни одного файла или папки"},
         {{"--bogus", "f"}, "неизвестный параметр «--bogus»"},
         {{"-h1", "f"}, "неизвестный параметр «-h1»"},
         {{"f", "--rect"}, "у параметра --rect нет значения"},
@@ -101,6 +131,8 @@ TEST(TrimCommandLine, HelpAndVersionAnswerWhereTheyStand)
     EXPECT_EQ(Parse({"--version"}).Action, TTrimAction::ShowVersion);
     EXPECT_EQ(Parse({"--bogus", "--help"}).Action, TTrimAction::Refuse);
     EXPECT_EQ(Parse({"--", "--help"}).Action, TTrimAction::Run);
+    EXPECT_NE(TrimHelpText().find(std::to_string(kTrimStoppedStatus) + " — остановлен сигналом SIGTERM"),
+              std::string::npos);
 }
 
 }  // namespace

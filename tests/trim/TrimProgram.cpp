@@ -15,7 +15,7 @@ extern char** environ;
 namespace {
 
 int Spawn(const std::string& program, const std::vector<std::string>& arguments, const std::string& out,
-          const std::string& err)
+          const std::string& err, const std::string& in = "/dev/null")
 {
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& argument : arguments)
@@ -23,7 +23,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = -1;
@@ -45,11 +45,13 @@ std::vector<std::string> TProgramRun::OutLines() const
     return lines;
 }
 
-TProgramRun RunTrimProgram(const std::vector<std::string>& arguments, const std::string& program)
+TProgramRun RunTrimProgram(const std::vector<std::string>& arguments, const std::string& program,
+                           const std::string& input)
 {
     const TTempFolder streams;
+    const std::string in = streams.WriteFile("in", input);
     const pid_t pid =
-        Spawn(program.empty() ? VELLORA_TRIM_PROGRAM : program, arguments, streams / "out", streams / "err");
+        Spawn(program.empty() ? VELLORA_TRIM_PROGRAM : program, arguments, streams / "out", streams / "err", in);
     int status = 0;
     ::waitpid(pid, &status, 0);
     TProgramRun run;

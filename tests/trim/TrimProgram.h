@@ -9,8 +9,10 @@ struct TProgramRun {
     std::vector<std::string> OutLines() const;
 };
 
-// `program` empty: the built vellora-trim. Standard error is no terminal.
-TProgramRun RunTrimProgram(const std::vector<std::string>& arguments, const std::string& program = {});
+// `program` empty: the built vellora-trim. Standard error is no terminal;
+// standard input is `input`, or nothing when it is empty.
+TProgramRun RunTrimProgram(const std::vector<std::string>& arguments, const std::string& program = {},
+                           const std::string& input = {});
 
 // Starts it and returns its process id, for a test that stops it midway.
 int StartTrimProgram(const std::vector<std::string>& arguments);

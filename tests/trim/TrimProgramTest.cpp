@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include "CropPlan.h"
 #include "CropSaveWork.h"
 #include "CropTIFFUnit.h"
 #include "ImageTransform.h"
+#include "JsonValue.h"
 #include "LibTiffOracle.h"
 #include "OutputPath.h"
 #include "TempFolder.h"
@@ -105,6 +108,20 @@ std::vector<std::string> SortedNames(const std::string& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Each line of a report, read back; a line that is no JSON object fails.
+std::vector<TJsonValue> ReportLines(const std::string& report)
+{
+    std::vector<TJsonValue> lines;
+    std::ifstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        auto json = ParseJson(line);
+        EXPECT_TRUE(json && json->Kind == TJsonValue::TKind::Object) << line;
+        if (json)
+            lines.push_back(std::move(*json));
+    }
+    return lines;
 }
 
 TEST(TrimProgram, WritesWhatTheWindowsCropJobWrites)
@@ -288,6 +305,187 @@ TEST(TrimProgram, AKilledRunLeavesNoPartialFile)
         // Whatever is there is whole; nothing else, hidden or not.
         for (const std::string& name : SortedNames(temp / "out"))
             EXPECT_EQ(ReadFileBytes(temp / ("out/" + name)), ReadFileBytes(temp / ("whole/" + name))) << name;
+    }
+}
+
+TEST(TrimProgram, ShardsOfAListTakeEverySourceOnce)
+{
+    const TTempFolder temp;
+    fs::create_directories(temp.Path() / "roll");
+    fs::create_directories(temp.Path() / "out");
+    std::string list, nulList;
+    for (int i = 1; i <= 7; ++i) {
+        const std::string source = WriteScan(temp / ("roll/frame " + std::to_string(i) + ".tif"), Scan(12, 10, 1));
+        list += source + "\n";
+        nulList += source + '\0';
+    }
+    list += temp / "roll/missing.tif";
+    nulList += temp / "roll/missing.tif";
+    temp.WriteFile("list", list);
+
+    for (const bool fromInput : {false, true}) {
+        SCOPED_TRACE(fromInput);
+        fs::remove_all(temp.Path() / "out");
+        fs::create_directories(temp.Path() / "out");
+        const std::string report = temp / "out/report.jsonl";
+        std::map<std::string, int> written;
+        for (int shard = 1; shard <= 3; ++shard) {
+            std::vector<std::string> args = {"--rect",   "1,1,4,4", "--out",   temp / "out",
+                                             "--report", report,    "--shard", std::to_string(shard) + "/3"};
+            if (fromInput)
+                args.insert(args.end(), {"--files-from", "-", "-0"});
+            else
+                args.insert(args.end(), {"--files-from", temp / "list"});
+            const TProgramRun run = RunTrimProgram(args, {}, fromInput ? nulList : std::string());
+            // The missing source lies in one shard alone.
+            EXPECT_EQ(run.Status, run.Err.empty() ? 0 : 1) << run.Err;
+            for (const std::string& line : run.OutLines())
+                ++written[line.substr(0, line.find('\t'))];
+        }
+        EXPECT_EQ(written.size(), 7u);
+        for (const auto& [path, times] : written)
+            EXPECT_EQ(times, 1) << path;
+        std::map<std::string, std::string> reported;
+        for (const TJsonValue& line : ReportLines(report))
+            EXPECT_TRUE(reported.emplace(line["path"].String, line["status"].String).second) << line["path"].String;
+        EXPECT_EQ(reported.size(), 8u);
+        EXPECT_EQ(reported[temp / "roll/missing.tif"], "refused");
+        EXPECT_EQ(reported[temp / "roll/frame 3.tif"], "written");
+    }
+
+    const TProgramRun noList = RunTrimProgram({"--rect", "1,1,4,4", "--files-from", temp / "nowhere"});
+    EXPECT_EQ(noList.Status, 2);
+    EXPECT_EQ(noList.Err.rfind("vellora-trim: список «" + (temp / "nowhere") + "» не открывается", 0), 0u)
+        << noList.Err;
+}
+
+TEST(TrimProgram, TheReportNamesEachStatus)
+{
+    const TTempFolder temp;
+    const std::string good = WriteScan(temp / "good.tif", Scan(20, 10, 3));
+    const std::string bad = temp.WriteFile("bad.tif", std::string("II*\0 not really a scan", 23));
+    oracle::TOracleImageRequest flatScan = Scan(101, 61, 1);
+    flatScan.Samples.assign(101 * 61, 30000);
+    flatScan.RowsPerStrip = 61;
+    const std::string flat = WriteScan(temp / "flat.tif", flatScan);
+    const std::string report = temp / "report.jsonl";
+    const std::vector<std::string> cut = {"--rect",   "1,2,10,5", "--prefix",       "c_", "--jobs", "1",
+                                          "--report", report,     "--skip-existing"};
+    const auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+
+    const TProgramRun first = RunTrimProgram(with(cut, {good, bad}));
+    EXPECT_EQ(first.Status, 1);
+    EXPECT_EQ(first.OutLines(), std::vector<std::string>{temp / "c_good.tif\t1,2,10,5"});
+    const TProgramRun again = RunTrimProgram(with(cut, {good}));
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_TRUE(again.OutLines().empty());
+    EXPECT_EQ(RunTrimProgram({"--frame", "40x30", "--prefix", "c_", "--report", report, flat}).Status, 1);
+    // Empty prefix and postfix name the source itself.
+    EXPECT_EQ(RunTrimProgram({"--rect", "1,2,10,5", "--prefix", "", "--postfix", "", "--report", report, good}).Status,
+              1);
+
+    const std::vector<TJsonValue> lines = ReportLines(report);
+    const struct {
+        std::string Path, Status, MessageStart;
+        bool Output, Existed;
+    } expected[] = {
+        {good, "written", "", true, false},
+        {bad, "refused", "отклонён: ", false, false},
+        {good, "skipped", "", true, true},
+        {flat, "no-frame", "кадр не найден", false, false},
+        {good, "failed", "не записан " + good + ": это исходный файл", false, false},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TJsonValue& line = lines[i];
+        const auto& e = expected[i];
+        SCOPED_TRACE(e.Status);
+        EXPECT_EQ(line["path"].String, e.Path);
+        EXPECT_EQ(line["status"].String, e.Status);
+        EXPECT_GE(line["seconds"].Number, 0);
+        EXPECT_EQ(line.Has("message"), !e.MessageStart.empty());
+        if (line.Has("message"))
+            EXPECT_EQ(line["message"].String.rfind(e.MessageStart, 0), 0u) << line["message"].String;
+        const auto& outputs = line["outputs"].Array;
+        ASSERT_EQ(outputs.size(), e.Output ? 1u : 0u);
+        if (!e.Output)
+            continue;
+        EXPECT_EQ(outputs[0]["path"].String, temp / "c_good.tif");
+        EXPECT_EQ(outputs[0]["bytes"].Number, double(fs::file_size(temp / "c_good.tif")));
+        std::vector<double> rect;
+        for (const TJsonValue& number : outputs[0]["rect"].Array)
+            rect.push_back(number.Number);
+        EXPECT_EQ(rect, (std::vector<double>{1, 2, 10, 5}));
+        EXPECT_EQ(outputs[0].Has("existed"), e.Existed);
+    }
+}
+
+TEST(TrimProgram, AStoppedOrKilledRunStartedAgainDoesOnlyTheRest)
+{
+    const TTempFolder temp;
+    fs::create_directories(temp.Path() / "roll");
+    fs::create_directories(temp.Path() / "whole");
+    const std::vector<std::string> names = {"a.tif", "b.tif", "c.tif", "d.tif"};
+    for (const std::string& name : names)
+        WriteScan(temp / ("roll/" + name), Scan(2400, 1600, 3));
+    const std::vector<std::string> cut = {"--rect", "10,10,2300,1500", "--no-tags", "--jobs", "1", temp / "roll"};
+    std::vector<std::string> whole = cut;
+    whole.insert(whole.end(), {"--out", temp / "whole"});
+    ASSERT_EQ(RunTrimProgram(whole).Status, 0);
+
+    std::vector<std::string> resumable = cut;
+    resumable.insert(resumable.end(),
+                     {"--out", temp / "out", "--skip-existing", "--report", temp / "out/report.jsonl"});
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(temp.Path() / "out");
+        fs::create_directories(temp.Path() / "out");
+        const pid_t pid = StartTrimProgram(resumable);
+        // Stopped while the second file is being cut.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(temp.Path() / "out/a.tif") && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ::kill(pid, signal);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (signal == SIGTERM)
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+        else
+            EXPECT_TRUE(WIFSIGNALED(status));
+
+        std::map<std::string, fs::file_time_type> before;
+        for (const std::string& name : SortedNames(temp / "out")) {
+            if (name == "report.jsonl")
+                continue;
+            EXPECT_EQ(ReadFileBytes(temp / ("out/" + name)), ReadFileBytes(temp / ("whole/" + name))) << name;
+            before[name] = fs::last_write_time(temp / ("out/" + name));
+        }
+        EXPECT_TRUE(before.count("a.tif"));
+        EXPECT_LT(before.size(), names.size());
+
+        const TProgramRun rest = RunTrimProgram(resumable);
+        EXPECT_EQ(rest.Status, 0) << rest.Err;
+        EXPECT_EQ(rest.OutLines().size(), names.size() - before.size());
+        std::vector<std::string> expectedNames = names;
+        expectedNames.push_back("report.jsonl");
+        EXPECT_EQ(SortedNames(temp / "out"), expectedNames);
+        for (const std::string& name : names)
+            EXPECT_EQ(ReadFileBytes(temp / ("out/" + name)), ReadFileBytes(temp / ("whole/" + name))) << name;
+        for (const auto& [name, written] : before)
+            EXPECT_EQ(fs::last_write_time(temp / ("out/" + name)), written) << name;
+        // Across both runs no source is written twice; the first run's files
+        // show up again only as skipped. (A file done in the moment of the
+        // signal may be on disk without its line: then it is only skipped.)
+        std::map<std::string, int> writtenTimes;
+        for (const TJsonValue& line : ReportLines(temp / "out/report.jsonl"))
+            writtenTimes[line["path"].String] += line["status"].String == "written" ? 1 : 0;
+        EXPECT_EQ(writtenTimes.size(), names.size());
+        for (const auto& [path, times] : writtenTimes)
+            EXPECT_LE(times, 1) << path;
+        EXPECT_EQ(writtenTimes[temp / "roll/d.tif"], 1);
     }
 }
 
