@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test; then the
 # formatting check (.clang-format), the program on a real X server, the Debian
-# package and its checks; then the whole suite again under ASan + UBSan, the
+# package and its checks; vellora-trim under GNU parallel and in a
+# single-node Slurm; then the whole suite again under ASan + UBSan, the
 # threaded code's tests under TSan, and each fuzz target for a bounded time on
 # a freshly generated seed corpus.
 # Any failure, sanitizer report or fuzz finding stops the script non-zero.
@@ -34,6 +35,10 @@ desktop-file-validate "$packages"/root/usr/share/applications/*.desktop
 appstreamcli validate --no-net --explain "$packages"/root/usr/share/metainfo/*.xml
 "$root/scripts/trim-smoke-test.sh" "$packages/root/usr/bin/vellora-trim"
 rm -rf "$packages"
+
+stage "vellora-trim under GNU parallel and in a single-node Slurm, a job killed and resumed"
+timeout -k 60 180 "$root/scripts/parallel-test.sh" "$root/build/ui/vellora-trim"
+timeout -k 60 300 "$root/scripts/cluster-test.sh" "$root/build/ui/vellora-trim"
 
 # The same options as the test presets, also for the test discovery that
 # runs the instrumented test programs during the build.
