@@ -20,6 +20,9 @@ struct TFilmFrameSearch {
     TFilmFrameFinder Finder;  // null: FindFilmFramesOrDecline
 };
 
+// The user's frame turned as the window turns it for an image of this size.
+TPoint FrameForImage(TPoint frameSize, std::int32_t width, std::int32_t height);
+
 // The frame size is turned to the image's orientation first, as the window
 // turns the frame itself when it shows the image.
 TFilmFrames SearchFilmFrames(const TFilmFrameSearch& search, std::span<const std::uint16_t> samples, std::int32_t width,

@@ -22,6 +22,3 @@ TFoundFrames FindFrames(std::span<const std::uint16_t> samples, std::int32_t wid
 using TFramesFinder =
     std::function<TFoundFrames(std::span<const std::uint16_t> samples, std::int32_t width, std::int32_t height,
                                std::int32_t samplesPerPixel, std::uint16_t photometric, TPoint frameSize)>;
-
-// The frame turned as the window turns it for an image of this size.
-TPoint FrameForImage(TPoint frameSize, std::int32_t width, std::int32_t height);

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "FrameOrientation.h"
+#include "FilmFrameSearch.h"
 #include "OutOfMemoryText.h"
 #include "PluralForm.h"
 
@@ -78,9 +78,7 @@ void TSaveAllRun::ScanOpened(TOverview& overview, std::int32_t width, std::int32
 {
     if (FStage != TStage::Opening)
         return;
-    TPoint frame = FScanFrame;
-    if (FrameNeedsTurning(width, height, frame.X, frame.Y))
-        std::swap(frame.X, frame.Y);
+    const TPoint frame = FrameForImage(FScanFrame, width, height);
     if (turned) {
         TOverview one;
         one.SetBatch({overview.Scan(FScan).File});

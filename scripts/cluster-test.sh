@@ -120,33 +120,15 @@ daemons+=("$!")
 node_idle() { [ "$(sinfo -h -n vellora -o %T 2>/dev/null)" = idle ]; }
 wait_until 60 node_idle || fail "the Slurm node did not come up"
 
-# A 16-bit grey scan of random rows, uncompressed in one strip; its Deflate
-# copy is the source, for Deflate is written back and costs time, not disk, so
-# that a task lasts long enough to be cancelled part way.
-le16() { printf '%b' "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
-le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
-entry() { le16 "$1"; le16 "$2"; le32 1; if [ "$2" -eq 3 ]; then le16 "$3"; le16 0; else le32 "$3"; fi; }
-write_scan() {
-  local width=$2 height=$3
-  {
-    printf 'II*\0'; le32 8; le16 9
-    entry 256 4 "$width"; entry 257 4 "$height"; entry 258 3 16; entry 259 3 1; entry 262 3 1
-    entry 273 4 122; entry 277 3 1; entry 278 4 "$height"; entry 279 4 $((width * height * 2)); le32 0
-    head -c $((width * height * 2)) /dev/urandom
-  } >"$1"
-}
+. "$root/scripts/resume-test-roll.sh"
+# The source is a Deflate copy, for Deflate is written back and costs time,
+# not disk, so that a task lasts long enough to be cancelled part way.
 
 write_scan "$work/plain.tif" 3000 2000
 tiffcp -c zip "$work/plain.tif" "$work/scan.tif"
 rect=16,8,2900,1900
 "$program" --rect "$rect" --out "$work/reference" "$work/scan.tif" >/dev/null
-sources=()
-for i in $(seq -w 1 32); do
-  name="frame-$i.tif"; [ "$i" = 07 ] && name="roll 12 frame-$i.tif"
-  # Links: the sources are only read, and the folder stays small.
-  ln "$work/scan.tif" "$work/scans/$name"
-  sources+=("$work/scans/$name")
-done
+make_roll "$work/scan.tif" "$work/scans" 32
 printf '%s\n' "${sources[@]}" >"$work/list"
 per_task=$((${#sources[@]} / 4))
 
@@ -179,8 +161,7 @@ for task in 1 2 3 4; do
 done
 done2=$(lines "$work/reports/report-2.jsonl")
 [ "$done2" -lt "$per_task" ] || fail "task 2 finished before it was cancelled"
-listing() { find "$work/out" -mindepth 1 -printf '%f %i %T@\n' | sort; }
-first_outputs=$(listing)
+first_outputs=$(listing "$work/out")
 echo "first pass: task 2 cancelled after $done2 of $per_task sources," \
   "$((${#sources[@]} - $(grep -c . <<<"$first_outputs" || true))) outputs left"
 
@@ -190,15 +171,7 @@ wait_until 120 job_gone "$again" || fail "task 2 submitted again did not end"
 [ "$(state "${again}_2")" = COMPLETED ] || fail "task 2 submitted again ended $(state "${again}_2")"
 echo "array job and task 2 again: $((SECONDS - started)) s"
 
-expected=$(for s in "${sources[@]}"; do basename "$s"; done | sort)
-found=$(find "$work/out" -mindepth 1 -printf '%f\n' | sort)
-[ "$found" = "$expected" ] || fail "the outputs are not one per source (a temporary left?): $found"
-for s in "${sources[@]}"; do
-  out="$work/out/$(basename "$s")"
-  tiffcmp "$work/reference/scan.tif" "$out" >/dev/null 2>&1 || fail "$out differs from the reference crop"
-done
-rewritten=$(comm -23 <(printf '%s\n' "$first_outputs" | grep .) <(listing))
-[ -z "$rewritten" ] || fail "task 2 submitted again wrote again: $rewritten"
+check_outputs "$work/out" "$work/reference/scan.tif" "$first_outputs"
 
 reports=$(cat "$work"/reports/report-*.jsonl)
 if grep -v '^{"path":".*}$' <<<"$reports" | grep -q .; then fail "torn report lines: $reports"; fi

@@ -43,31 +43,11 @@ fail() { echo "parallel test: $*" >&2; exit 1; }
 # Keeps parallel's own files out of the user's home.
 export PARALLEL_HOME="$work/parallel-home"
 
-# A 16-bit grey scan of random rows, uncompressed in one strip, large enough
-# that a crop lasts long enough to be killed while it runs.
-le16() { printf '%b' "$(printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)))"; }
-le32() { le16 $(($1 & 65535)); le16 $(($1 >> 16 & 65535)); }
-entry() { le16 "$1"; le16 "$2"; le32 1; if [ "$2" -eq 3 ]; then le16 "$3"; le16 0; else le32 "$3"; fi; }
-write_scan() {
-  local width=$2 height=$3
-  {
-    printf 'II*\0'; le32 8; le16 9
-    entry 256 4 "$width"; entry 257 4 "$height"; entry 258 3 16; entry 259 3 1; entry 262 3 1
-    entry 273 4 122; entry 277 3 1; entry 278 4 "$height"; entry 279 4 $((width * height * 2)); le32 0
-    head -c $((width * height * 2)) /dev/urandom
-  } >"$1"
-}
+. "$root/scripts/resume-test-roll.sh"
 
 mkdir -p "$work/scans" "$work/out" "$work/reference"
 write_scan "$work/scan.tif" 3000 2000
-sources=()
-for i in $(seq -w 1 16); do
-  # One name with spaces: parallel must hand it over as one argument.
-  name="frame-$i.tif"; [ "$i" = 07 ] && name="roll 12 frame-$i.tif"
-  # Links: the sources are only read, and the folder stays small.
-  ln "$work/scan.tif" "$work/scans/$name"
-  sources+=("$work/scans/$name")
-done
+make_roll "$work/scan.tif" "$work/scans" 16
 rect=16,8,2900,1900
 "$program" --rect "$rect" --out "$work/reference" "$work/scan.tif" >/dev/null
 report="$work/report.jsonl"
@@ -97,8 +77,7 @@ status=0; wait "$run" || status=$?
 run=""
 [ -n "$killed" ] || fail "the first run ended before a job could be killed"
 [ "$status" -ne 0 ] || fail "parallel did not notice the killed job"
-listing() { find "$work/out" -mindepth 1 -printf '%f %i %T@\n' | sort; }
-first_outputs=$(listing)
+first_outputs=$(listing "$work/out")
 left=$((${#sources[@]} - $(grep -c . <<<"$first_outputs" || true)))
 [ "$left" -gt 0 ] || fail "the first run wrote every output despite the kill"
 first_lines=$(grep -c '^' "$report" || true)
@@ -108,16 +87,7 @@ echo "first run: job $killed killed, $left of ${#sources[@]} outputs left"
 timeout -k 5 60 "${trim[@]}" >/dev/null 2>"$work/second.err" ||
   fail "the second run failed: $(cat "$work/second.err")"
 
-expected=$(for s in "${sources[@]}"; do basename "$s"; done | sort)
-found=$(find "$work/out" -mindepth 1 -printf '%f\n' | sort)
-[ "$found" = "$expected" ] || fail "the outputs are not one per source (a temporary left?): $found"
-for s in "${sources[@]}"; do
-  out="$work/out/$(basename "$s")"
-  tiffcmp "$work/reference/scan.tif" "$out" >/dev/null 2>&1 || fail "$out differs from the reference crop"
-done
-# The same file, inode and time for every output of the first run.
-rewritten=$(comm -23 <(printf '%s\n' "$first_outputs" | grep .) <(listing))
-[ -z "$rewritten" ] || fail "the second run wrote again: $rewritten"
+check_outputs "$work/out" "$work/reference/scan.tif" "$first_outputs"
 
 # The report: whole lines only, and one per source from the second run,
 # "skipped" for what the first run left and "written" for the rest.

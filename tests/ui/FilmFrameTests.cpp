@@ -56,12 +56,7 @@ private:
 
 TFilmFrames Found(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, double tilt = 0)
 {
-    TFilmFrame found;
-    found.Found = true;
-    found.Left = left;
-    found.Top = top;
-    found.Width = width;
-    found.Height = height;
+    TFilmFrame found = FoundFrame(left, top, width, height);
     found.TiltDegrees = tilt;
     return {{found}};
 }
