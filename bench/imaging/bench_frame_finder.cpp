@@ -48,6 +48,7 @@ struct TOutcome {
     double CentreError = 0, EdgeError = 0;  // percent of the image width
     TFrameDecline Reason = TFrameDecline::None;
     std::string Boxes;  // found and true, for a verbose run
+    std::uint32_t Seed = 0;
 };
 
 struct TTally {
@@ -164,6 +165,10 @@ void PrintGoals(std::uint32_t firstSeed, const char* what, const std::vector<TOu
         what, firstSeed >= kHeldOutSeeds ? "held-out" : "tuning", firstSeed, share(found, framed), framed,
         share(declined, frameless), frameless, share(gross, found), gross, share(inside, framed),
         Percentile(centre, 0.95), share(edgeOff, found), edgeOff);
+    // Each of them, as the real scans' wrong frames are listed.
+    for (const TOutcome& o : items)
+        if (o.HasFrame && o.Found && o.EdgeError > 1)
+            std::printf("  wrong (seed %u): %s (edge off %.1f%%)\n", o.Seed, o.Boxes.c_str(), o.EdgeError);
 }
 
 void PrintTable(const char* title, const std::map<std::string, std::vector<TOutcome>>& groups)
@@ -191,6 +196,7 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
                 const TFilmScan scan = GenerateFilmScan(recipes[std::size_t(i)]);
                 std::mt19937 rng(seed * 7 + 3);
                 outcomes[std::size_t(i)] = Evaluate(scan, rng);
+                outcomes[std::size_t(i)].Seed = seed;
             }
         });
     for (auto& w : workers)
