@@ -1,6 +1,6 @@
 #include "JobStarters.h"
 
-#include "ReadAhead.h"
+#include "PlatformProcess.h"
 
 void StartLoadJob(std::shared_ptr<TUiHandOver> ui, std::string fileName,
                   std::shared_ptr<const TPublishedAdjustments> adjustments, TFilmFrameSearch search,
@@ -56,7 +56,7 @@ void StartOverviewJob(std::shared_ptr<TUiHandOver> ui, std::string fileName, std
         [fileName = std::move(fileName), readAheadFile = std::move(readAheadFile), search = std::move(search),
          scanCount] {
             // The thread is this job's alone and ends with it.
-            LowerThisThreadsPriority();
+            platform::LowerThisThreadsPriority();
             return ReadScanForOverview(fileName, search, scanCount, readAheadFile);
         },
         std::move(onRead), std::move(onFailed));

@@ -1,53 +1,34 @@
 #include "ReadAhead.h"
 
 #include <atomic>
-#include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
+#include <cstdint>
 #include <thread>
-#include <unistd.h>
+
+#include "PlatformFiles.h"
+#include "PlatformProcess.h"
 
 namespace {
 
 std::atomic<bool> ReadingAhead{false};
 
-// The kernel's io-priority interface has no wrapper in the C library.
-constexpr int kIoprioWhoProcess = 1;
-constexpr int kIoprioClassIdle = 3;
-constexpr int kIoprioClassShift = 13;
-
-constexpr off_t kPiece = 128 * 1024;
+constexpr std::uint64_t kPiece = 128 * 1024;
 
 }  // namespace
 
-// Every step may fail (a container may forbid it); the thread then just runs
-// at the normal priority of a background thread.
-void LowerThisThreadsPriority() noexcept
-{
-    const pid_t thread = pid_t(::syscall(SYS_gettid));
-    sched_param idle{};
-    ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
-    ::setpriority(PRIO_PROCESS, id_t(thread), 19);
-    ::syscall(SYS_ioprio_set, kIoprioWhoProcess, thread, kIoprioClassIdle << kIoprioClassShift);
-}
-
 void ReadAheadFile(const std::string& fileName) noexcept
 {
-    const int file = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file < 0)
+    platform::TFileHandle file = platform::kNoFile;
+    if (platform::OpenForReading(fileName, file) != 0)
         return;
-    struct stat status {};
-    if (::fstat(file, &status) == 0) {
+    platform::TFileInfo info;
+    if (platform::InfoOf(file, info) == 0) {
         // One request reads no more than the device's read-ahead window (often
         // 128 KiB), whatever length it names, so the file is asked for piece by
         // piece; each call queues its reads and returns.
-        for (off_t offset = 0; offset < status.st_size; offset += kPiece)
-            ::posix_fadvise(file, offset, kPiece, POSIX_FADV_WILLNEED);
+        for (std::uint64_t offset = 0; offset < info.Size; offset += kPiece)
+            platform::AdviseWillNeed(file, offset, kPiece);
     }
-    ::close(file);
+    platform::Close(file);
 }
 
 void ReadAheadInBackground(std::string fileName) noexcept
@@ -56,7 +37,7 @@ void ReadAheadInBackground(std::string fileName) noexcept
         return;
     try {
         std::thread([fileName = std::move(fileName)] {
-            LowerThisThreadsPriority();
+            platform::LowerThisThreadsPriority();
             ReadAheadFile(fileName);
             ReadingAhead = false;
         }).detach();

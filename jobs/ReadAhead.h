@@ -13,7 +13,3 @@ void ReadAheadFile(const std::string& fileName) noexcept;
 // frees itself. While one runs, a further request is dropped: the user has
 // moved on, and the next shown scan asks again.
 void ReadAheadInBackground(std::string fileName) noexcept;
-
-// Gives the calling thread the lowest processor and disk priority, for good:
-// for threads that exist only for background reading.
-void LowerThisThreadsPriority() noexcept;

@@ -7,6 +7,7 @@
 // Every call that can fail returns 0 or an errno value (ENOENT, EACCES,
 // ENOSPC, EEXIST, EXDEV, ...). The Win32 side translates its errors into
 // them, so one table of messages serves both systems. Paths are UTF-8.
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -59,6 +60,15 @@ int PathInfoNoFollow(const std::string& path, TFileInfo& info);
 bool PathExists(const std::string& path);
 // The file a symbolic link leads to; the path itself when it is no link.
 std::string ResolveLink(const std::string& path);
+// Which file a path leads to, links followed: two paths give the same
+// identity exactly when they name one file (st_dev and st_ino; the volume's
+// serial number and the file index).
+struct TFileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t Index = 0;
+    friend auto operator<=>(const TFileIdentity&, const TFileIdentity&) = default;
+};
+int IdentityOf(const std::string& path, TFileIdentity& identity);
 // Whether this process may create files in `folder`.
 bool FolderIsWritable(const std::string& folder);
 

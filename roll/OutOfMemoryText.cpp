@@ -1,24 +1,12 @@
 #include "OutOfMemoryText.h"
 
-#include <sys/utsname.h>
-
-#include <cstring>
-
-namespace {
-bool SystemIs64Bit()
-{
-    utsname name{};
-    if (::uname(&name) != 0)
-        return false;
-    return std::strstr(name.machine, "64") != nullptr;
-}
-}  // namespace
+#include "PlatformProcess.h"
 
 EAddressSpace CurrentAddressSpace()
 {
     if constexpr (sizeof(void*) >= 8)
         return EAddressSpace::Process64;
-    return SystemIs64Bit() ? EAddressSpace::Process32OnSystem64 : EAddressSpace::Process32OnSystem32;
+    return platform::SystemIs64Bit() ? EAddressSpace::Process32OnSystem64 : EAddressSpace::Process32OnSystem32;
 }
 
 std::string OutOfMemoryText(EAddressSpace addressSpace)

@@ -1,37 +1,39 @@
 #include "OutputPath.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "CropTIFFUnit.h"
+#include "PlatformFiles.h"
+#include "PlatformPaths.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+// Windows separates names with '/' and with its own '\'; elsewhere a '\' is
+// part of a name.
+constexpr std::string_view kSeparators = fs::path::preferred_separator == '/' ? "/" : "/\\";
+
 class TReadOnlyFile {
 public:
-    explicit TReadOnlyFile(const std::string& path) : FDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    explicit TReadOnlyFile(const std::string& path)
     {
-        if (FDescriptor < 0)
-            throw std::system_error(errno, std::generic_category(), path);
+        if (const int error = platform::OpenForReading(path, FFile); error != 0)
+            throw std::system_error(error, std::generic_category(), path);
     }
-    ~TReadOnlyFile() { ::close(FDescriptor); }
+    ~TReadOnlyFile() { platform::Close(FFile); }
     TReadOnlyFile(const TReadOnlyFile&) = delete;
     TReadOnlyFile& operator=(const TReadOnlyFile&) = delete;
-    int Descriptor() const { return FDescriptor; }
+    platform::TFileHandle Handle() const { return FFile; }
 
 private:
-    int FDescriptor;
+    platform::TFileHandle FFile = platform::kNoFile;
 };
 
 fs::path ResolvedFolder(const std::string& folder)
 {
-    const fs::path path = folder.empty() ? fs::path(".") : fs::path(folder);
+    const fs::path path = folder.empty() ? fs::path(".") : platform::PathFromUtf8(folder);
     std::error_code error;
     fs::path resolved = fs::weakly_canonical(path, error);
     if (error)
@@ -47,15 +49,12 @@ bool IsBigEndianFile(const std::string& path)
     unsigned char mark[2] = {0, 0};
     std::size_t got = 0;
     while (got < sizeof(mark)) {
-        const ssize_t n = ::read(file.Descriptor(), mark + got, sizeof(mark) - got);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::system_error(errno, std::generic_category(), path);
-        }
-        if (n == 0)
+        std::size_t done = 0;
+        if (const int error = platform::Read(file.Handle(), mark + got, sizeof(mark) - got, done); error != 0)
+            throw std::system_error(error, std::generic_category(), path);
+        if (done == 0)
             break;
-        got += std::size_t(n);
+        got += done;
     }
     if (got < sizeof(mark))
         throw ETIFFError("Файл слишком мал");
@@ -64,20 +63,20 @@ bool IsBigEndianFile(const std::string& path)
 
 void CheckSourceStillThere(const std::string& path)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        throw std::system_error(errno, std::generic_category(), path);
+    platform::TFileInfo info;
+    if (const int error = platform::PathInfo(path, info); error != 0)
+        throw std::system_error(error, std::generic_category(), path);
 }
 
 std::string FolderOf(const std::string& path)
 {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = path.find_last_of(kSeparators);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string WithTrailingSeparator(const std::string& folder)
 {
-    if (folder.empty() || folder.back() == '/')
+    if (folder.empty() || kSeparators.find(folder.back()) != std::string_view::npos)
         return folder;
     return folder + '/';
 }
@@ -90,10 +89,10 @@ bool IsSameFolder(const std::string& first, const std::string& second)
 std::string OutputFilePath(const std::string& inputFile, const std::string& outputFolder, const std::string& prefix,
                            const std::string& postfix)
 {
-    const fs::path source(inputFile);
-    std::string name = source.filename().string();
+    const fs::path source = platform::PathFromUtf8(inputFile);
+    std::string name = platform::Utf8FromPath(source.filename());
     if (IsSameFolder(FolderOf(inputFile), outputFolder))
-        name = prefix + source.stem().string() + postfix + ".tif";
+        name = prefix + platform::Utf8FromPath(source.stem()) + postfix + ".tif";
     return WithTrailingSeparator(outputFolder) + name;
 }
 
@@ -106,7 +105,7 @@ std::string OutputFilePath(const std::string& inputFile, const std::string& outp
     const std::size_t width = std::to_string(frameCount).size();
     if (number.size() < width)
         number.insert(0, width - number.size(), '0');
-    const std::string stem = fs::path(inputFile).stem().string() + "-" + number;
+    const std::string stem = platform::Utf8FromPath(platform::PathFromUtf8(inputFile).stem()) + "-" + number;
     const bool intoSourceFolder = IsSameFolder(FolderOf(inputFile), outputFolder);
     const std::string name = intoSourceFolder ? prefix + stem + postfix + ".tif" : stem + ".tif";
     return WithTrailingSeparator(outputFolder) + name;

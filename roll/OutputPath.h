@@ -8,10 +8,11 @@ bool IsBigEndianFile(const std::string& path);
 // Throws the system's error when the source can no longer be seen; nothing of it is read.
 void CheckSourceStillThere(const std::string& path);
 
-// "/scans/a.tif" -> "/scans/"; a bare name has no folder: "".
+// "/scans/a.tif" -> "/scans/"; a bare name has no folder: "". On Windows a
+// '\' separates names too.
 std::string FolderOf(const std::string& path);
 
-// Adds "/" unless the text already ends with one; "" stays "".
+// Adds "/" unless the text already ends with a separator; "" stays "".
 std::string WithTrailingSeparator(const std::string& folder);
 
 // Compares two folders as the file system does: after resolving ".", "..",

@@ -6,6 +6,7 @@
 
 #include "FilmFrameSearch.h"
 #include "OutOfMemoryText.h"
+#include "PlatformPaths.h"
 #include "PluralForm.h"
 
 namespace {
@@ -15,7 +16,10 @@ std::string FailureText(const TJobFailure& failure)
     return failure.OutOfMemory ? OutOfMemoryText() : failure.Message;
 }
 
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileName(const std::string& path)
+{
+    return platform::Utf8FromPath(platform::PathFromUtf8(path).filename());
+}
 
 std::string Joined(const std::vector<std::string>& items, const std::string& separator)
 {

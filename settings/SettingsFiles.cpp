@@ -1,9 +1,5 @@
 #include "SettingsFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -11,46 +7,42 @@
 
 #include "FrameTemplates.h"
 #include "IniDocument.h"
+#include "PlatformFiles.h"
+#include "PlatformPaths.h"
+#include "PlatformProcess.h"
 
 namespace {
 
-bool WriteAll(int descriptor, std::string_view bytes)
+bool WriteAll(platform::TFileHandle file, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
+        std::size_t written = 0;
+        if (platform::Write(file, bytes.data(), bytes.size(), written) != 0 || written == 0)
             return false;
-        bytes.remove_prefix(std::size_t(written));
+        bytes.remove_prefix(written);
     }
     return true;
 }
 
-// A replaced file keeps its permissions; a new one gets the usual ones less the umask.
-bool KeepPermissions(int descriptor, const std::filesystem::path& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return true;
-    return ::fchmod(descriptor, info.st_mode & 07777) == 0;
-}
-
-// A fresh file beside the target; O_EXCL keeps it from ever being someone else's file.
-int CreateTemporaryBeside(const std::filesystem::path& path, std::string& temporary)
+// A fresh file beside the target; creating it only where nothing is keeps it
+// from ever being someone else's file.
+platform::TFileHandle CreateTemporaryBeside(const std::string& path, std::string& temporary)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
+        temporary = path + ".tmp" + std::to_string(platform::CurrentProcessId()) + "-" + std::to_string(attempt);
+        platform::TFileHandle file = platform::kNoFile;
+        const int error = platform::CreateNew(temporary, file);
+        if (error == 0)
+            return file;
+        if (error != EEXIST)
+            break;
     }
-    return -1;
+    return platform::kNoFile;
 }
 
 [[noreturn]] void FailWriting(const std::filesystem::path& path)
 {
-    throw std::runtime_error("Не удалось записать файл:\r\n" + path.string());
+    throw std::runtime_error("Не удалось записать файл:\r\n" + platform::Utf8FromPath(path));
 }
 
 }  // namespace
@@ -78,14 +70,19 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 
 void WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes)
 {
+    const std::string target = platform::Utf8FromPath(path);
     std::string temporary;
-    const int descriptor = CreateTemporaryBeside(path, temporary);
-    if (descriptor < 0)
+    const platform::TFileHandle file = CreateTemporaryBeside(target, temporary);
+    if (file == platform::kNoFile)
         FailWriting(path);
-    const bool written = WriteAll(descriptor, bytes) && KeepPermissions(descriptor, path) && ::fsync(descriptor) == 0;
-    const bool closed = ::close(descriptor) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    const bool written = WriteAll(file, bytes);
+    // A replaced file keeps its permissions; a new one gets the usual ones less the umask.
+    if (written)
+        platform::CopyPermissions(target, file);
+    const bool flushed = written && platform::Flush(file) == 0;
+    const bool closed = platform::Close(file) == 0;
+    if (!flushed || !closed || platform::ReplaceFile(temporary, target) != 0) {
+        platform::RemoveFile(temporary);
         FailWriting(path);
     }
 }
@@ -94,7 +91,7 @@ TSettings LoadSettingsFile(const std::filesystem::path& executableFolder, const 
 {
     const auto text = ReadWholeFile(SettingsFilePath(executableFolder));
     const TIniDocument ini = TIniDocument::Parse(text.value_or(std::string()));
-    std::string folder = executableFolder.string();
+    std::string folder = platform::Utf8FromPath(executableFolder);
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return ReadSettings(ini, documentsFolder, folder);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "OutputPath.h"
+#include "PlatformPaths.h"
 
 namespace fs = std::filesystem;
 
@@ -46,8 +47,8 @@ std::vector<TBatchEntry> FolderFiles(const std::string& folder, const TBatchRule
     const bool resultsGoHere = rules.OutputFolder.empty() || IsSameFolder(folder, rules.OutputFolder);
     std::vector<std::string> names;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-        const std::string name = entry.path().filename().string();
+    for (const fs::directory_entry& entry : fs::directory_iterator(platform::PathFromUtf8(folder), error)) {
+        const std::string name = platform::Utf8FromPath(entry.path().filename());
         std::error_code typeError;
         if (name.starts_with('.') || !HasTIFFExtension(name) || !entry.is_regular_file(typeError))
             continue;
@@ -106,7 +107,7 @@ std::vector<TBatchEntry> ExpandPaths(const std::vector<std::string>& paths, cons
     std::vector<TBatchEntry> entries;
     for (const std::string& path : paths) {
         std::error_code error;
-        const fs::file_status status = fs::status(path, error);
+        const fs::file_status status = fs::status(platform::PathFromUtf8(path), error);
         if (fs::is_directory(status)) {
             const std::vector<TBatchEntry> files = FolderFiles(path, rules);
             entries.insert(entries.end(), files.begin(), files.end());

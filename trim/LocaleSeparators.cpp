@@ -1,64 +1,12 @@
 #include "LocaleSeparators.h"
 
-#include <langinfo.h>
-#include <locale.h>
-
-#include <cctype>
-#include <string_view>
-
-namespace {
-
-// The conversions that stand for a whole time: expanded, so that their separator shows.
-std::string Expanded(char conversion)
-{
-    switch (conversion) {
-    case 'T':
-        return "%H:%M:%S";
-    case 'R':
-        return "%H:%M";
-    case 'r':
-        return "%I:%M:%S %p";
-    default:
-        return {};
-    }
-}
-
-}  // namespace
-
-std::string TimeSeparatorOf(const std::string& strftimeFormat)
-{
-    for (std::size_t i = 0; i < strftimeFormat.size(); ++i) {
-        const char c = strftimeFormat[i];
-        if (c == '%') {
-            // A modifier (E, O) and the conversion after it are one directive.
-            std::size_t end = i + 1;
-            while (end < strftimeFormat.size() && (strftimeFormat[end] == 'E' || strftimeFormat[end] == 'O'))
-                ++end;
-            if (end >= strftimeFormat.size())
-                return {};
-            if (const std::string whole = Expanded(strftimeFormat[end]); !whole.empty())
-                return TimeSeparatorOf(whole);
-            i = end;
-            continue;
-        }
-        if (!std::isalpha(static_cast<unsigned char>(c)) && !std::isspace(static_cast<unsigned char>(c)) && c != '\'')
-            return std::string(1, c);
-    }
-    return {};
-}
+#include "PlatformProcess.h"
 
 TRegionalSettings LocaleRegionalSettings()
 {
+    const platform::TLocaleSeparators separators = platform::LocaleSeparators();
     TRegionalSettings regional;
-    // The user's locale without touching the process's own, which stays "C"
-    // for the program's parsing and printing.
-    const locale_t user = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", locale_t(0));
-    if (user == locale_t(0))
-        return regional;
-    if (const std::string_view point = nl_langinfo_l(RADIXCHAR, user); !point.empty())
-        regional.DecimalSeparator = std::string(point);
-    if (const std::string separator = TimeSeparatorOf(nl_langinfo_l(T_FMT, user)); !separator.empty())
-        regional.TimeSeparator = separator;
-    freelocale(user);
+    regional.DecimalSeparator = separators.Decimal;
+    regional.TimeSeparator = separators.Time;
     return regional;
 }

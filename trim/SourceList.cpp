@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+
+#include "PlatformPaths.h"
 
 std::vector<std::string> SplitPathList(std::string_view text, bool nulSeparated)
 {
@@ -21,22 +24,45 @@ std::vector<std::string> SplitPathList(std::string_view text, bool nulSeparated)
     return paths;
 }
 
+namespace {
+
+// The errno of a failure, nothing when all is read.
+std::optional<int> ReadStandardInput(std::string& text)
+{
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        text.append(buffer, got);
+    return std::ferror(stdin) != 0 ? std::optional<int>(errno) : std::nullopt;
+}
+
+// A stream, not a platform handle: a list may come from a pipe
+// ("--files-from <(find ...)"), which is read as it fills.
+std::optional<int> ReadNamedFile(std::ifstream& in, std::string& text)
+{
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+        text.append(buffer, std::size_t(in.gcount()));
+    return in.bad() ? std::optional<int>(errno) : std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> ReadPathList(const std::string& file, bool nulSeparated, std::vector<std::string>& paths)
 {
-    const bool standardInput = file == "-";
-    std::FILE* in = standardInput ? stdin : std::fopen(file.c_str(), "rb");
-    if (!in)
-        return "список «" + file + "» не открывается: " + std::strerror(errno);
+    const auto problem = [&](const char* what, int error) {
+        return "список «" + platform::ShownPath(file) + "» " + what + ": " + std::strerror(error);
+    };
     std::string text;
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
-        text.append(buffer, got);
-    const bool failed = std::ferror(in) != 0;
-    const int error = errno;
-    if (!standardInput)
-        std::fclose(in);
-    if (failed)
-        return "список «" + file + "» не читается: " + std::strerror(error);
+    if (file == "-") {
+        if (const auto error = ReadStandardInput(text))
+            return problem("не читается", *error);
+    } else {
+        std::ifstream in(platform::PathFromUtf8(file), std::ios::binary);
+        if (!in)
+            return problem("не открывается", errno);
+        if (const auto error = ReadNamedFile(in, text))
+            return problem("не читается", *error);
+    }
     const std::vector<std::string> listed = SplitPathList(text, nulSeparated);
     paths.insert(paths.end(), listed.begin(), listed.end());
     return std::nullopt;

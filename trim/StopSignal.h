@@ -1,13 +1,10 @@
 #pragma once
-// SIGTERM taken on a thread of its own, where it may lock and clean up as
-// no signal handler may.
+// Stop requests (SIGTERM; the console's close) taken on a thread of their
+// own, where they may lock and clean up as no signal handler may.
+// platform::HoldStopRequests must come before any thread starts.
 #include <atomic>
 #include <functional>
 #include <thread>
-
-// Call before any thread starts: the threads inherit the blocked signal, so
-// only the watcher ever receives it.
-void BlockStopSignal();
 
 class TStopWatch {
 public:

@@ -1,14 +1,13 @@
 #include "Temporaries.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <ctime>
 #include <filesystem>
 #include <functional>
+
+#include "PlatformFiles.h"
+#include "PlatformPaths.h"
+#include "PlatformProcess.h"
 
 namespace {
 
@@ -17,19 +16,21 @@ bool AllOf(std::string_view text, const char* allowed)
     return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
 }
 
-void RemoveTemporaries(const std::string& folder, const std::function<bool(pid_t, const std::string&)>& remove)
+void RemoveTemporaries(const std::string& folder, const std::function<bool(std::int64_t, const std::string&)>& remove)
 {
+    const std::filesystem::path where = platform::PathFromUtf8(folder.empty() ? "." : folder);
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (const auto writer = TemporaryWriter(name); writer && remove(*writer, entry.path().string()))
-            ::unlink(entry.path().c_str());
+    for (const auto& entry : std::filesystem::directory_iterator(where, error)) {
+        const std::string name = platform::Utf8FromPath(entry.path().filename());
+        const std::string path = platform::Utf8FromPath(entry.path());
+        if (const auto writer = TemporaryWriter(name); writer && remove(*writer, path))
+            platform::RemoveFile(path);
     }
 }
 
 }  // namespace
 
-std::optional<pid_t> TemporaryWriter(const std::string& name)
+std::optional<std::int64_t> TemporaryWriter(const std::string& name)
 {
     constexpr std::string_view start = ".vellora-", end = ".tmp";
     if (!name.starts_with(start) || !name.ends_with(end))
@@ -44,25 +45,24 @@ std::optional<pid_t> TemporaryWriter(const std::string& name)
     if (!AllOf(pid, "0123456789") || !AllOf(count, "0123456789") || random.size() != 8 ||
         !AllOf(random, "0123456789abcdef"))
         return std::nullopt;
-    pid_t value = 0;
+    std::int64_t value = 0;
     const auto [at, failure] = std::from_chars(pid.data(), pid.data() + pid.size(), value);
-    return failure == std::errc() && value > 0 ? std::optional<pid_t>(value) : std::nullopt;
+    return failure == std::errc() && value > 0 ? std::optional<std::int64_t>(value) : std::nullopt;
 }
 
 void RemoveOwnTemporaries(const std::string& folder)
 {
-    const pid_t self = ::getpid();
-    RemoveTemporaries(folder, [self](pid_t writer, const std::string&) { return writer == self; });
+    const std::int64_t self = platform::CurrentProcessId();
+    RemoveTemporaries(folder, [self](std::int64_t writer, const std::string&) { return writer == self; });
 }
 
 void RemoveAbandonedTemporaries(const std::string& folder, std::chrono::seconds quiet)
 {
     const std::time_t now = std::time(nullptr);
-    RemoveTemporaries(folder, [&](pid_t writer, const std::string& path) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    RemoveTemporaries(folder, [&](std::int64_t writer, const std::string& path) {
+        platform::TFileInfo info;
+        if (platform::PathInfoNoFollow(path, info) != 0 || !info.IsRegular || info.IsLink)
             return false;
-        const bool gone = ::kill(writer, 0) != 0 && errno == ESRCH;
-        return gone && now - info.st_mtime >= quiet.count();
+        return platform::ProcessIsGone(writer) && now - info.ModifiedSeconds >= quiet.count();
     });
 }

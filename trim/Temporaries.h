@@ -4,12 +4,12 @@
 // (codec/AtomicFile.cpp). Unnamed ones vanish with their process; named ones
 // outlive a killed process and are cleared here.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 
 // The writer's process id when `name` is such a temporary.
-std::optional<pid_t> TemporaryWriter(const std::string& name);
+std::optional<std::int64_t> TemporaryWriter(const std::string& name);
 
 // This process's temporaries in `folder` ("" is the current folder).
 void RemoveOwnTemporaries(const std::string& folder);

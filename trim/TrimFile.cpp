@@ -1,7 +1,5 @@
 #include "TrimFile.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <utility>
 
@@ -9,6 +7,8 @@
 #include "FilmFrameSearch.h"
 #include "FilmFrames.h"
 #include "JobFailure.h"
+#include "PlatformFiles.h"
+#include "PlatformPaths.h"
 #include "ScanSource.h"
 
 namespace {
@@ -37,10 +37,15 @@ std::vector<TSaveAllCut> FrameCuts(const TScanSource& image, const TTrimJob& job
 
 std::optional<std::uint64_t> RegularFileSize(const std::string& path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    platform::TFileInfo info;
+    if (platform::PathInfo(path, info) != 0 || !info.IsRegular)
         return std::nullopt;
-    return std::uint64_t(info.st_size);
+    return info.Size;
+}
+
+std::string NotWritten(const std::string& output, const std::string& reason)
+{
+    return "не записан " + platform::ShownPath(output) + ": " + reason;
 }
 
 TSaveAllCut RectCut(const TCropRect& rect) { return {1, 1, {rect.X, rect.Y}, {rect.Width, rect.Height}}; }
@@ -78,7 +83,7 @@ std::optional<TFileOutcome> SkipUndecoded(const std::string& source, const TTrim
     TFileOutcome outcome;
     if (const std::string refusal = claim(plan.CroppedFile); !refusal.empty()) {
         outcome.Status = TTrimStatus::Failed;
-        outcome.Problems.push_back("не записан " + plan.CroppedFile + ": " + refusal);
+        outcome.Problems.push_back(NotWritten(plan.CroppedFile, refusal));
     } else {
         outcome.Status = TTrimStatus::Skipped;
         outcome.Written.push_back({plan.CroppedFile, plan.Rect, *bytes, true});
@@ -117,7 +122,7 @@ TFileOutcome Trim(const std::string& source, const TTrimJob& job, const TOutputC
     for (const TCropPlan& plan : plans) {
         if (const std::string refusal = claim(plan.CroppedFile); !refusal.empty()) {
             failed = true;
-            outcome.Problems.push_back("не записан " + plan.CroppedFile + ": " + refusal);
+            outcome.Problems.push_back(NotWritten(plan.CroppedFile, refusal));
             continue;
         }
         // Outputs appear whole or not at all, so one that is there is done.
@@ -133,7 +138,7 @@ TFileOutcome Trim(const std::string& source, const TTrimJob& job, const TOutputC
             outcome.Written.push_back({plan.CroppedFile, plan.Rect, bytes, false});
         } catch (...) {
             failed = true;
-            outcome.Problems.push_back("не записан " + plan.CroppedFile + ": " + FailureText(std::current_exception()));
+            outcome.Problems.push_back(NotWritten(plan.CroppedFile, FailureText(std::current_exception())));
         }
     }
     if (failed)

@@ -1,11 +1,10 @@
 #include "TrimReport.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+
+#include "PlatformPaths.h"
 
 std::string JsonString(std::string_view text)
 {
@@ -89,30 +88,31 @@ std::string ReportLine(const std::string& source, const TFileOutcome& outcome)
 
 TReportFile::~TReportFile()
 {
-    if (FDescriptor >= 0)
-        ::close(FDescriptor);
+    if (FFile != platform::kNoFile)
+        platform::Close(FFile);
 }
 
 std::string TReportFile::Open(const std::string& path)
 {
     FPath = path;
-    FDescriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    return FDescriptor >= 0 ? std::string() : "отчёт «" + path + "» не открывается: " + std::strerror(errno);
+    const int error = platform::OpenForAppending(path, FFile);
+    if (error == 0)
+        return {};
+    FFile = platform::kNoFile;
+    return "отчёт «" + platform::ShownPath(path) + "» не открывается: " + std::strerror(error);
 }
 
 std::string TReportFile::Append(const std::string& line)
 {
-    if (FDescriptor < 0)
+    if (FFile == platform::kNoFile)
         return {};
-    for (;;) {
-        const ssize_t written = ::write(FDescriptor, line.data(), line.size());
-        if (written == static_cast<ssize_t>(line.size()))
-            return {};
-        if (written < 0 && errno == EINTR)
-            continue;
-        // A short write to a local file means the disk is full: the rest
-        // would land after another writer's line, so it is not tried.
-        const int error = written < 0 ? errno : ENOSPC;
-        return "строка не дописана в отчёт «" + FPath + "»: " + std::strerror(error);
-    }
+    std::size_t written = 0;
+    int error = platform::Write(FFile, line.data(), line.size(), written);
+    if (error == 0 && written == line.size())
+        return {};
+    // A short write to a local file means the disk is full: the rest would
+    // land after another writer's line, so it is not tried.
+    if (error == 0)
+        error = ENOSPC;
+    return "строка не дописана в отчёт «" + platform::ShownPath(FPath) + "»: " + std::strerror(error);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "PlatformFiles.h"
 #include "TrimFile.h"
 
 // A JSON string with its quotes: UTF-8 passes through, the quote, the
@@ -16,10 +17,10 @@ const char* StatusName(TTrimStatus status);
 std::string ReportLine(const std::string& source, const TFileOutcome& outcome);
 
 // A report several processes append to at once. Each line goes out in one
-// write() on an O_APPEND descriptor: the kernel moves to the end and copies
-// the bytes as one step under the file's lock, so lines of different writers
-// never mix on a local file system. (NFS clients find the end on their own:
-// there give each task its own report.)
+// platform::Write on a file opened for appending: the system moves to the
+// end and copies the bytes as one step, so lines of different writers never
+// mix on a local file system. (NFS clients find the end on their own: there
+// give each task its own report.)
 class TReportFile {
 public:
     TReportFile() = default;
@@ -33,6 +34,6 @@ public:
     std::string Append(const std::string& line);
 
 private:
-    int FDescriptor = -1;
+    platform::TFileHandle FFile = platform::kNoFile;
     std::string FPath;
 };

@@ -1,18 +1,18 @@
 #include "TrimRun.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include "FolderBatch.h"
+#include "PlatformFiles.h"
+#include "PlatformPaths.h"
 #include "ProgressLine.h"
 #include "SourceList.h"
 #include "StopSignal.h"
@@ -22,20 +22,23 @@
 
 namespace {
 
-using TFileId = std::pair<dev_t, ino_t>;
-
-std::optional<TFileId> IdOf(const std::string& path)
+std::optional<platform::TFileIdentity> IdOf(const std::string& path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    platform::TFileIdentity identity;
+    if (platform::IdentityOf(path, identity) != 0)
         return std::nullopt;
-    return TFileId{info.st_dev, info.st_ino};
+    return identity;
 }
 
 std::uint64_t SizeOf(const std::string& path)
 {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? std::uint64_t(info.st_size) : 0;
+    platform::TFileInfo info;
+    return platform::PathInfo(path, info) == 0 ? info.Size : 0;
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    return platform::Utf8FromPath(platform::PathFromUtf8(path).parent_path());
 }
 
 TTrimJob JobOf(const TTrimOptions& options, const TTrimDefaults& defaults)
@@ -74,7 +77,8 @@ public:
     std::string Claim(const std::string& path)
     {
         std::error_code error;
-        std::string key = std::filesystem::weakly_canonical(path, error).string();
+        std::string key =
+            platform::Utf8FromPath(std::filesystem::weakly_canonical(platform::PathFromUtf8(path), error));
         if (error)
             key = path;
         const std::lock_guard lock(FMutex);
@@ -87,7 +91,7 @@ public:
 
 private:
     std::mutex FMutex;
-    std::set<TFileId> FSources;
+    std::set<platform::TFileIdentity> FSources;
     std::set<std::string> FClaimed;
 };
 
@@ -128,7 +132,7 @@ public:
         DrawBar();
     }
 
-    // On SIGTERM: holds the lock for good, so no line is told half and no
+    // On a stop request: holds the lock for good, so no line is told half and no
     // file finished after this counts; then the files in hand lose their
     // temporaries and the process ends.
     [[noreturn]] void Stop()
@@ -139,10 +143,8 @@ public:
         std::fputs("vellora-trim: остановлен сигналом SIGTERM\n", FOutput.Err);
         std::fflush(FOutput.Err);
         for (const std::size_t index : FInHand)
-            RemoveOwnTemporaries(FOutputFolder.empty()
-                                     ? std::filesystem::path(FEntries[index].Path).parent_path().string()
-                                     : FOutputFolder);
-        ::_exit(kTrimStoppedStatus);
+            RemoveOwnTemporaries(FOutputFolder.empty() ? ParentFolder(FEntries[index].Path) : FOutputFolder);
+        std::_Exit(kTrimStoppedStatus);
     }
 
     void Redraw()
@@ -166,10 +168,12 @@ private:
             if (written.Existed)
                 continue;
             const TCropRect& r = written.Rect;
-            std::fprintf(FOutput.Out, "%s\t%d,%d,%d,%d\n", written.Path.c_str(), r.X, r.Y, r.Width, r.Height);
+            std::fprintf(FOutput.Out, "%s\t%d,%d,%d,%d\n", platform::ShownPath(written.Path).c_str(), r.X, r.Y, r.Width,
+                         r.Height);
         }
         for (const std::string& problem : outcome.Problems)
-            std::fprintf(FOutput.Err, "vellora-trim: %s: %s\n", entry.Path.c_str(), problem.c_str());
+            std::fprintf(FOutput.Err, "vellora-trim: %s: %s\n", platform::ShownPath(entry.Path).c_str(),
+                         problem.c_str());
         FAnyProblem = FAnyProblem || !outcome.Problems.empty();
     }
 
@@ -254,7 +258,7 @@ std::set<std::string> OutputFolders(const std::vector<TBatchEntry>& entries, con
     std::set<std::string> folders;
     for (const TBatchEntry& entry : entries)
         if (entry.Problem.empty())
-            folders.insert(std::filesystem::path(entry.Path).parent_path().string());
+            folders.insert(ParentFolder(entry.Path));
     return folders;
 }
 
@@ -278,8 +282,9 @@ int RunTrim(const TTrimOptions& options, const TTrimDefaults& defaults, const TR
         return 2;
     };
     std::error_code folderError;
-    if (!job.OutputFolder.empty() && !std::filesystem::is_directory(job.OutputFolder, folderError))
-        return refuse("папки «" + job.OutputFolder + "» нет");
+    if (!job.OutputFolder.empty() &&
+        !std::filesystem::is_directory(platform::PathFromUtf8(job.OutputFolder), folderError))
+        return refuse("папки «" + platform::ShownPath(job.OutputFolder) + "» нет");
     std::string listError;
     const std::vector<TBatchEntry> entries = SourcesOf(options, job, listError);
     if (!listError.empty())

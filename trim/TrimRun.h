@@ -10,7 +10,7 @@ struct TRunOutput {
     std::FILE* Out = stdout;    // one line per file written
     std::FILE* Err = stderr;    // one line per problem
     bool Progress = false;      // draw the progress bar on Err
-    bool StopOnSignal = false;  // SIGTERM ends the run; BlockStopSignal() was called before any thread
+    bool StopOnSignal = false;  // a stop request ends the run; platform::HoldStopRequests() came before any thread
 };
 
 // The exit status: 0 all written, 1 some file refused, declined or failed,

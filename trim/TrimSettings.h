@@ -12,10 +12,6 @@ struct TTrimDefaults {
     bool Uncompressed = false;  // "Сохранять без сжатия"
 };
 
-// The window's user configuration folder: $XDG_CONFIG_HOME/vellora, else
-// $HOME/.config/vellora, as the toolkit names it for the window.
-std::filesystem::path UserConfigFolder();
-
 // The settings folder of a program in `programFolder`: the window's rule,
 // so a portable copy and an installed one each find the window's file.
 TTrimDefaults ReadTrimDefaults(const std::filesystem::path& programFolder,

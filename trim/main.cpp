@@ -1,43 +1,22 @@
 // vellora-trim: the window's exact trim for scripts and whole rolls, with no
 // display.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <filesystem>
 
 #include "CropTIFFUnit.h"
 #include "LocaleSeparators.h"
-#include "StopSignal.h"
+#include "PlatformProcess.h"
 #include "TIFFTagUtils.h"
 #include "TrimOptions.h"
 #include "TrimRun.h"
 #include "TrimSettings.h"
 
-namespace {
-
-// A source cut short by another program while its mapping is read: the
-// results written so far are whole, the one being written vanishes with
-// the process.
-void OnBusError(int)
-{
-    static const char message[] = "\nvellora-trim: исходный файл изменился во время чтения\n";
-    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message, sizeof message - 1);
-    ::_exit(1);
-}
-
-std::filesystem::path ProgramFolder()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::current_path() : program.parent_path();
-}
-
-}  // namespace
-
 int main(int argc, char* argv[])
 {
-    const TTrimCommand command = ParseTrimCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    platform::PrepareConsole();
+    std::vector<std::string> arguments = platform::CommandLineArguments(argc, argv);
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());  // the program's own name
+    const TTrimCommand command = ParseTrimCommandLine(arguments);
     switch (command.Action) {
     case TTrimAction::ShowHelp:
         std::fputs(TrimHelpText().c_str(), stdout);
@@ -51,15 +30,16 @@ int main(int argc, char* argv[])
     case TTrimAction::Run:
         break;
     }
-    struct sigaction action {};
-    action.sa_handler = OnBusError;
-    ::sigaction(SIGBUS, &action, nullptr);
-    BlockStopSignal();
+    // A source cut short by another program while its mapping is read: the
+    // results written so far are whole, the one being written vanishes with
+    // the process.
+    platform::EndOnTruncatedMapping("\nvellora-trim: исходный файл изменился во время чтения\n");
+    platform::HoldStopRequests();
 
     SetRegionalSettings(LocaleRegionalSettings());
-    const TTrimDefaults defaults = ReadTrimDefaults(ProgramFolder(), UserConfigFolder());
+    const TTrimDefaults defaults = ReadTrimDefaults(platform::ProgramFolder(), platform::UserConfigFolder());
     TRunOutput output;
-    output.Progress = ::isatty(STDERR_FILENO) == 1;
+    output.Progress = platform::StandardErrorIsTerminal();
     output.StopOnSignal = true;
     return RunTrim(command.Options, defaults, output);
 }

@@ -1,60 +1,35 @@
 #include "CloseRequests.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QSocketNotifier>
-#include <cerrno>
-#include <csignal>
+#include <QTimer>
+
+#include "PlatformProcess.h"
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
-
-// The self-pipe: the handler only writes one byte, which is all a handler may safely do.
-int gPipe[2] = {-1, -1};
-
-extern "C" void NoteSignal(int)
-{
-    const int saved = errno;
-    const char byte = 1;
-    // A full pipe already holds a request; dropping this one loses nothing.
-    [[maybe_unused]] const ssize_t written = ::write(gPipe[1], &byte, 1);
-    errno = saved;
-}
+// Where the system gives nothing to watch, a request waits this long at most.
+constexpr int kPollMilliseconds = 200;
 
 }  // namespace
 
 TCloseRequests::TCloseRequests(QObject* parent) : QObject(parent)
 {
-    if (::pipe2(gPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    FNotifier = new QSocketNotifier(gPipe[0], QSocketNotifier::Read, this);
-    connect(FNotifier, &QSocketNotifier::activated, this, &TCloseRequests::Drain);
-    struct sigaction action {};
-    action.sa_handler = NoteSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : kSignals)
-        ::sigaction(signal, &action, nullptr);
+    const std::intptr_t wake = platform::ListenForCloseRequests();
+    if (wake != platform::kNoWakeHandle) {
+        FNotifier = new QSocketNotifier(qintptr(wake), QSocketNotifier::Read, this);
+        connect(FNotifier, &QSocketNotifier::activated, this, &TCloseRequests::Drain);
+    } else {
+        FPoll = new QTimer(this);
+        connect(FPoll, &QTimer::timeout, this, &TCloseRequests::Drain);
+        FPoll->start(kPollMilliseconds);
+    }
 }
 
-TCloseRequests::~TCloseRequests()
-{
-    if (!FNotifier)
-        return;
-    // From here on a signal ends the program the usual way; the pipe is not written any more.
-    for (const int signal : kSignals)
-        std::signal(signal, SIG_DFL);
-    ::close(gPipe[0]);
-    ::close(gPipe[1]);
-    gPipe[0] = gPipe[1] = -1;
-}
+// From here on a request ends the program the usual way.
+TCloseRequests::~TCloseRequests() { platform::StopListeningForCloseRequests(); }
 
 void TCloseRequests::Drain()
 {
-    char bytes[64];
-    while (::read(gPipe[0], bytes, sizeof bytes) > 0) {
-    }
-    emit Requested();
+    if (platform::TakeCloseRequests())
+        emit Requested();
 }

@@ -1,14 +1,16 @@
 #pragma once
-// SIGTERM and SIGINT (the session ending, kill, Ctrl+C) become a request on
+// The system's requests to end the program (SIGTERM and SIGINT: the session
+// ending, kill, Ctrl+C; the console's close on Windows) become a request on
 // the user-interface thread to close the window, as its close button does.
 #include <QObject>
 
 class QSocketNotifier;
+class QTimer;
 
 class TCloseRequests : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers; one object per program.
+    // Starts catching the requests; one object per program.
     explicit TCloseRequests(QObject* parent = nullptr);
     ~TCloseRequests() override;
 
@@ -19,4 +21,5 @@ private:
     void Drain();
 
     QSocketNotifier* FNotifier = nullptr;
+    QTimer* FPoll = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "Dialogs.h"
 #include "FrameTemplates.h"
 #include "Hints.h"
+#include "PlatformPaths.h"
 #include "SettingsFiles.h"
 #include "SpinEdit.h"
 #include "UpDown.h"
@@ -28,7 +29,7 @@ TColour ToColour(const QColor& colour)
     return MakeColour(std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue()));
 }
 
-std::filesystem::path FolderPath(const QString& folder) { return std::filesystem::path(folder.toStdString()); }
+std::filesystem::path FolderPath(const QString& folder) { return platform::PathFromUtf8(folder.toStdString()); }
 
 QString GetDocumentsFolder() { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
 

@@ -1,9 +1,6 @@
 #include "Startup.h"
 
-#include <unistd.h>
-
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -11,6 +8,8 @@
 #include <QTranslator>
 
 #include "CropTIFFUnit.h"
+#include "PlatformFiles.h"
+#include "PlatformPaths.h"
 #include "RegionalSettings.h"
 #include "SettingsPlace.h"
 #include "Theme.h"
@@ -47,10 +46,9 @@ bool InitialiseApplication(QApplication& app)
 
 QString ProgramSettingsFolder()
 {
-    const QString program = QCoreApplication::applicationDirPath();
-    const bool writable = ::access(QFile::encodeName(program).constData(), W_OK) == 0;
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    const std::filesystem::path folder =
-        SettingsFolder(QFile::encodeName(program).toStdString(), writable, QFile::encodeName(config).toStdString());
-    return QFile::decodeName(QByteArray::fromStdString(folder.string()));
+    const std::string program = QCoreApplication::applicationDirPath().toStdString();
+    const std::string config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+    const std::filesystem::path folder = SettingsFolder(
+        platform::PathFromUtf8(program), platform::FolderIsWritable(program), platform::PathFromUtf8(config));
+    return QString::fromStdString(platform::Utf8FromPath(folder));
 }

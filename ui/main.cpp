@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -9,6 +8,7 @@
 #include "CloseRequests.h"
 #include "CommandLine.h"
 #include "JobRegistry.h"
+#include "PlatformProcess.h"
 #include "Startup.h"
 #include "TIFFTagUtils.h"
 #include "Unit1.h"
@@ -28,7 +28,10 @@ void CloseFromOutside(TForm1& form)
 int main(int argc, char* argv[])
 {
     // Answered before the toolkit starts, so they work without a display.
-    const TLaunch launch = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    std::vector<std::string> arguments = platform::CommandLineArguments(argc, argv);
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());  // the program's own name
+    const TLaunch launch = ParseCommandLine(arguments);
     switch (launch.Action) {
     case TLaunchAction::ShowHelp:
         std::fputs(CommandLineHelpText().c_str(), stdout);
@@ -64,7 +67,7 @@ int main(int argc, char* argv[])
         if (!launch.Files.empty()) {
             QStringList files;
             for (const std::string& file : launch.Files)
-                files.append(QFile::decodeName(QByteArray::fromStdString(file)));
+                files.append(QString::fromStdString(file));
             // As a drop would: once the window is on the screen.
             QTimer::singleShot(0, &form, [&form, files] { form.OpenFileList(files); });
         }

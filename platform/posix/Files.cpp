@@ -150,6 +150,15 @@ std::string ResolveLink(const std::string& path)
     return resolved;
 }
 
+int IdentityOf(const std::string& path, TFileIdentity& identity)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return errno;
+    identity = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return 0;
+}
+
 bool FolderIsWritable(const std::string& folder) { return ::access(folder.c_str(), W_OK) == 0; }
 
 int RemoveFile(const std::string& path) { return Answer(::unlink(path.c_str())); }

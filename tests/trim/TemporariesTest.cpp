@@ -37,7 +37,7 @@ TEST(Temporaries, OnlyTheCodecsHiddenNamesCount)
 {
     const struct {
         const char* Name;
-        std::optional<pid_t> Writer;
+        std::optional<std::int64_t> Writer;
     } cases[] = {
         {".vellora-4242-1-0123abcd.tmp", 4242},        {".vellora-4242-1-0123ABCD.tmp", std::nullopt},
         {".vellora-4242-1-0123abc.tmp", std::nullopt}, {".vellora-4242-0123abcd.tmp", std::nullopt},
