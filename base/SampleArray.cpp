@@ -1,9 +1,9 @@
 #include "SampleArray.h"
 
-#include <sys/mman.h>
-
 #include <new>
 #include <utility>
+
+#include "PlatformFiles.h"
 
 namespace {
 // Below this size the ordinary heap is cheaper than a fresh mapping.
@@ -17,12 +17,9 @@ void* AllocateLarge(std::size_t bytes, bool& mapped)
         return nullptr;
     if (bytes < kMapThreshold)
         return ::operator new(bytes);
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED)
+    void* p = platform::AllocatePages(bytes);
+    if (!p)
         throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    ::madvise(p, bytes, MADV_HUGEPAGE);
-#endif
     mapped = true;
     return p;
 }
@@ -32,7 +29,7 @@ void FreeLarge(void* p, std::size_t bytes, bool mapped) noexcept
     if (!p)
         return;
     if (mapped)
-        ::munmap(p, bytes);
+        platform::FreePages(p, bytes);
     else
         ::operator delete(p);
 }

@@ -43,7 +43,7 @@ public:
 private:
     std::uint16_t* FData = nullptr;
     std::size_t FCount = 0;
-    bool FMapped = false;  // true when the memory came from mmap
+    bool FMapped = false;  // true when the memory came from the system's pages
 };
 
 using TSharedSamples = std::shared_ptr<const TSampleArray>;

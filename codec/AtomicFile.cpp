@@ -1,105 +1,77 @@
 #include "AtomicFile.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
+
+#include "PlatformProcess.h"
 
 namespace {
 
 // Tries before giving up on finding a free temporary name.
 constexpr int kMaxNameAttempts = 100;
 
+#ifdef _WIN32
+constexpr const char* kFolderSeparators = "/\\";
+#else
+constexpr const char* kFolderSeparators = "/";
+#endif
+
 std::string FolderOf(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
+    const auto slash = path.find_last_of(kFolderSeparators);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A hidden name no other writer picks by chance; O_EXCL catches the rest.
+// A hidden name no other writer picks by chance; creating it only where
+// none exists catches the rest. vellora-trim reads the writer's process
+// back out of it (trim/Temporaries.cpp).
 std::string UniqueHiddenName()
 {
     static std::atomic<unsigned> counter{0};
-    std::uint32_t random = 0;
-    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random))
-        random = 0;
     char name[64];
-    std::snprintf(name, sizeof name, ".vellora-%d-%u-%08x.tmp", static_cast<int>(getpid()), ++counter,
-                  static_cast<unsigned>(random));
+    std::snprintf(name, sizeof name, ".vellora-%lld-%u-%08x.tmp", static_cast<long long>(platform::CurrentProcessId()),
+                  ++counter, static_cast<unsigned>(platform::RandomWord()));
     return name;
-}
-
-// A plain create writes through a symbolic link into the file it names;
-// the rename must replace that file too, not the link.
-std::string ResolveTarget(const std::string& path)
-{
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr)
-        return path;
-    return resolved;
-}
-
-// The file systems that cannot make a file without a name answer so:
-// network and FAT file systems, and kernels that predate the flag.
-bool LacksUnnamedFiles(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-
-std::string DescriptorPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
-
-bool PathExists(const std::string& path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0;
-}
-
-// A file replaced in place keeps its permissions, as it would if it were
-// written into; the new file is ours, so only the permission bits carry over.
-void KeepPermissionsOf(const std::string& target, int fd)
-{
-    struct stat info;
-    if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        (void)fchmod(fd, info.st_mode & 0777);
 }
 
 }  // namespace
 
-int TFileSystemCalls::OpenUnnamed(const char* folder, mode_t mode)
+int TFileSystemCalls::CreateUnnamed(const std::string& folder, platform::TFileHandle& file)
 {
-    // Naming the file later goes through its descriptor's path.
-    if (::access("/proc/self/fd", X_OK) != 0) {
-        errno = EOPNOTSUPP;
-        return -1;
-    }
-    return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    return platform::CreateUnnamed(folder, file);
 }
 
-int TFileSystemCalls::Link(int fd, const char* to)
+int TFileSystemCalls::NameUnnamed(platform::TFileHandle file, const std::string& path)
 {
-    return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+    return platform::NameUnnamed(file, path);
 }
 
-ssize_t TFileSystemCalls::Write(int fd, const void* data, std::size_t size) { return ::write(fd, data, size); }
-
-ssize_t TFileSystemCalls::WriteGathered(int fd, const iovec* parts, int count) { return ::writev(fd, parts, count); }
-
-ssize_t TFileSystemCalls::WriteAt(int fd, const void* data, std::size_t size, off_t offset)
+int TFileSystemCalls::Write(platform::TFileHandle file, const void* data, std::size_t size, std::size_t& done)
 {
-    return ::pwrite(fd, data, size, offset);
+    return platform::Write(file, data, size, done);
 }
 
-int TFileSystemCalls::Fsync(int fd) { return ::fsync(fd); }
+int TFileSystemCalls::WriteGathered(platform::TFileHandle file, const platform::TWritePart* parts, int count,
+                                    std::size_t& done)
+{
+    return platform::WriteGathered(file, parts, count, done);
+}
 
-int TFileSystemCalls::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int TFileSystemCalls::WriteAt(platform::TFileHandle file, const void* data, std::size_t size, std::uint64_t offset,
+                              std::size_t& done)
+{
+    return platform::WriteAt(file, data, size, offset, done);
+}
+
+int TFileSystemCalls::Flush(platform::TFileHandle file) { return platform::Flush(file); }
+
+int TFileSystemCalls::ReplaceFile(const std::string& from, const std::string& to)
+{
+    return platform::ReplaceFile(from, to);
+}
 
 TFileSystemCalls& DefaultFileSystemCalls()
 {
@@ -107,36 +79,35 @@ TFileSystemCalls& DefaultFileSystemCalls()
     return calls;
 }
 
+// A plain create writes through a symbolic link into the file it names;
+// the rename must replace that file too, not the link.
 TAtomicFile::TAtomicFile(const std::string& targetPath, TFileSystemCalls& calls)
-    : FCalls(calls), FTargetPath(ResolveTarget(targetPath)), FReportedPath(targetPath)
+    : FCalls(calls), FTargetPath(platform::ResolveLink(targetPath)), FReportedPath(targetPath)
 {
     const std::string folder = FolderOf(FTargetPath);
-    // 0666 lets the umask decide the mode, as a plain create would.
-    const int fd = FCalls.OpenUnnamed(folder.empty() ? "." : folder.c_str(), 0666);
-    if (fd < 0) {
-        if (!LacksUnnamedFiles(errno))
-            Fail(errno);
+    const int error = FCalls.CreateUnnamed(folder.empty() ? "." : folder, FFile);
+    if (error == EOPNOTSUPP)
         CreateNamedTemporary(folder);
-    } else {
-        FDescriptor = fd;
+    else if (error != 0)
+        Fail(error);
+    else
         FUnnamed = true;
-    }
-    KeepPermissionsOf(FTargetPath, FDescriptor);
+    // A file replaced in place keeps its permissions, as it would if it
+    // were written into.
+    platform::CopyPermissions(FTargetPath, FFile);
 }
 
 void TAtomicFile::CreateNamedTemporary(const std::string& folder)
 {
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         std::string candidate = folder + UniqueHiddenName();
-        // O_EXCL never opens someone else's file.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            FDescriptor = fd;
+        const int error = platform::CreateNew(candidate, FFile);
+        if (error == 0) {
             FTemporaryPath = std::move(candidate);
             return;
         }
-        if (errno != EEXIST)
-            Fail(errno);
+        if (error != EEXIST)
+            Fail(error);
     }
     Fail(EEXIST);
 }
@@ -151,74 +122,69 @@ void TAtomicFile::Write(const void* data, std::size_t size) { WriteAll(data, siz
 
 void TAtomicFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
 {
-    WriteAll(data, size, static_cast<off_t>(offset));
+    WriteAll(data, size, static_cast<std::int64_t>(offset));
 }
 
-void TAtomicFile::WriteAll(const void* data, std::size_t size, off_t at)
+void TAtomicFile::WriteAll(const void* data, std::size_t size, std::int64_t at)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {
-        const ssize_t written =
-            at < 0 ? FCalls.Write(FDescriptor, bytes, size) : FCalls.WriteAt(FDescriptor, bytes, size, at);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno);
-        }
+        std::size_t written = 0;
+        const int error = at < 0 ? FCalls.Write(FFile, bytes, size, written)
+                                 : FCalls.WriteAt(FFile, bytes, size, static_cast<std::uint64_t>(at), written);
+        if (error != 0)
+            Fail(error);
         if (written == 0)
             Fail(ENOSPC);  // a write that makes no progress would loop for ever
         bytes += written;
-        size -= static_cast<std::size_t>(written);
+        size -= written;
         if (at >= 0)
-            at += written;
+            at += static_cast<std::int64_t>(written);
     }
 }
 
-void TAtomicFile::WriteGathered(iovec* parts, int count)
+void TAtomicFile::WriteGathered(platform::TWritePart* parts, int count)
 {
     while (count > 0) {
-        if (parts->iov_len == 0) {
+        if (parts->Size == 0) {
             ++parts;
             --count;
             continue;
         }
-        ssize_t written = FCalls.WriteGathered(FDescriptor, parts, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(errno);
-        }
+        std::size_t written = 0;
+        if (const int error = FCalls.WriteGathered(FFile, parts, count, written); error != 0)
+            Fail(error);
         if (written == 0)
             Fail(ENOSPC);
         // A short write ends inside some part: skip what went out.
-        while (count > 0 && static_cast<std::size_t>(written) >= parts->iov_len) {
-            written -= static_cast<ssize_t>(parts->iov_len);
+        while (count > 0 && written >= parts->Size) {
+            written -= parts->Size;
             ++parts;
             --count;
         }
         if (count > 0) {
-            parts->iov_base = static_cast<unsigned char*>(parts->iov_base) + written;
-            parts->iov_len -= static_cast<std::size_t>(written);
+            parts->Data = static_cast<const unsigned char*>(parts->Data) + written;
+            parts->Size -= written;
         }
     }
 }
 
-int TAtomicFile::OpenForReading() const
+platform::TFileHandle TAtomicFile::OpenForReading() const
 {
-    const std::string path = FUnnamed ? DescriptorPath(FDescriptor) : FTemporaryPath;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        Fail(errno);
-    return fd;
+    platform::TFileHandle reader = platform::kNoFile;
+    if (const int error = platform::ReopenForReading(FFile, FUnnamed ? std::string() : FTemporaryPath, reader))
+        Fail(error);
+    return reader;
 }
 
 void TAtomicFile::Commit()
 {
     // Replacing a file: without the flush a crash right after the rename
     // could leave an empty file where the old one was.
-    const bool replacing = PathExists(FTargetPath);
-    if (replacing && FCalls.Fsync(FDescriptor) != 0)
-        Fail(errno);
+    const bool replacing = platform::PathExists(FTargetPath);
+    if (replacing)
+        if (const int error = FCalls.Flush(FFile); error != 0)
+            Fail(error);
     if (FUnnamed)
         CommitUnnamed(replacing);
     else
@@ -231,13 +197,14 @@ void TAtomicFile::Commit()
 void TAtomicFile::CommitUnnamed(bool replacing)
 {
     if (!replacing) {
-        if (FCalls.Link(FDescriptor, FTargetPath.c_str()) == 0) {
+        const int error = FCalls.NameUnnamed(FFile, FTargetPath);
+        if (error == 0) {
             FTemporaryPath = FTargetPath;  // ours until the close succeeds
-            CloseDescriptor();
+            CloseFile();
             return;
         }
-        if (errno != EEXIST)
-            Fail(errno);
+        if (error != EEXIST)
+            Fail(error);
         // Someone made the target meanwhile: replace it as any other.
     }
     LinkUnderHiddenName(FolderOf(FTargetPath));
@@ -248,40 +215,41 @@ void TAtomicFile::LinkUnderHiddenName(const std::string& folder)
 {
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         std::string candidate = folder + UniqueHiddenName();
-        if (FCalls.Link(FDescriptor, candidate.c_str()) == 0) {
+        const int error = FCalls.NameUnnamed(FFile, candidate);
+        if (error == 0) {
             FTemporaryPath = std::move(candidate);
             return;
         }
-        if (errno != EEXIST)
-            Fail(errno);
+        if (error != EEXIST)
+            Fail(error);
     }
     Fail(EEXIST);
 }
 
 void TAtomicFile::CommitNamed()
 {
-    CloseDescriptor();
-    if (FCalls.Rename(FTemporaryPath.c_str(), FTargetPath.c_str()) != 0)
-        Fail(errno);
+    CloseFile();
+    if (const int error = FCalls.ReplaceFile(FTemporaryPath, FTargetPath); error != 0)
+        Fail(error);
 }
 
 // Delayed write errors show up here on some file systems.
-void TAtomicFile::CloseDescriptor()
+void TAtomicFile::CloseFile()
 {
-    const int fd = FDescriptor;
-    FDescriptor = -1;
-    if (::close(fd) != 0)
-        Fail(errno);
+    const platform::TFileHandle file = FFile;
+    FFile = platform::kNoFile;
+    if (const int error = platform::Close(file); error != 0)
+        Fail(error);
 }
 
-void TAtomicFile::Fail(int error) const { throw std::system_error(error, std::system_category(), FReportedPath); }
+void TAtomicFile::Fail(int error) const { throw std::system_error(error, std::generic_category(), FReportedPath); }
 
 void TAtomicFile::Discard() noexcept
 {
-    if (FDescriptor >= 0) {
-        ::close(FDescriptor);
-        FDescriptor = -1;
+    if (FFile != platform::kNoFile) {
+        platform::Close(FFile);
+        FFile = platform::kNoFile;
     }
     if (!FTemporaryPath.empty())
-        ::unlink(FTemporaryPath.c_str());
+        platform::RemoveFile(FTemporaryPath);
 }

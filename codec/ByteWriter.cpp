@@ -1,7 +1,6 @@
 #include "ByteWriter.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <future>
 #include <stdexcept>
@@ -17,8 +16,9 @@ constexpr std::size_t kSwapBufferBytes = std::size_t(4) << 20;
 // Rows copied from a source file: measured best at 1 MiB, above 4 MiB the
 // buffer falls out of the cache.
 constexpr std::size_t kCopyBufferBytes = std::size_t(1) << 20;
-// Rows handed to one gathered write; the system takes at most IOV_MAX.
-constexpr std::size_t kRunsPerCall = IOV_MAX < 1024 ? IOV_MAX : 1024;
+// Rows handed to one gathered write: as many as Linux takes in one call
+// (IOV_MAX); more would come back as a short write.
+constexpr std::size_t kRunsPerCall = 1024;
 // Samples go to the system in stretches of about this size: as cheap as one
 // large write, and the read-back proof finds each one still in the cache.
 constexpr std::size_t kStretchBytes = std::size_t(4) << 20;
@@ -170,12 +170,12 @@ void TByteWriter::PutRunsAsTheyAre(const TSampleRuns& samples)
         return;
     }
     const std::size_t runsPerCall = std::clamp<std::size_t>(kStretchBytes / runBytes, 1, kRunsPerCall);
-    std::vector<iovec> parts;
+    std::vector<platform::TWritePart> parts;
     parts.reserve(std::min(samples.Count, runsPerCall));
     for (std::size_t first = 0; first < samples.Count; first += runsPerCall) {
         parts.clear();
         for (std::size_t run = first; run < std::min(samples.Count, first + runsPerCall); ++run)
-            parts.push_back({const_cast<std::uint16_t*>(samples.First + run * samples.StrideWords), runBytes});
+            parts.push_back({samples.First + run * samples.StrideWords, runBytes});
         WriteGathered(parts.data(), static_cast<int>(parts.size()), parts.size() * runBytes);
     }
 }
@@ -249,7 +249,7 @@ void TByteWriter::Write(const void* data, std::size_t size)
         FOnWritten(FWritten);
 }
 
-void TByteWriter::WriteGathered(iovec* parts, int count, std::size_t size)
+void TByteWriter::WriteGathered(platform::TWritePart* parts, int count, std::size_t size)
 {
     FFile.WriteGathered(parts, count);
     FWritten += size;

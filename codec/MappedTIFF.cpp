@@ -1,8 +1,5 @@
 // Cutting a rectangle out of a file without decoding it: the rows go from
 // the source file straight into the new file.
-#include <fcntl.h>
-#include <sys/mman.h>
-
 #include <bit>
 #include <stdexcept>
 
@@ -65,7 +62,7 @@ struct TMappedTIFF::TImpl {
         File.CheckSamples();
         File.CheckPages();
         // The finder reads the samples in place once, front to back.
-        ::madvise(const_cast<std::uint8_t*>(File.Bytes().data()), File.Bytes().size(), MADV_SEQUENTIAL);
+        platform::AdviseSequential(File.View());
         Rows = FindRowsInPlace(s);
         const std::uint64_t rowBytes = std::uint64_t(s.Width) * s.SamplesPerPixel * 2;
         const bool machineOrder = s.IsBigEndian == (std::endian::native == std::endian::big);
@@ -104,7 +101,7 @@ void TMappedTIFF::ReadRow(std::int32_t y, std::span<std::uint16_t> row) const
     const std::uint64_t rowWords = std::uint64_t(Width()) * std::uint64_t(SamplesPerPixel());
     if (y < 0 || std::uint64_t(y) >= FImpl->Rows.size() || row.size() != rowWords)
         throw std::out_of_range("row out of the image");
-    // pread, not the mapping: a page fault costs more than the copy on some virtual machines.
+    // A read, not the mapping: a page fault costs more than the copy on some virtual machines.
     ReadExactly(FImpl->File.Handle(), row.data(), rowWords * 2, FImpl->Rows[std::size_t(y)]);
     if (IsBigEndian() != (std::endian::native == std::endian::big))
         for (std::uint16_t& sample : row)
@@ -115,9 +112,9 @@ void TMappedTIFF::ReadRowsAhead(std::int32_t first, std::int32_t step) const noe
 {
     if (!RowsLieInPlace() || first < 0 || step <= 0)
         return;
-    const auto rowBytes = off_t(std::uint64_t(Width()) * std::uint64_t(SamplesPerPixel()) * 2);
+    const std::uint64_t rowBytes = std::uint64_t(Width()) * std::uint64_t(SamplesPerPixel()) * 2;
     for (std::size_t y = std::size_t(first); y < FImpl->Rows.size(); y += std::size_t(step))
-        ::posix_fadvise(FImpl->File.Handle(), off_t(FImpl->Rows[y]), rowBytes, POSIX_FADV_WILLNEED);
+        platform::AdviseWillNeed(FImpl->File.Handle(), FImpl->Rows[y], rowBytes);
 }
 
 TSampleArray TMappedTIFF::LoadWords() const

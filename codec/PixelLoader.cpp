@@ -1,10 +1,5 @@
 // LoadTIFFAsWords: maps the file for the structure parse and reads the strips
 // into one array of samples, and the later pages of the image's size.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <memory>
 #include <span>
@@ -41,30 +36,30 @@ bool InvertsWithImage(const TFileStructure& page)
 
 void RefuseMissingFile(const std::string& fileName)
 {
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    platform::TFileInfo info;
+    if (platform::PathInfo(fileName, info) != 0 || info.IsFolder)
         Refuse("Файл не найден: " + fileName);
 }
 
 TOpenedTIFF::TOpenedTIFF(const std::string& fileName, bool& originalHadRowsPerStrip)
 {
-    // O_NONBLOCK: a FIFO given as the file fails at the mapping instead of
-    // blocking the load for ever; regular files ignore it.
-    FHandle = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (FHandle < 0)
-        RaiseSystemError();
-    struct stat info {};
-    if (::fstat(FHandle, &info) != 0) {
+    // A FIFO given as the file opens without waiting for a writer, so it is
+    // refused below instead of blocking the load for ever.
+    if (const int error = platform::OpenForReading(fileName, FHandle); error != 0)
+        RaiseSystemError(error);
+    platform::TFileInfo info;
+    if (platform::InfoOf(FHandle, info) != 0) {
         Close();
         Refuse("Не удалось получить размер файла");
     }
-    FSize = std::uint64_t(info.st_size);
-    ::posix_fadvise(FHandle, 0, 0, POSIX_FADV_SEQUENTIAL);
-    // An empty file cannot be mapped and ends here with the system's error.
-    void* view = ::mmap(nullptr, FSize, PROT_READ, MAP_PRIVATE, FHandle, 0);
-    if (view == MAP_FAILED)
-        RaiseSystemError();
-    FView = view;
+    FSize = info.Size;
+    platform::AdviseSequential(FHandle);
+    // An empty file, or a FIFO, has nothing to map and ends here with the
+    // error a mapping of it gives on Linux.
+    if (FSize == 0)
+        RaiseSystemError(EINVAL);
+    if (const int error = platform::MapForReading(FHandle, FSize, false, FView); error != 0)
+        RaiseSystemError(error);
     try {
         FStructure = ParseFileStructure(Bytes(), originalHadRowsPerStrip);
     } catch (...) {
@@ -135,19 +130,16 @@ TOpenedTIFF::~TOpenedTIFF() { Close(); }
 
 void TOpenedTIFF::Close() noexcept
 {
-    if (FView)
-        ::munmap(FView, FSize);
-    if (FHandle >= 0)
-        ::close(FHandle);
-    FView = nullptr;
-    FHandle = -1;
+    FView = platform::TMappedView();
+    if (FHandle != platform::kNoFile)
+        platform::Close(FHandle);
+    FHandle = platform::kNoFile;
 }
 
-void TOpenedTIFF::RaiseSystemError()
+void TOpenedTIFF::RaiseSystemError(int error)
 {
-    const int error = errno;
     Close();
-    throw std::system_error(error, std::system_category());
+    throw std::system_error(error, std::generic_category());
 }
 
 void TCropTIFF::LoadTIFFAsWords(const std::string& FileName, int& Width, int& Height, int& SamplesPerPixel,

@@ -136,7 +136,7 @@ void WidenBytes(const std::uint8_t* bytes, std::uint64_t count, std::uint16_t* w
 
 class TSegmentReader {
 public:
-    TSegmentReader(int fileHandle, const TFileStructure& s) : FHandle(fileHandle), FStructure(s) {}
+    TSegmentReader(platform::TFileHandle fileHandle, const TFileStructure& s) : FHandle(fileHandle), FStructure(s) {}
 
     // Segment `index` as `rows` rows of `rowSamples` words in machine order,
     // the predictor undone.
@@ -164,7 +164,7 @@ private:
         Decompress(FStructure.Compression, FInput, output);
     }
 
-    int FHandle;
+    platform::TFileHandle FHandle;
     const TFileStructure& FStructure;
     std::vector<std::uint8_t> FInput;
     std::vector<std::uint8_t> FBytes;  // an 8-bit segment before widening
@@ -184,7 +184,8 @@ void AssembleInPlace(TSegmentReader& reader, const TFileStructure& s, const TSeg
 
 // Strips are independent, so two threads decode every other one each: a
 // compressed scan decodes in about half the time on two cores.
-void AssembleInPlaceOnTwoThreads(int fileHandle, const TFileStructure& s, const TSegmentGrid& g, std::uint16_t* samples)
+void AssembleInPlaceOnTwoThreads(platform::TFileHandle fileHandle, const TFileStructure& s, const TSegmentGrid& g,
+                                 std::uint16_t* samples)
 {
     if (g.Count() < kStripsWorthASecondThread) {
         TSegmentReader reader(fileHandle, s);
@@ -265,7 +266,7 @@ void CheckSegmentLayout(const TFileStructure& s, std::uint64_t fileSize)
     }
 }
 
-void AssembleSegments(int fileHandle, const TFileStructure& s, TSampleArray& samples)
+void AssembleSegments(platform::TFileHandle fileHandle, const TFileStructure& s, TSampleArray& samples)
 {
     const TSegmentGrid g = GridOf(s);
     if (!s.IsTiled && g.Planes == 1) {

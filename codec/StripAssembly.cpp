@@ -1,9 +1,6 @@
 #include "StripAssembly.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -74,21 +71,18 @@ void CheckPlanarStrips(const TFileStructure& s, std::uint64_t fileSize)
 
 }  // namespace
 
-void ReadExactly(int fileHandle, void* target, std::size_t length, std::uint64_t offset)
+void ReadExactly(platform::TFileHandle fileHandle, void* target, std::size_t length, std::uint64_t offset)
 {
     auto* out = static_cast<std::uint8_t*>(target);
     while (length > 0) {
-        const ssize_t n = ::pread(fileHandle, out, length, off_t(offset));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw std::system_error(errno, std::system_category());
-        }
-        if (n == 0)
+        std::size_t read = 0;
+        if (const int error = platform::ReadAt(fileHandle, out, length, offset, read); error != 0)
+            throw std::system_error(error, std::generic_category());
+        if (read == 0)
             Refuse("StripByteCount выходит за пределы файла");
-        out += n;
-        length -= std::size_t(n);
-        offset += std::uint64_t(n);
+        out += read;
+        length -= read;
+        offset += read;
     }
 }
 
@@ -115,7 +109,8 @@ VELLORA_SWAP_CLONES void SwapSampleBytes(std::uint16_t* samples, std::size_t cou
         samples[i] = __builtin_bswap16(samples[i]);
 }
 
-void ReadSamples(int fileHandle, std::uint16_t* target, std::uint64_t count, std::uint64_t offset, bool bigEndian)
+void ReadSamples(platform::TFileHandle fileHandle, std::uint16_t* target, std::uint64_t count, std::uint64_t offset,
+                 bool bigEndian)
 {
     if (!bigEndian) {
         ReadExactly(fileHandle, target, count * 2, offset);
@@ -129,7 +124,7 @@ void ReadSamples(int fileHandle, std::uint16_t* target, std::uint64_t count, std
     }
 }
 
-void AssembleChunky(int fileHandle, const TFileStructure& s, std::uint16_t* samples)
+void AssembleChunky(platform::TFileHandle fileHandle, const TFileStructure& s, std::uint16_t* samples)
 {
     std::uint64_t position = 0;
     for (std::size_t i = 0; i < s.StripOffsets.size(); ++i) {
@@ -207,7 +202,7 @@ void InterleaveFour(const std::uint16_t* planes, std::size_t count, std::uint16_
 
 // Rows are taken in blocks that stay inside one strip; each channel's rows
 // are read into a small buffer and interleaved while they are in the cache.
-void AssemblePlanar(int fileHandle, const TFileStructure& s, std::uint16_t* samples)
+void AssemblePlanar(platform::TFileHandle fileHandle, const TFileStructure& s, std::uint16_t* samples)
 {
     const std::size_t channels = s.SamplesPerPixel;
     if (channels == 1) {  // one plane is laid out like a chunky image
@@ -257,7 +252,7 @@ void CheckStripLayout(const TFileStructure& structure, std::uint64_t sampleCount
         Refuse("Неподдерживаемая PlanarConfiguration");
 }
 
-void AssembleStrips(int fileHandle, const TFileStructure& structure, TSampleArray& samples)
+void AssembleStrips(platform::TFileHandle fileHandle, const TFileStructure& structure, TSampleArray& samples)
 {
     if (!structure.HasPlainStrips())
         AssembleSegments(fileHandle, structure, samples);

@@ -2,8 +2,6 @@
 // other packing goes to PackedWriter.cpp.
 #include "TIFFWriter.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <cstdint>
 
@@ -185,14 +183,14 @@ TTIFFTag TCropTIFF::CreateStripByteCountsTag(std::uint32_t ByteCount)
 
 void ProveBeforeNaming(const TAtomicFile& file, const TExpectedFile& expected)
 {
-    const int fd = file.OpenForReading();
+    const platform::TFileHandle reader = file.OpenForReading();
     try {
-        ProveWrittenFile(fd, expected);
+        ProveWrittenFile(reader, expected);
     } catch (...) {
-        ::close(fd);
+        platform::Close(reader);
         throw;
     }
-    ::close(fd);
+    platform::Close(reader);
 }
 
 namespace {
@@ -247,7 +245,7 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sam
                  [&](TByteWriter& out) { out.PutSamples(rows); });
 }
 
-void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sourceHandle,
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, platform::TFileHandle sourceHandle,
                    std::span<const std::uint64_t> sourceRows, int samplesPerPixel, bool isBigEndian,
                    const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls)
 {

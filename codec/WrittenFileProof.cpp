@@ -1,9 +1,5 @@
 #include "WrittenFileProof.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <system_error>
@@ -48,32 +44,23 @@ std::string PagePrefix(std::size_t page) { return page == 0 ? std::string() : Fo
 
 class TMappedFile {
 public:
-    TMappedFile(int fd, bool populate) : FHandle(fd)
+    TMappedFile(platform::TFileHandle file, bool populate)
     {
-        struct stat info {};
-        if (::fstat(fd, &info) != 0)
-            throw std::system_error(errno, std::system_category());
-        FSize = std::size_t(info.st_size);
-        if (FSize == 0)
+        platform::TFileInfo info;
+        if (const int error = platform::InfoOf(file, info); error != 0)
+            throw std::system_error(error, std::generic_category());
+        if (info.Size == 0)
             Differs("файл пуст");
         // The file was just written and lies in the cache: mapping it whole
         // at once costs a fraction of taking its pages one fault at a time.
         // Without samples to read, only the directories' pages are touched.
-        void* view = ::mmap(nullptr, FSize, PROT_READ, MAP_SHARED | (populate ? MAP_POPULATE : 0), fd, 0);
-        if (view == MAP_FAILED)
-            throw std::system_error(errno, std::system_category());
-        FView = static_cast<const std::uint8_t*>(view);
+        if (const int error = platform::MapForReading(file, info.Size, populate, FView); error != 0)
+            throw std::system_error(error, std::generic_category());
     }
-    ~TMappedFile() { ::munmap(const_cast<std::uint8_t*>(FView), FSize); }
-    TMappedFile(const TMappedFile&) = delete;
-    TMappedFile& operator=(const TMappedFile&) = delete;
-    std::span<const std::uint8_t> Bytes() const { return {FView, FSize}; }
-    int Handle() const { return FHandle; }
+    std::span<const std::uint8_t> Bytes() const { return {FView.Data(), std::size_t(FView.Size())}; }
 
 private:
-    int FHandle;
-    const std::uint8_t* FView = nullptr;
-    std::size_t FSize = 0;
+    platform::TMappedView FView;
 };
 
 // The directory's entries as the reader reads them, against the plan.
@@ -334,11 +321,11 @@ TPageCheck PageCheckOf(const TByteReader& file, const std::vector<TRawEntry>& en
 
 }  // namespace
 
-void ProveWrittenFile(int fd, const TExpectedFile& expected)
+void ProveWrittenFile(platform::TFileHandle handle, const TExpectedFile& expected)
 {
     const bool readsSamples = std::any_of(expected.Images.begin(), expected.Images.end(),
                                           [](const TExpectedImage& image) { return !image.SamplesProven; });
-    const TMappedFile mapped(fd, readsSamples);
+    const TMappedFile mapped(handle, readsSamples);
     AsMismatch([&] {
         const TByteReader file = OpenTIFFHeader(mapped.Bytes());
         if (file.IsBigEndian() != expected.BigEndian)
@@ -363,9 +350,9 @@ void ProveWrittenFile(int fd, const TExpectedFile& expected)
     });
 }
 
-TProofWhileWriting::TProofWhileWriting(int fd, const TExpectedImage& image, std::size_t page, std::uint64_t pixelOffset,
-                                       bool bigEndian)
-    : FHandle(fd), FImage(image), FPage(page), FPixelOffset(pixelOffset), FBigEndian(bigEndian),
+TProofWhileWriting::TProofWhileWriting(platform::TFileHandle file, const TExpectedImage& image, std::size_t page,
+                                       std::uint64_t pixelOffset, bool bigEndian)
+    : FHandle(file), FImage(image), FPage(page), FPixelOffset(pixelOffset), FBigEndian(bigEndian),
       FRowBytes(PackedRowBytes(image.Width, image.SamplesPerPixel, image.Format.BitsPerSample))
 {
     // A thread costs more than proving a small page after its write.
@@ -377,7 +364,7 @@ TProofWhileWriting::~TProofWhileWriting()
 {
     if (FWorker.joinable())
         Stop();
-    ::close(FHandle);
+    platform::Close(FHandle);
 }
 
 void TProofWhileWriting::Written(std::uint64_t bytes)

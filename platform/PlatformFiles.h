@@ -27,7 +27,7 @@ struct TFileInfo {
 };
 
 // Shared for reading, writing and deletion by others, not inherited by
-// child processes.
+// child processes. Never waits: a FIFO opens at once, with nothing to read.
 int OpenForReading(const std::string& path, TFileHandle& file);
 // A new file that must not exist yet, for writing; mode 0666 less the
 // umask on POSIX.

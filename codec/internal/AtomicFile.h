@@ -6,29 +6,31 @@
 // while writing leaves nothing behind. Where the file system cannot make a
 // file without a name, a hidden temporary file takes its place, removed
 // again on any failure.
-#include <sys/types.h>
-#include <sys/uio.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-// The system calls the output goes through. Tests override them to fail at
-// a chosen byte, on the flush, on the naming or on the rename, or to take
-// the path of a file system without unnamed files.
+#include "PlatformFiles.h"
+
+// The system calls the output goes through, as the platform answers them:
+// 0 or an errno value. Tests override them to fail at a chosen byte, on the
+// flush, on the naming or on the rename, or to take the path of a file
+// system without unnamed files.
 class TFileSystemCalls {
 public:
     virtual ~TFileSystemCalls() = default;
-    // An unnamed file in `folder`, as open(2) with O_TMPFILE answers.
-    virtual int OpenUnnamed(const char* folder, mode_t mode);
-    // Gives the unnamed file `fd` the name `to`, as linkat(2) answers.
-    virtual int Link(int fd, const char* to);
-    virtual ssize_t Write(int fd, const void* data, std::size_t size);
-    virtual ssize_t WriteGathered(int fd, const iovec* parts, int count);
-    // Writes at `offset` without moving the file position, as pwrite(2) answers.
-    virtual ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset);
-    virtual int Fsync(int fd);
-    virtual int Rename(const char* from, const char* to);
+    // An unnamed file in `folder`; EOPNOTSUPP where there are none.
+    virtual int CreateUnnamed(const std::string& folder, platform::TFileHandle& file);
+    // Gives the unnamed `file` the name `path`; EEXIST when it is taken.
+    virtual int NameUnnamed(platform::TFileHandle file, const std::string& path);
+    virtual int Write(platform::TFileHandle file, const void* data, std::size_t size, std::size_t& done);
+    virtual int WriteGathered(platform::TFileHandle file, const platform::TWritePart* parts, int count,
+                              std::size_t& done);
+    // Writes at `offset` without moving the file position.
+    virtual int WriteAt(platform::TFileHandle file, const void* data, std::size_t size, std::uint64_t offset,
+                        std::size_t& done);
+    virtual int Flush(platform::TFileHandle file);
+    virtual int ReplaceFile(const std::string& from, const std::string& to);
     // Whether the writer reads a file back and compares it before naming
     // it; only a measurement of the bare write turns that off.
     virtual bool ReadsBackBeforeNaming() const { return true; }
@@ -50,13 +52,13 @@ public:
     // Appends all bytes or throws std::system_error.
     void Write(const void* data, std::size_t size);
     // Appends the parts in order; `parts` is used up as they are written.
-    void WriteGathered(iovec* parts, int count);
+    void WriteGathered(platform::TWritePart* parts, int count);
 
     // Writes over bytes already written (a header completed last).
     void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
-    // A new descriptor that reads the file written so far through the file
+    // A new handle that reads the file written so far through the file
     // system, to prove it before it is named; the caller closes it.
-    int OpenForReading() const;
+    platform::TFileHandle OpenForReading() const;
 
     // Flushes the data to disk when an existing file is replaced, then
     // names the file as the target.
@@ -68,11 +70,11 @@ public:
 
 private:
     // All bytes at the file position (`at` < 0) or at `at`.
-    void WriteAll(const void* data, std::size_t size, off_t at);
+    void WriteAll(const void* data, std::size_t size, std::int64_t at);
     void CreateNamedTemporary(const std::string& folder);
     void CommitUnnamed(bool replacing);
     void CommitNamed();
-    void CloseDescriptor();
+    void CloseFile();
     void LinkUnderHiddenName(const std::string& folder);
     [[noreturn]] void Fail(int error) const;
     void Discard() noexcept;
@@ -81,7 +83,7 @@ private:
     std::string FTargetPath;     // what the rename replaces
     std::string FReportedPath;   // what error messages name
     std::string FTemporaryPath;  // the hidden name, once the file has one
-    int FDescriptor = -1;
+    platform::TFileHandle FFile = platform::kNoFile;
     bool FUnnamed = false;
     bool FCommitted = false;
 };

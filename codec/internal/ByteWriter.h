@@ -25,7 +25,7 @@ struct TSampleRuns {
 // Rows of bytes in another open file, already in the output's byte order:
 // a rectangle's rows as they lie in its source file.
 struct TFileRows {
-    int Handle = -1;
+    platform::TFileHandle Handle = platform::kNoFile;
     std::span<const std::uint64_t> Offsets;  // where each row starts
     std::size_t RowBytes = 0;
 
@@ -62,7 +62,7 @@ private:
     void PutRunsAsTheyAre(const TSampleRuns& samples);
     void PutRunsSwapped(const TSampleRuns& samples);
     void Write(const void* data, std::size_t size);
-    void WriteGathered(iovec* parts, int count, std::size_t size);
+    void WriteGathered(platform::TWritePart* parts, int count, std::size_t size);
 
     TAtomicFile& FFile;
     bool FBigEndian;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformFiles.h"
 #include "TIFFReader.h"
 
 // "Файл не найден: <name>" for a missing file or a folder.
@@ -23,8 +24,9 @@ public:
     TOpenedTIFF(const TOpenedTIFF&) = delete;
     TOpenedTIFF& operator=(const TOpenedTIFF&) = delete;
 
-    int Handle() const { return FHandle; }
-    std::span<const std::uint8_t> Bytes() const { return {static_cast<const std::uint8_t*>(FView), FSize}; }
+    platform::TFileHandle Handle() const { return FHandle; }
+    const platform::TMappedView& View() const { return FView; }
+    std::span<const std::uint8_t> Bytes() const { return {FView.Data(), std::size_t(FSize)}; }
     TFileStructure& Structure() { return FStructure; }
     const TFileStructure& Structure() const { return FStructure; }
     std::uint64_t SampleCount() const { return FSampleCount; }
@@ -41,10 +43,10 @@ public:
 
 private:
     void Close() noexcept;
-    [[noreturn]] void RaiseSystemError();
+    [[noreturn]] void RaiseSystemError(int error);
 
-    int FHandle = -1;
-    void* FView = nullptr;
+    platform::TFileHandle FHandle = platform::kNoFile;
+    platform::TMappedView FView;
     std::uint64_t FSize = 0;
     TFileStructure FStructure;
     std::uint64_t FSampleCount = 0;

@@ -3,6 +3,7 @@
 // place in the image, with its byte order and predictor undone.
 #include <cstdint>
 
+#include "PlatformFiles.h"
 #include "SampleArray.h"
 #include "TIFFReader.h"
 
@@ -12,7 +13,7 @@
 void CheckSegmentLayout(const TFileStructure& structure, std::uint64_t fileSize);
 
 // Reads and decodes the segments checked above into `samples`.
-void AssembleSegments(int fileHandle, const TFileStructure& structure, TSampleArray& samples);
+void AssembleSegments(platform::TFileHandle fileHandle, const TFileStructure& structure, TSampleArray& samples);
 
 // Decoded rows of `rowSamples` samples made ready, in place: 16-bit words
 // big-endian to machine order, then with Predictor 2 the horizontal

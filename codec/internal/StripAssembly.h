@@ -3,6 +3,7 @@
 // samples in machine order, reading them straight from the file.
 #include <cstdint>
 
+#include "PlatformFiles.h"
 #include "SampleArray.h"
 #include "TIFFReader.h"
 
@@ -13,8 +14,8 @@ void CheckStripLayout(const TFileStructure& structure, std::uint64_t sampleCount
 
 // Reads exactly `length` bytes at `offset`; a file that shrank since it was
 // parsed no longer holds its strips and is refused.
-void ReadExactly(int fileHandle, void* target, std::size_t length, std::uint64_t offset);
+void ReadExactly(platform::TFileHandle fileHandle, void* target, std::size_t length, std::uint64_t offset);
 
 // Reads the strips checked above from the open file into `samples`, which
 // holds exactly the image's sample count.
-void AssembleStrips(int fileHandle, const TFileStructure& structure, TSampleArray& samples);
+void AssembleStrips(platform::TFileHandle fileHandle, const TFileStructure& structure, TSampleArray& samples);

@@ -20,7 +20,7 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sam
 // The same file with the source's samples still in a file of the output's
 // byte order, open as `sourceHandle`: row y starts at `sourceRows[y]`;
 // rect.Source is unused.
-void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sourceHandle,
+void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, platform::TFileHandle sourceHandle,
                    std::span<const std::uint64_t> sourceRows, int samplesPerPixel, bool isBigEndian,
                    const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
 

@@ -31,9 +31,9 @@ struct TExpectedFile {
     std::vector<TExpectedImage> Images;  // one per page
 };
 
-// Reads the file open as `fd` and raises ETIFFError "Записанный файл не
+// Reads the file open as `handle` and raises ETIFFError "Записанный файл не
 // совпадает с исходным: …" with the place of the first difference.
-void ProveWrittenFile(int fd, const TExpectedFile& expected);
+void ProveWrittenFile(platform::TFileHandle handle, const TExpectedFile& expected);
 
 // The samples of an uncompressed page proved while they are written: a
 // worker reads each stretch of rows back through the file system as soon as
@@ -44,9 +44,9 @@ void ProveWrittenFile(int fd, const TExpectedFile& expected);
 // write instead, in the writing thread.
 class TProofWhileWriting {
 public:
-    // Takes `fd`, open for reading, and closes it. `page` counts from 0, the image's.
-    TProofWhileWriting(int fd, const TExpectedImage& image, std::size_t page, std::uint64_t pixelOffset,
-                       bool bigEndian);
+    // Takes `file`, open for reading, and closes it. `page` counts from 0, the image's.
+    TProofWhileWriting(platform::TFileHandle file, const TExpectedImage& image, std::size_t page,
+                       std::uint64_t pixelOffset, bool bigEndian);
     ~TProofWhileWriting();
     TProofWhileWriting(const TProofWhileWriting&) = delete;
     TProofWhileWriting& operator=(const TProofWhileWriting&) = delete;
@@ -60,7 +60,7 @@ private:
     void Run();
     void Stop();
 
-    int FHandle;
+    platform::TFileHandle FHandle;
     const TExpectedImage& FImage;
     std::size_t FPage;
     std::uint64_t FPixelOffset;

@@ -41,7 +41,8 @@ int MapForReading(TFileHandle file, std::uint64_t size, bool populate, TMappedVi
     if (size > SIZE_MAX)
         return ENOMEM;
     // A file about to be read whole lies in the cache: mapping it at once
-    // costs a fraction of taking its pages one fault at a time.
+    // costs a fraction of taking its pages one fault at a time. A view that
+    // is only read sees the file alike whether shared or private.
     const int flags = populate ? MAP_SHARED | MAP_POPULATE : MAP_PRIVATE;
     void* data = ::mmap(nullptr, std::size_t(size), PROT_READ, flags, static_cast<int>(file), 0);
     if (data == MAP_FAILED)

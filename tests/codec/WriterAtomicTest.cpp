@@ -24,71 +24,47 @@ namespace {
 const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e'};
 
 // The system calls of the real output, with faults on request.
-class TFaultyCalls : public TFileSystemCalls {
+class TFaultyCalls : public TPartByPartCalls {
 public:
     bool Unnamed = true;                        // false: a file system without unnamed files
     std::uint64_t FailAfterBytes = UINT64_MAX;  // then every write fails with ENOSPC
     bool ThrowInsteadOfFailing = false;         // ... or throws, as a shortage of memory would
     std::size_t MaxBytesPerCall = SIZE_MAX;     // short writes, as pipes and signals cause
-    int RenameError = 0;
-    int LinkError = 0;
-    int FsyncError = 0;
-    int FsyncCalls = 0;
+    int ReplaceError = 0;
+    int NamingError = 0;
+    int FlushError = 0;
+    int FlushCalls = 0;
     std::uint64_t Written = 0;
 
-    ssize_t Write(int fd, const void* data, std::size_t size) override
+    int Write(platform::TFileHandle file, const void* data, std::size_t size, std::size_t& done) override
     {
         if (Written >= FailAfterBytes) {
             if (ThrowInsteadOfFailing)
                 throw std::bad_alloc();
-            errno = ENOSPC;
-            return -1;
+            return ENOSPC;
         }
         const std::size_t part = std::min<std::uint64_t>({size, MaxBytesPerCall, FailAfterBytes - Written});
-        const ssize_t written = TFileSystemCalls::Write(fd, data, part);
-        if (written > 0)
-            Written += static_cast<std::uint64_t>(written);
-        return written;
+        const int error = TFileSystemCalls::Write(file, data, part, done);
+        if (error == 0)
+            Written += done;
+        return error;
     }
-    // One part at a time, through Write, so the faults above apply alike.
-    ssize_t WriteGathered(int fd, const iovec* parts, int count) override
+    int CreateUnnamed(const std::string& folder, platform::TFileHandle& file) override
     {
-        for (; count > 0 && parts->iov_len == 0; ++parts, --count) {
-        }
-        return count == 0 ? 0 : Write(fd, parts->iov_base, parts->iov_len);
+        return Unnamed ? TFileSystemCalls::CreateUnnamed(folder, file) : EOPNOTSUPP;
     }
-    int OpenUnnamed(const char* folder, mode_t mode) override
+    int NameUnnamed(platform::TFileHandle file, const std::string& path) override
     {
-        if (!Unnamed) {
-            errno = EOPNOTSUPP;
-            return -1;
-        }
-        return TFileSystemCalls::OpenUnnamed(folder, mode);
+        return NamingError != 0 ? NamingError : TFileSystemCalls::NameUnnamed(file, path);
     }
-    int Link(int fd, const char* to) override
+    int Flush(platform::TFileHandle file) override
     {
-        if (LinkError != 0) {
-            errno = LinkError;
-            return -1;
-        }
-        return TFileSystemCalls::Link(fd, to);
+        ++FlushCalls;
+        return FlushError != 0 ? FlushError : TFileSystemCalls::Flush(file);
     }
-    int Fsync(int fd) override
+    int ReplaceFile(const std::string& from, const std::string& to) override
     {
-        ++FsyncCalls;
-        if (FsyncError != 0) {
-            errno = FsyncError;
-            return -1;
-        }
-        return TFileSystemCalls::Fsync(fd);
-    }
-    int Rename(const char* from, const char* to) override
-    {
-        if (RenameError != 0) {
-            errno = RenameError;
-            return -1;
-        }
-        return TFileSystemCalls::Rename(from, to);
+        return ReplaceError != 0 ? ReplaceError : TFileSystemCalls::ReplaceFile(from, to);
     }
 };
 
@@ -196,9 +172,9 @@ TEST_P(WriterAtomicPaths, FailedFlushRenameOrExceptionKeepsTheTarget)
         int ExpectedError;  // 0: the exception is not an OS error
     };
     const TCase cases[] = {
-        {"rename", [](TFaultyCalls& c) { c.RenameError = EACCES; }, EACCES},
-        {"fsync", [](TFaultyCalls& c) { c.FsyncError = EIO; }, EIO},
-        {"naming", [](TFaultyCalls& c) { c.LinkError = ENOSPC; }, ENOSPC},
+        {"rename", [](TFaultyCalls& c) { c.ReplaceError = EACCES; }, EACCES},
+        {"flush", [](TFaultyCalls& c) { c.FlushError = EIO; }, EIO},
+        {"naming", [](TFaultyCalls& c) { c.NamingError = ENOSPC; }, ENOSPC},
         {"exception while writing",
          [](TFaultyCalls& c) {
              c.FailAfterBytes = 100;
@@ -247,13 +223,13 @@ TEST_P(WriterAtomicPaths, CompleteFileReplacesTargetFlushedOnlyWhenReplacing)
 
     TFaultyCalls createCalls = Calls();
     sample.Save(path, true, createCalls);
-    EXPECT_EQ(createCalls.FsyncCalls, 0);
+    EXPECT_EQ(createCalls.FlushCalls, 0);
     EXPECT_EQ(modeOf(), 0640u);  // what a plain create gives under this umask
 
     chmod(path.c_str(), 0604);
     TFaultyCalls replaceCalls = Calls();
     sample.Save(path, true, replaceCalls);
-    EXPECT_EQ(replaceCalls.FsyncCalls, 1);
+    EXPECT_EQ(replaceCalls.FlushCalls, 1);
     umask(previousMask);
 
     EXPECT_EQ(ReadFileBytes(path), reference);
@@ -334,37 +310,33 @@ namespace {
 
 // Halts the writing process for good at a chosen point, after telling the
 // parent through a pipe; the parent then kills it.
-class THaltingCalls : public TFileSystemCalls {
+class THaltingCalls : public TPartByPartCalls {
 public:
     enum class TPoint { AfterBytes, AtFlush, AtNaming };
 
     THaltingCalls(int pipe, TPoint point, std::uint64_t bytes) : FPipe(pipe), FPoint(point), FBytes(bytes) {}
 
-    ssize_t Write(int fd, const void* data, std::size_t size) override
+    int Write(platform::TFileHandle file, const void* data, std::size_t size, std::size_t& done) override
     {
         if (FPoint == TPoint::AfterBytes && FWritten >= FBytes)
             Halt();
         const std::size_t part = FPoint == TPoint::AfterBytes ? std::min<std::uint64_t>(size, FBytes - FWritten) : size;
-        const ssize_t written = TFileSystemCalls::Write(fd, data, part);
-        if (written > 0)
-            FWritten += static_cast<std::uint64_t>(written);
-        return written;
+        const int error = TFileSystemCalls::Write(file, data, part, done);
+        if (error == 0)
+            FWritten += done;
+        return error;
     }
-    ssize_t WriteGathered(int fd, const iovec* parts, int) override
-    {
-        return Write(fd, parts->iov_base, parts->iov_len);
-    }
-    int Fsync(int fd) override
+    int Flush(platform::TFileHandle file) override
     {
         if (FPoint == TPoint::AtFlush)
             Halt();
-        return TFileSystemCalls::Fsync(fd);
+        return TFileSystemCalls::Flush(file);
     }
-    int Link(int fd, const char* to) override
+    int NameUnnamed(platform::TFileHandle file, const std::string& path) override
     {
         if (FPoint == TPoint::AtNaming)
             Halt();
-        return TFileSystemCalls::Link(fd, to);
+        return TFileSystemCalls::NameUnnamed(file, path);
     }
 
 private:

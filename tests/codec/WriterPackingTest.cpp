@@ -284,25 +284,19 @@ TEST(WriterPacking, BigTIFFOnlyPastTheClassicLimit)
 }
 
 // Flips one byte at a chosen place of the output on its way to the disk.
-class TFlippingCalls : public TFileSystemCalls {
+class TFlippingCalls : public TPartByPartCalls {
 public:
     explicit TFlippingCalls(std::uint64_t at) : FAt(at) {}
-    ssize_t Write(int fd, const void* data, std::size_t size) override
+    int Write(platform::TFileHandle file, const void* data, std::size_t size, std::size_t& done) override
     {
         std::vector<std::uint8_t> copy(static_cast<const std::uint8_t*>(data),
                                        static_cast<const std::uint8_t*>(data) + size);
         if (FAt >= FWritten && FAt - FWritten < size)
             copy[FAt - FWritten] ^= 0x10;
-        const ssize_t written = TFileSystemCalls::Write(fd, copy.data(), size);
-        if (written > 0)
-            FWritten += std::uint64_t(written);
-        return written;
-    }
-    ssize_t WriteGathered(int fd, const iovec* parts, int count) override
-    {
-        for (; count > 0 && parts->iov_len == 0; ++parts, --count) {
-        }
-        return count == 0 ? 0 : Write(fd, parts->iov_base, parts->iov_len);
+        const int error = TFileSystemCalls::Write(file, copy.data(), size, done);
+        if (error == 0)
+            FWritten += done;
+        return error;
     }
 
 private:

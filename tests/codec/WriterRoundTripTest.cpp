@@ -146,15 +146,13 @@ void ExpectSameValue(const TTIFFTag& saved, const TTIFFTag& source)
 class TFailAfter : public TFileSystemCalls {
 public:
     explicit TFailAfter(std::uint64_t bytes) : FLeft(bytes) {}
-    ssize_t Write(int fd, const void* data, std::size_t size) override
+    int Write(platform::TFileHandle file, const void* data, std::size_t size, std::size_t& done) override
     {
-        if (FLeft == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
+        if (FLeft == 0)
+            return ENOSPC;
         const std::size_t part = std::min<std::uint64_t>(size, FLeft);
         FLeft -= part;
-        return TFileSystemCalls::Write(fd, data, part);
+        return TFileSystemCalls::Write(file, data, part, done);
     }
 
 private:

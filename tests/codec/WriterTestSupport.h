@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "CropTIFFUnit.h"
 #include "TempFolder.h"
 
@@ -99,6 +100,20 @@ inline TTIFFTag OutOfLineTag(std::uint16_t tagId, std::uint8_t type, std::uint32
     tag.RawData = std::move(rawData);
     return tag;
 }
+
+// The output's calls with a gathered write sent one part at a time through
+// Write, so the faults a test puts into Write reach every byte.
+class TPartByPartCalls : public TFileSystemCalls {
+public:
+    int WriteGathered(platform::TFileHandle file, const platform::TWritePart* parts, int count,
+                      std::size_t& done) override
+    {
+        for (; count > 0 && parts->Size == 0; ++parts, --count) {
+        }
+        done = 0;
+        return count == 0 ? 0 : Write(file, parts->Data, parts->Size, done);
+    }
+};
 
 inline TTIFFTag TextTag(std::uint16_t tagId, const std::string& text)
 {
