@@ -4,12 +4,12 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QTranslator>
 
 #include "CropTIFFUnit.h"
 #include "PlatformFiles.h"
 #include "PlatformPaths.h"
+#include "PlatformProcess.h"
 #include "RegionalSettings.h"
 #include "SettingsPlace.h"
 #include "Theme.h"
@@ -47,8 +47,8 @@ bool InitialiseApplication(QApplication& app)
 QString ProgramSettingsFolder()
 {
     const std::string program = QCoreApplication::applicationDirPath().toStdString();
-    const std::string config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+    // The same user folder vellora-trim reads, on every system.
     const std::filesystem::path folder = SettingsFolder(
-        platform::PathFromUtf8(program), platform::FolderIsWritable(program), platform::PathFromUtf8(config));
+        platform::PathFromUtf8(program), platform::FolderIsWritable(program), platform::UserConfigFolder());
     return QString::fromStdString(platform::Utf8FromPath(folder));
 }
