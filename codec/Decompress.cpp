@@ -167,8 +167,14 @@ struct TDecompressorFree {
 void DecodeDeflate(std::span<const std::uint8_t> input, std::span<std::uint8_t> output)
 {
     // One per thread: making one costs more than a small tile's decoding.
+    // MinGW frees a thread's thread_local storage before it destroys what
+    // lives there: its threads make one a call.
+#if defined(__MINGW32__)
+    const std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(libdeflate_alloc_decompressor());
+#else
     thread_local std::unique_ptr<libdeflate_decompressor, TDecompressorFree> decompressor(
         libdeflate_alloc_decompressor());
+#endif
     if (!decompressor)
         throw std::bad_alloc();
     std::size_t written = 0;

@@ -52,7 +52,11 @@ TNoteTime CurrentNoteTime()
     const auto millisecond = std::chrono::duration_cast<std::chrono::milliseconds>(
         sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch));
     std::tm local{};
+#if defined(_WIN32)
+    localtime_s(&local, &seconds);
+#else
     localtime_r(&seconds, &local);
+#endif
     return {local.tm_year + 1900,
             local.tm_mon + 1,
             local.tm_mday,

@@ -92,7 +92,8 @@ namespace {
 // the swap, which is most of what a big-endian file costs beyond a copy.
 // Not under ThreadSanitizer: the resolver that picks the copy runs before
 // the sanitizer's runtime is up, and the program would crash at start.
-#if defined(__SANITIZE_THREAD__)
+// Windows programs have no load-time resolver at all.
+#if defined(__SANITIZE_THREAD__) || defined(_WIN32)
 #define VELLORA_SWAP_CLONES
 #else
 #define VELLORA_SWAP_CLONES __attribute__((target_clones("avx2", "default")))

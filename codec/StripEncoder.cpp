@@ -91,8 +91,15 @@ void EncodeDeflate(std::span<const std::uint8_t> raw, std::vector<std::uint8_t>&
     struct TCompressorFree {
         void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
     };
+    // MinGW frees a thread's thread_local storage before it destroys what
+    // lives there: its threads make one a call.
+#if defined(__MINGW32__)
+    const std::unique_ptr<libdeflate_compressor, TCompressorFree> compressor(
+        libdeflate_alloc_compressor(kDeflateLevel));
+#else
     thread_local std::unique_ptr<libdeflate_compressor, TCompressorFree> compressor(
         libdeflate_alloc_compressor(kDeflateLevel));
+#endif
     if (!compressor)
         throw std::bad_alloc();
     out.resize(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
