@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format-14
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils
   desktop-file-utils appstream
+  g++-mingw-w64-x86-64-posix wine wine64 curl
 )
 
 missing=()

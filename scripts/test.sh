@@ -2,9 +2,10 @@
 # Installs what is missing, builds everything and runs every test; then the
 # formatting check (.clang-format), the program on a real X server, the Debian
 # package and its checks; vellora-trim under GNU parallel and in a
-# single-node Slurm; then the whole suite again under ASan + UBSan, the
-# threaded code's tests under TSan, and each fuzz target for a bounded time on
-# a freshly generated seed corpus.
+# single-node Slurm; the Windows build (MinGW-w64) and its tests under Wine,
+# its vellora-trim.exe against this build's; then the whole suite again under
+# ASan + UBSan, the threaded code's tests under TSan, and each fuzz target for
+# a bounded time on a freshly generated seed corpus.
 # Any failure, sanitizer report or fuzz finding stops the script non-zero.
 #   VELLORA_FUZZ_SECONDS  time per fuzz target (default 60)
 set -euo pipefail
@@ -39,6 +40,10 @@ rm -rf "$packages"
 stage "vellora-trim under GNU parallel and in a single-node Slurm, a job killed and resumed"
 timeout -k 60 180 "$root/scripts/parallel-test.sh" "$root/build/ui/vellora-trim"
 timeout -k 60 300 "$root/scripts/cluster-test.sh" "$root/build/ui/vellora-trim"
+
+stage "Windows: the cross build, its tests and vellora-trim.exe under Wine"
+timeout -k 60 900 "$root/scripts/build-windows.sh"
+timeout -k 60 600 "$root/scripts/test-windows.sh" "$root/build/ui/vellora-trim" "$root/build"
 
 # The same options as the test presets, also for the test discovery that
 # runs the instrumented test programs during the build.

@@ -1,8 +1,10 @@
 // The pixel loader: strips into one interleaved array in machine order.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <system_error>
 
@@ -196,8 +198,10 @@ TEST(Loader, HugeImagesAreRefusedBeforeAnyAllocation)
 // before the array exists: run with far less address space than that.
 TEST(Loader, ATinyFileClaimingAHugeImageCostsNoHugeAllocation)
 {
-#ifdef VELLORA_NO_ADDRESS_LIMIT
+#if defined(VELLORA_NO_ADDRESS_LIMIT)
     GTEST_SKIP() << "sanitizers reserve more address space than the limit allows";
+#elif defined(_WIN32)
+    GTEST_SKIP() << "the child and its address-space limit are POSIX calls";
 #else
     TTiffBytes bomb(false);
     const std::uint32_t strip = bomb.Append(std::vector<std::uint8_t>(1024, 0));

@@ -1,6 +1,10 @@
 // Refusals come before the file exists: nothing is created or changed.
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
+#endif
 
 #include <functional>
 
@@ -17,6 +21,16 @@ const std::vector<std::uint8_t> kOldContent = {'o', 'l', 'd'};
 // lets a test offer gigabytes of samples that a refusal never reads.
 class TZeroSamples {
 public:
+#if defined(_WIN32)
+    // Committed pages are zeros too, and cost memory only once touched.
+    explicit TZeroSamples(std::size_t count) : FBytes(count * 2)
+    {
+        FData = VirtualAlloc(nullptr, FBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READONLY);
+        if (FData == nullptr)
+            throw std::runtime_error("VirtualAlloc failed");
+    }
+    ~TZeroSamples() { VirtualFree(FData, 0, MEM_RELEASE); }
+#else
     explicit TZeroSamples(std::size_t count) : FBytes(count * 2)
     {
         FData = mmap(nullptr, FBytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -24,6 +38,7 @@ public:
             throw std::runtime_error("mmap failed");
     }
     ~TZeroSamples() { munmap(FData, FBytes); }
+#endif
     std::span<const std::uint16_t> Span() const { return {static_cast<const std::uint16_t*>(FData), FBytes / 2}; }
 
 private:

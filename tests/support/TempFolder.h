@@ -1,17 +1,29 @@
 #pragma once
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+// Paths in the tests are UTF-8 text; Windows would read a plain std::string
+// in its ANSI code page.
+inline std::filesystem::path TestPath(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string TestText(const std::filesystem::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // A whole file's bytes; empty when it cannot be read.
 inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::ifstream in(TestPath(path), std::ios::binary | std::ios::ate);
     if (!in)
         return {};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
@@ -23,7 +35,7 @@ inline std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 // Replaces the file with exactly these bytes.
 inline void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(TestPath(path), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -32,10 +44,21 @@ class TTempFolder {
 public:
     TTempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vellora-tests-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = "vellora-tests-";
+            for (int i = 0; i < 6; ++i)
+                name += letters[random() % (sizeof letters - 1)];
+            // Only the process that makes the folder gets true: no one else's folder is taken.
+            if (std::filesystem::create_directory(base / name)) {
+                FPath = base / name;
+                std::filesystem::permissions(FPath, std::filesystem::perms::owner_all);
+                return;
+            }
+        }
+        throw std::runtime_error("no fresh temporary folder");
     }
     ~TTempFolder()
     {
@@ -46,14 +69,14 @@ public:
     TTempFolder& operator=(const TTempFolder&) = delete;
 
     // The path of a name inside, as text; "" is the folder itself with its separator.
-    std::string operator/(const std::string& name) const { return (FPath / name).string(); }
+    std::string operator/(const std::string& name) const { return TestText(FPath / TestPath(name)); }
     std::string File(const std::string& name) const { return *this / name; }
     const std::filesystem::path& Path() const { return FPath; }
 
     std::string WriteFile(const std::string& name, const std::string& bytes) const
     {
         const std::string path = *this / name;
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::ofstream(TestPath(path), std::ios::binary) << bytes;
         return path;
     }
 
@@ -63,7 +86,7 @@ public:
         std::vector<std::string> names;
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(FPath, ignored))
-            names.push_back(entry.path().filename().string());
+            names.push_back(TestText(entry.path().filename()));
         return names;
     }
 

@@ -1,6 +1,5 @@
 #include "TestTiff.h"
 
-#include "LibTiffOracle.h"
 #include "TiffBytes.h"
 
 std::vector<std::uint16_t> NumberedWords(std::size_t count, std::uint16_t first)
@@ -61,29 +60,6 @@ std::string MakeTestTiff(const TTestTiffLayout& layout)
         out.Put32(directory + 2 + 12 * exifEntry + 8, exif);
     }
     return {out.Bytes().begin(), out.Bytes().end()};
-}
-
-// The one libtiff reader, seen as the jobs' tests look at a file.
-TOracleImage ReadWithLibTiff(const std::string& path)
-{
-    const oracle::TOracleImage read = oracle::ReadWithLibTiff(path);
-    TOracleImage image;
-    image.BigEndian = read.BigEndian;
-    image.Width = read.Width;
-    image.Height = read.Height;
-    image.Samples = read.SamplesPerPixel;
-    image.Words = read.Samples;
-    if (const auto software = oracle::ReadTagWithLibTiff(path, 305))
-        image.Software = software->Text;
-    const auto exifNumber = [&](std::uint16_t tag) -> std::optional<std::uint32_t> {
-        const auto value = oracle::ReadTagWithLibTiff(path, tag, oracle::TOracleDirectory::Exif);
-        if (!value || value->Numbers.empty())
-            return std::nullopt;
-        return std::uint32_t(value->Numbers[0]);
-    };
-    image.ExifWidth = exifNumber(40962);
-    image.ExifHeight = exifNumber(40963);
-    return image;
 }
 
 std::vector<std::uint16_t> RectangleOf(const std::vector<std::uint16_t>& words, int width, int samples, int x, int y,
