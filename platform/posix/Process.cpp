@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "PlatformProcess.h"
 
@@ -35,7 +36,13 @@ void OnBusError(int)
 
 std::int64_t CurrentProcessId() { return ::getpid(); }
 
-bool ProcessIsGone(std::int64_t id) { return ::kill(pid_t(id), 0) != 0 && errno == ESRCH; }
+bool ProcessIsGone(std::int64_t id)
+{
+    // An id no process can have must not wrap onto one that runs, or onto a group.
+    if (id <= 0 || id > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(pid_t(id), 0) != 0 && errno == ESRCH;
+}
 
 std::uint32_t RandomWord() noexcept
 {
