@@ -103,6 +103,18 @@ run_both refused --rect 100,50,300,200 --out out "$roll"
 rm "$roll/заметки.tif"
 grep -q "заметки.tif" refused-windows.err || fail "the refused file was not named on Windows"
 
+# cmd.exe leaves a wildcard to the program: vellora-trim.exe expands it as the
+# shell did for the Linux build, hidden names left out.
+mkdir glob-linux glob-windows
+: >"$roll/.кадр-скрытый.tif"
+"$linux_trim" --rect 100,50,300,200 --out glob-linux "$roll"/*-*.tif >/dev/null
+timeout -k 10 300 wine "$windows_trim" --rect 100,50,300,200 --out glob-windows "$roll/*-*.tif" >/dev/null ||
+  fail "a wildcard: vellora-trim.exe failed"
+rm "$roll/.кадр-скрытый.tif"
+[ "$(ls glob-linux)" = "$(ls glob-windows)" ] ||
+  fail "a wildcard: $(ls glob-windows) on Windows, $(ls glob-linux) on Linux"
+echo "a wildcard: $(ls glob-windows | wc -l) files, as the shell expanded it"
+
 stage "A write killed part way"
 . "$root/scripts/resume-test-roll.sh"
 mkdir big kill linux-big
