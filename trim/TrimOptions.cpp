@@ -5,6 +5,8 @@
 #include <map>
 #include <string_view>
 
+#include "StopSignal.h"
+
 namespace {
 
 constexpr int kMostJobs = 256;
@@ -283,13 +285,13 @@ std::string TrimHelpText()
            "\"rect\": [X, Y, Ш, В], \"bytes\", \"existed\": true у бывшего раньше}], \"seconds\": секунды на файл,\n"
            "\"message\": сообщение, если оно есть}.\n"
            "\n"
-           "Прерванный запуск (SIGTERM, SIGKILL), начатый снова с теми же параметрами и\n"
-           "--skip-existing, делает только оставшееся. По SIGTERM новое не дописывается,\n"
+           "Прерванный запуск (" VELLORA_STOP_AND_KILL "), начатый снова с теми же параметрами и\n"
+           "--skip-existing, делает только оставшееся. По " VELLORA_STOP_REQUEST " новое не дописывается,\n"
            "временные файлы удаляются.\n"
            "\n"
            "Код выхода: 0 — всё записано (или уже было); 1 — какой-то файл отклонён, кадр\n"
            "не найден или запись не удалась (остальные записаны); 2 — ошибка в командной\n"
-           "строке; 3 — остановлен сигналом SIGTERM.\n";
+           "строке; 3 — остановлен " VELLORA_STOPPED_BY ".\n";
 }
 
 std::string TrimVersionText(const std::string& versionText) { return "vellora-trim " + versionText + "\n"; }

@@ -140,7 +140,7 @@ public:
         FMutex.lock();
         ClearBar();
         std::fflush(FOutput.Out);
-        std::fputs("vellora-trim: остановлен сигналом SIGTERM\n", FOutput.Err);
+        std::fputs("vellora-trim: остановлен " VELLORA_STOPPED_BY "\n", FOutput.Err);
         std::fflush(FOutput.Err);
         for (const std::size_t index : FInHand)
             RemoveOwnTemporaries(FOutputFolder.empty() ? ParentFolder(FEntries[index].Path) : FOutputFolder);
