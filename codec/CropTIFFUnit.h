@@ -244,6 +244,41 @@ public:
     std::vector<TTIFFPage> LoadPages() const;
     bool HasPages() const;
 
+    // True when a rectangle saved in `Format` (the source's packing, or that
+    // without compression) is cut by SaveRectInBands: rows that do not lie in
+    // place, no pages, strips or tiles decoded a band at a time, and a saved
+    // file in strips (not the plain single-strip one).
+    bool CutsInBands(const TSaveFormat& Format) const;
+    // The same file as TCropTIFF::SaveRectAsTIFF of the loaded samples in
+    // `Format`, in the source's byte order, made a band of rows at a time:
+    // only the strips or tiles the rectangle touches are read and decoded,
+    // each band encoded, written and proved before the next. Damage inside
+    // the rectangle is refused as LoadWords refuses it. Throws
+    // std::logic_error unless CutsInBands(Format).
+    void SaveRectInBands(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t RectWidth,
+                         std::int32_t RectHeight, const TTIFFTagList& ExtraTags,
+                         const std::vector<TNestedIFD>& NestedIFDs, const TSaveFormat& Format) const;
+
+    // Rows of the file asked for in increasing order, every `step`-th at
+    // best, without holding the decoded image: read one by one where they lie
+    // (ReadRow), else the strips or tiles holding the next few megabytes of
+    // them decoded at once; a file of plain planes or one large strip is
+    // decoded whole. Valid while the file lives.
+    class TSteppedRows {
+    public:
+        TSteppedRows(const TMappedTIFF& file, std::int32_t step);
+        ~TSteppedRows();
+        TSteppedRows(const TSteppedRows&) = delete;
+        TSteppedRows& operator=(const TSteppedRows&) = delete;
+        // Row y in machine order, valid until the next call. Throws
+        // std::out_of_range for a row out of the image.
+        std::span<const std::uint16_t> Row(std::int32_t y);
+
+    private:
+        struct TImpl;
+        std::unique_ptr<TImpl> FImpl;
+    };
+
     // The same file as TCropTIFF::SaveRectAsTIFF of the loaded samples, in
     // the source's byte order, with the rows copied straight from the file.
     // Throws std::logic_error unless RowsLieInPlace.

@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format-14
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils
   desktop-file-utils appstream
+  libvips-tools  # the crop benchmarks' yardstick, vips crop
 )
 
 missing=()
