@@ -7,23 +7,6 @@
 
 namespace {
 
-// The file's reading handle, closed however the write ends.
-class TReadBack {
-public:
-    TReadBack(const TAtomicFile& file, bool proved) : FHandle(proved ? file.OpenForReading() : platform::kNoFile) {}
-    ~TReadBack()
-    {
-        if (FHandle != platform::kNoFile)
-            platform::Close(FHandle);
-    }
-    TReadBack(const TReadBack&) = delete;
-    TReadBack& operator=(const TReadBack&) = delete;
-    platform::TFileHandle Handle() const { return FHandle; }
-
-private:
-    platform::TFileHandle FHandle;
-};
-
 // A band's rows with room before them for the rows of the band before that
 // did not fill a strip, so that those join it without moving the band.
 struct TBand {
@@ -43,55 +26,67 @@ void MakeBand(TRowBands& bands, std::uint64_t first, std::uint64_t end, std::uin
 
 }  // namespace
 
+void PutInBands(TRowBands& bands, std::uint64_t height, std::size_t rowWords, std::uint32_t rowsPerPut,
+                const std::function<void(const TSampleRuns& rows, std::uint64_t firstRow)>& put)
+{
+    // The next band is decoded while this one is put, so neither core waits
+    // for the other stage's last segment or strip.
+    TBand current, next;
+    std::future<void> making;
+    MakeBand(bands, 0, bands.BandEnd(0, height), rowsPerPut, rowWords, current);
+    std::uint64_t done = 0;
+    while (done < height) {
+        const std::uint64_t waiting = current.First - done;  // rows of the band before, already in the room
+        if (current.End < height) {
+            const std::uint64_t first = current.End;
+            making = std::async(std::launch::async, [&, first] {
+                MakeBand(bands, first, bands.BandEnd(first, height), rowsPerPut, rowWords, next);
+            });
+        }
+        const std::uint64_t rows = waiting + current.End - current.First;
+        const std::uint64_t ready = current.End == height ? rows : rows / rowsPerPut * rowsPerPut;
+        const std::uint16_t* from = current.Words.data() + (rowsPerPut - waiting) * rowWords;
+        if (ready > 0) {
+            put({from, rowWords, rowWords, std::size_t(ready)}, done);
+            done += ready;
+        }
+        if (done == height)
+            break;
+        making.get();
+        // The rows left over go into the room before the next band's.
+        const std::uint64_t left = rows - ready;
+        std::copy_n(from + ready * rowWords, left * rowWords, next.Words.data() + (rowsPerPut - left) * rowWords);
+        std::swap(current, next);
+    }
+}
+
 TWrittenStrips WriteBandedStrips(TAtomicFile& file, TByteWriter& out, const TImageToPack& image, TRowBands& bands,
                                  bool proved)
 {
     const TReadBack readBack(file, proved);
     TWrittenStrips strips;
     const std::uint64_t height = image.Rows.Count;
-    const std::uint32_t rowsPerStrip = strips.RowsPerStrip = RowsPerStripFor(
+    strips.RowsPerStrip = RowsPerStripFor(
         PackedRowBytes(image.Width, image.SamplesPerPixel, image.Format.BitsPerSample), std::int32_t(height));
-    const std::size_t rowWords = image.Rows.RunWords;
-    // The next band is decoded while this one is encoded, written and proved,
-    // so neither core waits for the other stage's last segment or strip.
-    TBand current, next;
-    std::future<void> making;
-    MakeBand(bands, 0, bands.BandEnd(0, height), rowsPerStrip, rowWords, current);
-    std::uint64_t written = 0;
-    while (written < height) {
-        const std::uint64_t waiting = current.First - written;  // rows of the band before, already in the room
-        if (current.End < height) {
-            const std::uint64_t first = current.End;
-            making = std::async(std::launch::async, [&, first] {
-                MakeBand(bands, first, bands.BandEnd(first, height), rowsPerStrip, rowWords, next);
-            });
-        }
-        const std::uint64_t rows = waiting + current.End - current.First;
-        const std::uint64_t ready = current.End == height ? rows : rows / rowsPerStrip * rowsPerStrip;
-        const std::uint16_t* from = current.Words.data() + (rowsPerStrip - waiting) * rowWords;
-        if (ready > 0) {
-            TImageToPack band = image;
-            band.Rows = {from, rowWords, rowWords, std::size_t(ready)};
-            const std::size_t firstStrip = strips.Offsets.size();
-            AppendPackedStrips(out, band, strips);
-            if (proved) {
-                out.Flush();
-                const TExpectedImage expected{
-                    band.Rows,   nullptr,     band.Width, std::int32_t(ready), band.SamplesPerPixel,
-                    band.Format, rowsPerStrip};
-                ProveWrittenStrips(readBack.Handle(), expected, out.BigEndian(),
-                                   std::span(strips.Offsets).subspan(firstStrip),
-                                   std::span(strips.ByteCounts).subspan(firstStrip), std::size_t(written));
-            }
-            written += ready;
-        }
-        if (written == height)
-            break;
-        making.get();
-        // The rows left over go into the room before the next band's.
-        const std::uint64_t left = rows - ready;
-        std::copy_n(from + ready * rowWords, left * rowWords, next.Words.data() + (rowsPerStrip - left) * rowWords);
-        std::swap(current, next);
-    }
+    PutInBands(bands, height, image.Rows.RunWords, strips.RowsPerStrip,
+               [&](const TSampleRuns& rows, std::uint64_t firstRow) {
+                   TImageToPack band = image;
+                   band.Rows = rows;
+                   const std::size_t firstStrip = strips.Offsets.size();
+                   AppendPackedStrips(out, band, strips);
+                   if (!proved)
+                       return;
+                   out.Flush();
+                   const TExpectedImage expected{rows,
+                                                 nullptr,
+                                                 band.Width,
+                                                 std::int32_t(rows.Count),
+                                                 band.SamplesPerPixel,
+                                                 band.Format,
+                                                 strips.RowsPerStrip};
+                   ProveWrittenStrips(readBack.Handle(), expected, out.BigEndian(),
+                                      std::span(strips.Offsets).subspan(firstStrip),
+                                      std::span(strips.ByteCounts).subspan(firstStrip), std::size_t(firstRow));
+               });
     return strips;
 }

@@ -244,17 +244,15 @@ public:
     std::vector<TTIFFPage> LoadPages() const;
     bool HasPages() const;
 
-    // True when a rectangle saved in `Format` (the source's packing, or that
-    // without compression) is cut by SaveRectInBands: rows that do not lie in
-    // place, no pages, strips or tiles decoded a band at a time, and a saved
-    // file in strips (not the plain single-strip one).
-    bool CutsInBands(const TSaveFormat& Format) const;
+    // True when rectangles are cut by SaveRectInBands: rows that do not lie
+    // in place, no pages, and strips or tiles whose one row stays small.
+    bool CutsInBands() const;
     // The same file as TCropTIFF::SaveRectAsTIFF of the loaded samples in
     // `Format`, in the source's byte order, made a band of rows at a time:
     // only the strips or tiles the rectangle touches are read and decoded,
     // each band encoded, written and proved before the next. Damage inside
     // the rectangle is refused as LoadWords refuses it. Throws
-    // std::logic_error unless CutsInBands(Format).
+    // std::logic_error unless CutsInBands.
     void SaveRectInBands(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t RectWidth,
                          std::int32_t RectHeight, const TTIFFTagList& ExtraTags,
                          const std::vector<TNestedIFD>& NestedIFDs, const TSaveFormat& Format) const;

@@ -154,17 +154,16 @@ TSampleArray TMappedTIFF::LoadWords() const
     return words;
 }
 
-bool TMappedTIFF::CutsInBands(const TSaveFormat& Format) const
+bool TMappedTIFF::CutsInBands() const
 {
-    return !RowsLieInPlace() && !HasPages() && DecodesInBands(FImpl->File.Structure()) &&
-           !IsPlainFormat(NormalizeSaveFormat(Format));
+    return !RowsLieInPlace() && !HasPages() && DecodesInBands(FImpl->File.Structure());
 }
 
 void TMappedTIFF::SaveRectInBands(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t RectWidth,
                                   std::int32_t RectHeight, const TTIFFTagList& ExtraTags,
                                   const std::vector<TNestedIFD>& NestedIFDs, const TSaveFormat& Format) const
 {
-    if (!CutsInBands(Format))
+    if (!CutsInBands())
         throw std::logic_error("this file is not cut in bands");
     const TSampleRect rect{{}, Width(), Height(), X, Y, RectWidth, RectHeight};
     TRectBands bands(FImpl->File.Handle(), FImpl->File.Structure(), rect);

@@ -279,11 +279,10 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
     FinishPackedFile(file, out, toWrite, nestedIFDs, isBigEndian, proved, classicLimit);
 }
 
-void WriteBandedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
-                     const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
-                     const TSaveFormat& format, TRowBands& bands, TFileSystemCalls& calls)
+void WriteBandedPackedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                           const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
+                           const TSaveFormat& format, TRowBands& bands, TFileSystemCalls& calls)
 {
-    CheckArguments(rect, samplesPerPixel, true, std::size_t(rect.SourceHeight));
     CheckBits(format);
     std::vector<TPageToWrite> toWrite(1);
     const std::size_t rowWords = std::size_t(rect.Width) * std::size_t(samplesPerPixel);

@@ -86,12 +86,13 @@ TOutputTagSet CutTagsOf(const TMappedTIFF& source, const TCropRect& rect, bool n
          .TimeSeparator = GetRegionalSettings().TimeSeparator});
 }
 
-}  // namespace
-
+// The packing a cut is saved in: the source's, or without compression when "Сохранять без сжатия" is set.
 TSaveFormat CutFormat(const TMappedTIFF& source, bool uncompressed)
 {
     return uncompressed ? WithoutCompression(source.SourceFormat()) : source.SourceFormat();
 }
+
+}  // namespace
 
 void CropAndSaveInPlace(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags)
 {

@@ -43,11 +43,7 @@ std::string CropAndSave(const TCropSaveRequest& request);
 // (TMappedTIFF::RowsLieInPlace: plain 16-bit strips, nothing to transform).
 void CropAndSaveInPlace(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags);
 
-// The packing a cut of `source` is saved in: the source's, or without
-// compression when "Сохранять без сжатия" is set.
-TSaveFormat CutFormat(const TMappedTIFF& source, bool uncompressed);
-
 // The same file cut from a source decoded a band at a time
-// (TMappedTIFF::CutsInBands of CutFormat), never held whole.
+// (TMappedTIFF::CutsInBands), never held whole.
 void CropAndSaveInBands(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags,
                         bool uncompressed);

@@ -16,8 +16,7 @@ TScanSource::TScanSource(const std::string& fileName, const std::vector<TTransfo
     // or tiles decoded a band at a time as each cut needs them. Files whose
     // pages go with the cut and turned scans are decoded once and cut like
     // the window's own.
-    if (transforms.empty() && !FFile->HasPages() &&
-        (FFile->RowsLieInPlace() || FFile->CutsInBands(FFile->SourceFormat())))
+    if (transforms.empty() && !FFile->HasPages() && (FFile->RowsLieInPlace() || FFile->CutsInBands()))
         return;
     FScan = DecodeOpenScan(*FFile);
     for (const TTransformType transform : transforms)
@@ -72,7 +71,7 @@ void TScanSource::SaveCut(const std::string& path, const TCropRect& rect, const 
         return;
     }
     // Once the finder has decoded the scan, its cuts come from memory.
-    if (!FDecodedReady && FFile->CutsInBands(CutFormat(*FFile, options.Uncompressed))) {
+    if (!FDecodedReady) {
         CropAndSaveInBands(*FFile, path, rect, options.NoTags, options.Uncompressed);
         return;
     }

@@ -112,14 +112,13 @@ TTIFFTagList TagsOf(const TMappedTIFF& file, const TRect& rect)
 void ExpectSameCuts(const TTempFolder& temp, const std::string& source, const std::vector<TRect>& rects)
 {
     const TMappedTIFF file(source);
-    std::vector<TSaveFormat> formats = {file.SourceFormat()};
-    if (file.SourceFormat().BitsPerSample == 8)
-        formats.push_back({8, 1, 1});  // "save uncompressed" keeps the eight bits, in strips
+    // "Save uncompressed" keeps the bits: eight in strips, sixteen in the plain single-strip file.
+    const std::vector<TSaveFormat> formats = {file.SourceFormat(), {file.SourceFormat().BitsPerSample, 1, 1}};
     for (const TSaveFormat& format : formats)
         for (const TRect& rect : rects) {
             SCOPED_TRACE(testing::Message() << "rect " << rect.X << "," << rect.Y << " " << rect.Width << "x"
                                             << rect.Height << ", compression " << format.Compression);
-            ASSERT_TRUE(file.CutsInBands(format));
+            ASSERT_TRUE(file.CutsInBands());
             const TTIFFTagList tags = TagsOf(file, rect);
             const std::vector<std::uint8_t> whole = WholeDecodeCut(file, temp / "whole.tif", rect, tags, format);
             ASSERT_FALSE(whole.empty());

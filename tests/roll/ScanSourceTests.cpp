@@ -77,9 +77,8 @@ TEST(ScanSource, ACutKeepsTheSourcesPackingAndPages)
     }
 }
 
-// Compressed scans without pages are cut a band at a time (the 16-bit one
-// saved without compression from its decoded samples): the same bytes as
-// the window's crop job either way.
+// Compressed scans without pages are cut a band at a time, kept compressed
+// or not: the same bytes as the window's crop job.
 TEST(ScanSource, ACompressedScanIsCutIntoTheWindowsFile)
 {
     TTempFolder temp;
