@@ -8,6 +8,8 @@
 # the predictor (16-row strips, as tiffcp writes them), against `vips crop`
 # writing the same packing (libvips-tools; skipped without it): the time as a
 # share of vips's and the peak anonymous memory of each, the cache warm.
+# Goals for the frame: LZW and Deflate at most 0.8 x vips and 64 MiB; the
+# uncompressed one, cut where its rows lie, at most 0.32 x vips and 12 MiB.
 #   bench/trim/bench_trim.sh BUILD-DIR [FOLDER] [COUNT] [ROUNDS]
 # FOLDER (default /var/tmp/vellora-trim-bench) needs COUNT x 324 MB for the
 # scans and as much again for the results; COUNT defaults to 12, ROUNDS to 3.
