@@ -22,6 +22,13 @@ public:
     explicit ETIFFError(std::string message) : Exception(std::move(message), "ETIFFError") {}
 };
 
+// The source's own data refused while a cut reads it band by band: the
+// scan is damaged there, the write is not at fault. Shown as any ETIFFError.
+class ETIFFSourceError : public ETIFFError {
+public:
+    using ETIFFError::ETIFFError;
+};
+
 // The 4-byte value field of an entry. The three views are related by
 // little-endian order: word 0 and byte 0 are the low end of AsDWORD.
 struct TTIFFTagValue {
@@ -243,6 +250,39 @@ public:
     TSaveFormat SourceFormat() const;
     std::vector<TTIFFPage> LoadPages() const;
     bool HasPages() const;
+
+    // True when rectangles are cut by SaveRectInBands: rows that do not lie
+    // in place, no pages, and strips or tiles whose one row stays small.
+    bool CutsInBands() const;
+    // The same file as TCropTIFF::SaveRectAsTIFF of the loaded samples in
+    // `Format`, in the source's byte order, made a band of rows at a time:
+    // only the strips or tiles the rectangle touches are read and decoded,
+    // each band encoded, written and proved before the next. Damage inside
+    // the rectangle is refused as LoadWords refuses it. Throws
+    // std::logic_error unless CutsInBands.
+    void SaveRectInBands(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t RectWidth,
+                         std::int32_t RectHeight, const TTIFFTagList& ExtraTags,
+                         const std::vector<TNestedIFD>& NestedIFDs, const TSaveFormat& Format) const;
+
+    // Rows of the file asked for in increasing order, every `step`-th at
+    // best, without holding the decoded image: read one by one where they lie
+    // (ReadRow), else the strips or tiles holding the next few megabytes of
+    // them decoded at once; a file of plain planes or one large strip is
+    // decoded whole. Valid while the file lives.
+    class TSteppedRows {
+    public:
+        TSteppedRows(const TMappedTIFF& file, std::int32_t step);
+        ~TSteppedRows();
+        TSteppedRows(const TSteppedRows&) = delete;
+        TSteppedRows& operator=(const TSteppedRows&) = delete;
+        // Row y in machine order, valid until the next call. Throws
+        // std::out_of_range for a row out of the image.
+        std::span<const std::uint16_t> Row(std::int32_t y);
+
+    private:
+        struct TImpl;
+        std::unique_ptr<TImpl> FImpl;
+    };
 
     // The same file as TCropTIFF::SaveRectAsTIFF of the loaded samples, in
     // the source's byte order, with the rows copied straight from the file.

@@ -1,11 +1,17 @@
 // Cutting a rectangle out of a file without decoding it: the rows go from
 // the source file straight into the new file.
+#include <algorithm>
 #include <bit>
+#include <numeric>
+#include <optional>
 #include <stdexcept>
 
 #include "ByteReader.h"
 #include "CropTIFFUnit.h"
+#include "BandedStrips.h"
 #include "OpenedTIFF.h"
+#include "SegmentBands.h"
+#include "StripEncoder.h"
 #include "StripAssembly.h"
 #include "TIFFWriter.h"
 
@@ -44,6 +50,30 @@ bool RowsFollowEachOther(const std::vector<std::uint64_t>& rows, std::uint64_t r
             return false;
     return true;
 }
+
+// A rectangle's rows, decoded band by band from the segments that hold them.
+class TRectBands final : public TRowBands {
+public:
+    TRectBands(platform::TFileHandle handle, const TFileStructure& s, const TSampleRect& rect)
+        : FSegments(handle, s, std::uint64_t(rect.X), std::uint64_t(rect.Width)), FY(std::uint64_t(rect.Y))
+    {
+    }
+    std::uint64_t BandEnd(std::uint64_t first, std::uint64_t end) const override
+    {
+        return FSegments.BandEnd(FY + first, FY + end) - FY;
+    }
+    void Read(std::uint64_t first, std::uint64_t end, std::uint16_t* rows) override
+    {
+        FRows.resize(std::size_t(end - first));
+        std::iota(FRows.begin(), FRows.end(), FY + first);
+        FSegments.Read(FRows, rows);
+    }
+
+private:
+    TSegmentBands FSegments;
+    std::uint64_t FY;
+    std::vector<std::uint64_t> FRows;
+};
 
 }  // namespace
 
@@ -124,6 +154,23 @@ TSampleArray TMappedTIFF::LoadWords() const
     return words;
 }
 
+bool TMappedTIFF::CutsInBands() const
+{
+    return !RowsLieInPlace() && !HasPages() && DecodesInBands(FImpl->File.Structure());
+}
+
+void TMappedTIFF::SaveRectInBands(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t RectWidth,
+                                  std::int32_t RectHeight, const TTIFFTagList& ExtraTags,
+                                  const std::vector<TNestedIFD>& NestedIFDs, const TSaveFormat& Format) const
+{
+    if (!CutsInBands())
+        throw std::logic_error("this file is not cut in bands");
+    const TSampleRect rect{{}, Width(), Height(), X, Y, RectWidth, RectHeight};
+    TRectBands bands(FImpl->File.Handle(), FImpl->File.Structure(), rect);
+    WriteBandedTIFF(FileName, rect, SamplesPerPixel(), IsBigEndian(), ExtraTags, NestedIFDs,
+                    NormalizeSaveFormat(Format), bands, DefaultFileSystemCalls());
+}
+
 void TMappedTIFF::SaveRectAsTIFF(const std::string& FileName, std::int32_t X, std::int32_t Y, std::int32_t RectWidth,
                                  std::int32_t RectHeight, const TTIFFTagList& ExtraTags,
                                  const std::vector<TNestedIFD>& NestedIFDs) const
@@ -133,4 +180,63 @@ void TMappedTIFF::SaveRectAsTIFF(const std::string& FileName, std::int32_t X, st
     const TSampleRect rect{{}, Width(), Height(), X, Y, RectWidth, RectHeight};
     WriteTIFFFile(FileName, rect, FImpl->File.Handle(), FImpl->Rows, SamplesPerPixel(), IsBigEndian(), ExtraTags,
                   NestedIFDs, DefaultFileSystemCalls());
+}
+
+struct TMappedTIFF::TSteppedRows::TImpl {
+    const TMappedTIFF& File;
+    std::int32_t Step;
+    std::uint64_t RowWords;
+    std::vector<std::uint16_t> Words;  // the rows of the band, or the row read, or the whole image
+    std::vector<std::uint64_t> Rows;   // of the band
+    std::optional<TSegmentBands> Bands;
+    TSampleArray Whole;
+
+    TImpl(const TMappedTIFF& file, std::int32_t step)
+        : File(file), Step(std::max(1, step)),
+          RowWords(std::uint64_t(file.Width()) * std::uint64_t(file.SamplesPerPixel()))
+    {
+        const TOpenedTIFF& opened = file.FImpl->File;
+        if (file.RowsLieInPlace())
+            Words.resize(std::size_t(RowWords));
+        else if (DecodesInBands(opened.Structure()))
+            Bands.emplace(opened.Handle(), opened.Structure(), 0, std::uint64_t(file.Width()));
+        else
+            Whole = file.LoadWords();  // plain planes or one large strip
+    }
+
+    std::span<const std::uint16_t> FromBand(std::uint64_t y)
+    {
+        auto at = std::lower_bound(Rows.begin(), Rows.end(), y);
+        if (at == Rows.end() || *at != y) {
+            Rows.clear();
+            const std::uint64_t height = std::uint64_t(File.Height());
+            for (std::uint64_t row = y; row < height && Rows.size() < Bands->RowsPerBand(); row += std::uint64_t(Step))
+                Rows.push_back(row);
+            Words.resize(std::size_t(Rows.size() * RowWords));
+            Bands->Read(Rows, Words.data());
+            at = Rows.begin();
+        }
+        return {Words.data() + std::size_t(at - Rows.begin()) * RowWords, std::size_t(RowWords)};
+    }
+};
+
+TMappedTIFF::TSteppedRows::TSteppedRows(const TMappedTIFF& file, std::int32_t step)
+    : FImpl(std::make_unique<TImpl>(file, step))
+{
+}
+
+TMappedTIFF::TSteppedRows::~TSteppedRows() = default;
+
+std::span<const std::uint16_t> TMappedTIFF::TSteppedRows::Row(std::int32_t y)
+{
+    TImpl& impl = *FImpl;
+    if (y < 0 || y >= impl.File.Height())
+        throw std::out_of_range("row out of the image");
+    if (impl.File.RowsLieInPlace()) {
+        impl.File.ReadRow(y, impl.Words);
+        return impl.Words;
+    }
+    if (impl.Bands)
+        return impl.FromBand(std::uint64_t(y));
+    return impl.Whole.span().subspan(std::size_t(std::uint64_t(y) * impl.RowWords), std::size_t(impl.RowWords));
 }

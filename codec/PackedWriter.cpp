@@ -5,6 +5,7 @@
 #include <array>
 #include <stdexcept>
 
+#include "BandedStrips.h"
 #include "ByteWriter.h"
 #include "Refuse.h"
 #include "StripEncoder.h"
@@ -190,36 +191,18 @@ void WriteDirectoryIn(TByteWriter& out, const TPlannedDirectory& directory, bool
     WriteOutOfLineValues(out, directory);
 }
 
-}  // namespace
-
-void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
-                     const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
-                     const TSaveFormat& format, std::span<const TTIFFPage> pages, TFileSystemCalls& calls,
-                     std::uint64_t classicLimit)
+void CheckBits(const TSaveFormat& format)
 {
-    CheckArguments(rect, samplesPerPixel);
     if (format.BitsPerSample != 8 && format.BitsPerSample != 16)
         throw std::logic_error("a saved file holds 8 or 16 bits per sample");
-    std::vector<TPageToWrite> toWrite(1 + pages.size());
-    toWrite[0].Image = {RowsOf(rect, samplesPerPixel), rect.Width, samplesPerPixel, format, isBigEndian};
-    toWrite[0].Given = &extraTags;
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        toWrite[p + 1].Image = PageImage(pages[p], rect);
-        toWrite[p + 1].Image.BigEndian = isBigEndian;
-        toWrite[p + 1].PageTags = PageEntriesKept(pages[p].Tags);
-        if (!TCropTIFF::HadTagInTags(toWrite[p + 1].PageTags, kTagPhotometricInterpretation))
-            toWrite[p + 1].PageTags.push_back(
-                MakeInlineEntry(kTagPhotometricInterpretation, kTypeShort, pages[p].Photometric));
-        toWrite[p + 1].Given = &toWrite[p + 1].PageTags;
-    }
+}
 
-    TAtomicFile file(fileName, calls);
-    TByteWriter out(file, isBigEndian);
-    out.PutZeros(kHeaderRoom);
-    const bool proved = calls.ReadsBackBeforeNaming();
-    for (std::size_t p = 0; p < toWrite.size(); ++p)
-        WriteStripsOf(toWrite[p], p, file, out, proved);
-
+// Everything after the strips: the directories planned around them, the
+// header, the proof and the name.
+void FinishPackedFile(TAtomicFile& file, TByteWriter& out, const std::vector<TPageToWrite>& toWrite,
+                      const std::vector<TNestedIFD>& nestedIFDs, bool isBigEndian, bool proved,
+                      std::uint64_t classicLimit)
+{
     // Classic while the whole file stays under the limit, BigTIFF only beyond.
     std::vector<TPackedPage> planned;
     TPackedLayout layout;
@@ -263,4 +246,55 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
     if (proved)
         ProveBeforeNaming(file, proof);
     file.Commit();
+}
+
+}  // namespace
+
+void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                     const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
+                     const TSaveFormat& format, std::span<const TTIFFPage> pages, TFileSystemCalls& calls,
+                     std::uint64_t classicLimit)
+{
+    CheckArguments(rect, samplesPerPixel);
+    CheckBits(format);
+    std::vector<TPageToWrite> toWrite(1 + pages.size());
+    toWrite[0].Image = {RowsOf(rect, samplesPerPixel), rect.Width, samplesPerPixel, format, isBigEndian};
+    toWrite[0].Given = &extraTags;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        toWrite[p + 1].Image = PageImage(pages[p], rect);
+        toWrite[p + 1].Image.BigEndian = isBigEndian;
+        toWrite[p + 1].PageTags = PageEntriesKept(pages[p].Tags);
+        if (!TCropTIFF::HadTagInTags(toWrite[p + 1].PageTags, kTagPhotometricInterpretation))
+            toWrite[p + 1].PageTags.push_back(
+                MakeInlineEntry(kTagPhotometricInterpretation, kTypeShort, pages[p].Photometric));
+        toWrite[p + 1].Given = &toWrite[p + 1].PageTags;
+    }
+
+    TAtomicFile file(fileName, calls);
+    TByteWriter out(file, isBigEndian);
+    out.PutZeros(kHeaderRoom);
+    const bool proved = calls.ReadsBackBeforeNaming();
+    for (std::size_t p = 0; p < toWrite.size(); ++p)
+        WriteStripsOf(toWrite[p], p, file, out, proved);
+    FinishPackedFile(file, out, toWrite, nestedIFDs, isBigEndian, proved, classicLimit);
+}
+
+void WriteBandedPackedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                           const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
+                           const TSaveFormat& format, TRowBands& bands, TFileSystemCalls& calls)
+{
+    CheckBits(format);
+    std::vector<TPageToWrite> toWrite(1);
+    const std::size_t rowWords = std::size_t(rect.Width) * std::size_t(samplesPerPixel);
+    toWrite[0].Image = {
+        {nullptr, rowWords, rowWords, std::size_t(rect.Height)}, rect.Width, samplesPerPixel, format, isBigEndian};
+    toWrite[0].Given = &extraTags;
+
+    TAtomicFile file(fileName, calls);
+    TByteWriter out(file, isBigEndian);
+    out.PutZeros(kHeaderRoom);
+    const bool proved = calls.ReadsBackBeforeNaming();
+    toWrite[0].Strips = WriteBandedStrips(file, out, toWrite[0].Image, bands, proved);
+    toWrite[0].SamplesProven = proved;
+    FinishPackedFile(file, out, toWrite, nestedIFDs, isBigEndian, proved, std::uint64_t(1) << 32);
 }

@@ -20,25 +20,26 @@ constexpr std::uint64_t kMaxTileSide = 65536;
 // Fewer strips than this are decoded before a thread would be started.
 constexpr std::uint64_t kStripsWorthASecondThread = 8;
 
-// Where one segment goes: its plane and the rectangle it covers, and the
-// rows and columns its decoded data holds (a tile's are whole at the edges).
-struct TSegmentPlace {
-    std::uint64_t Plane = 0;
-    std::uint64_t Row = 0, Column = 0;
-    std::uint64_t Rows = 0, Columns = 0;
-    std::uint64_t DecodedRows = 0, DecodedColumns = 0;
-};
+std::uint64_t DecodedBytes(const TSegmentPlace& p, const TSegmentGrid& g)
+{
+    return p.DecodedRows * p.DecodedColumns * g.Channels * g.SampleBytes;
+}
 
-struct TSegmentGrid {
-    std::uint64_t Across = 1, Down = 0;   // segments per plane in each direction
-    std::uint64_t Width = 0, Length = 0;  // of one segment
-    std::uint64_t Planes = 1;
-    std::uint64_t Channels = 1;  // samples per pixel in one segment
-    std::uint64_t SampleBytes = 2;
+// RGB rows, the common case: the three running sums stay in registers
+// instead of being read back from the row just written.
+void SumDifferencesOfThree(std::uint16_t* row, std::uint64_t rowSamples)
+{
+    if (rowSamples < 3)
+        return;
+    std::uint16_t r = row[0], g = row[1], b = row[2];
+    for (std::uint64_t i = 3; i + 3 <= rowSamples; i += 3) {
+        row[i] = r = std::uint16_t(r + row[i]);
+        row[i + 1] = g = std::uint16_t(g + row[i + 1]);
+        row[i + 2] = b = std::uint16_t(b + row[i + 2]);
+    }
+}
 
-    std::uint64_t PerPlane() const { return Across * Down; }
-    std::uint64_t Count() const { return PerPlane() * Planes; }
-};
+}  // namespace
 
 TSegmentGrid GridOf(const TFileStructure& s)
 {
@@ -72,27 +73,6 @@ TSegmentPlace PlaceOf(const TFileStructure& s, const TSegmentGrid& g, std::uint6
     p.DecodedColumns = g.Width;
     return p;
 }
-
-std::uint64_t DecodedBytes(const TSegmentPlace& p, const TSegmentGrid& g)
-{
-    return p.DecodedRows * p.DecodedColumns * g.Channels * g.SampleBytes;
-}
-
-// RGB rows, the common case: the three running sums stay in registers
-// instead of being read back from the row just written.
-void SumDifferencesOfThree(std::uint16_t* row, std::uint64_t rowSamples)
-{
-    if (rowSamples < 3)
-        return;
-    std::uint16_t r = row[0], g = row[1], b = row[2];
-    for (std::uint64_t i = 3; i + 3 <= rowSamples; i += 3) {
-        row[i] = r = std::uint16_t(r + row[i]);
-        row[i + 1] = g = std::uint16_t(g + row[i + 1]);
-        row[i + 2] = b = std::uint16_t(b + row[i + 2]);
-    }
-}
-
-}  // namespace
 
 void FinishWordRows(std::uint16_t* samples, std::uint64_t rows, std::uint64_t rowSamples, std::uint64_t channels,
                     bool bigEndian, std::uint16_t predictor)
@@ -134,41 +114,32 @@ void WidenBytes(const std::uint8_t* bytes, std::uint64_t count, std::uint16_t* w
         words[i] = std::uint16_t(bytes[i] * 257u);
 }
 
-class TSegmentReader {
-public:
-    TSegmentReader(platform::TFileHandle fileHandle, const TFileStructure& s) : FHandle(fileHandle), FStructure(s) {}
+}  // namespace
 
-    // Segment `index` as `rows` rows of `rowSamples` words in machine order,
-    // the predictor undone.
-    void DecodeWords(std::size_t index, std::uint16_t* words, std::uint64_t rows, std::uint64_t rowSamples,
-                     std::uint64_t channels)
-    {
-        const std::uint64_t count = rows * rowSamples;
-        if (FStructure.BitsPerSample == 8) {
-            FBytes.resize(count);
-            Decode(index, FBytes);
-            FinishByteRows(FBytes.data(), rows, rowSamples, channels, FStructure.Predictor);
-            WidenBytes(FBytes.data(), count, words);
-            return;
-        }
-        Decode(index, {reinterpret_cast<std::uint8_t*>(words), count * 2});
-        FinishWordRows(words, rows, rowSamples, channels, FStructure.IsBigEndian, FStructure.Predictor);
+void TSegmentReader::DecodeWords(std::size_t index, std::uint16_t* words, std::uint64_t rows, std::uint64_t rowSamples,
+                                 std::uint64_t channels)
+{
+    const std::uint64_t count = rows * rowSamples;
+    if (FStructure.BitsPerSample == 8) {
+        FBytes.resize(count);
+        Decode(index, FBytes);
+        FinishByteRows(FBytes.data(), rows, rowSamples, channels, FStructure.Predictor);
+        WidenBytes(FBytes.data(), count, words);
+        return;
     }
+    Decode(index, {reinterpret_cast<std::uint8_t*>(words), count * 2});
+    FinishWordRows(words, rows, rowSamples, channels, FStructure.IsBigEndian, FStructure.Predictor);
+}
 
-private:
-    void Decode(std::size_t index, std::span<std::uint8_t> output)
-    {
-        const std::uint32_t byteCount = FStructure.StripByteCounts[index];
-        FInput.resize(byteCount);
-        ReadExactly(FHandle, FInput.data(), byteCount, FStructure.StripOffsets[index]);
-        Decompress(FStructure.Compression, FInput, output);
-    }
+void TSegmentReader::Decode(std::size_t index, std::span<std::uint8_t> output)
+{
+    const std::uint32_t byteCount = FStructure.StripByteCounts[index];
+    FInput.resize(byteCount);
+    ReadExactly(FHandle, FInput.data(), byteCount, FStructure.StripOffsets[index]);
+    Decompress(FStructure.Compression, FInput, output);
+}
 
-    platform::TFileHandle FHandle;
-    const TFileStructure& FStructure;
-    std::vector<std::uint8_t> FInput;
-    std::vector<std::uint8_t> FBytes;  // an 8-bit segment before widening
-};
+namespace {
 
 // Whole-width strips of all channels: decoded straight into their rows,
 // every `step`-th strip from `first` on.

@@ -34,28 +34,40 @@ constexpr int kLZWMaxWidth = 12;
 constexpr int kLZWHashBits = 13;
 constexpr std::uint32_t kLZWEmpty = UINT32_MAX;
 
-// MSB-first codes of a growing width.
+// MSB-first codes of a growing width, four bytes at a time into room made
+// once for the most codes the input can give.
 class TCodeWriter {
 public:
-    explicit TCodeWriter(std::vector<std::uint8_t>& out) : FOut(out) {}
+    TCodeWriter(std::vector<std::uint8_t>& out, std::size_t maxCodes) : FOut(out)
+    {
+        FOut.resize(maxCodes * kLZWMaxWidth / 8 + 8);
+    }
     void Put(std::uint32_t code, int width)
     {
         FWindow = (FWindow << width) | code;
         FBits += width;
-        while (FBits >= 8) {
-            FBits -= 8;
-            FOut.push_back(std::uint8_t(FWindow >> FBits));
+        if (FBits >= 32) {
+            FBits -= 32;
+            const std::uint32_t word = __builtin_bswap32(std::uint32_t(FWindow >> FBits));
+            std::memcpy(FOut.data() + FUsed, &word, sizeof word);
+            FUsed += sizeof word;
         }
     }
     void Finish()
     {
+        while (FBits >= 8) {
+            FBits -= 8;
+            FOut[FUsed++] = std::uint8_t(FWindow >> FBits);
+        }
         if (FBits > 0)
-            FOut.push_back(std::uint8_t(FWindow << (8 - FBits)));
+            FOut[FUsed++] = std::uint8_t(FWindow << (8 - FBits));
         FBits = 0;
+        FOut.resize(FUsed);
     }
 
 private:
     std::vector<std::uint8_t>& FOut;
+    std::size_t FUsed = 0;
     std::uint64_t FWindow = 0;
     int FBits = 0;
 };
@@ -226,6 +238,12 @@ TWrittenStrips WritePackedStrips(TByteWriter& out, const TImageToPack& image)
     TWrittenStrips strips;
     const std::uint64_t rowBytes = PackedRowBytes(image.Width, image.SamplesPerPixel, image.Format.BitsPerSample);
     strips.RowsPerStrip = RowsPerStripFor(rowBytes, std::int32_t(image.Rows.Count));
+    AppendPackedStrips(out, image, strips);
+    return strips;
+}
+
+void AppendPackedStrips(TByteWriter& out, const TImageToPack& image, TWrittenStrips& strips)
+{
     const std::size_t count = (image.Rows.Count + strips.RowsPerStrip - 1) / strips.RowsPerStrip;
     const unsigned threads = EncodingThreads(count);
     const std::size_t batch = std::size_t(threads) * kStripsPerThreadInBatch;
@@ -240,14 +258,13 @@ TWrittenStrips WritePackedStrips(TByteWriter& out, const TImageToPack& image)
             out.PutBytes(encoded[i]);
         }
     }
-    return strips;
 }
 
 std::vector<std::uint8_t> EncodeLZW(std::span<const std::uint8_t> raw)
 {
     std::vector<std::uint8_t> out;
-    out.reserve(raw.size() / 2 + 16);
-    TCodeWriter codes(out);
+    // A code for each byte at most, a clear code every few thousand, the first and the last.
+    TCodeWriter codes(out, raw.size() + raw.size() / 1024 + 4);
     auto table = std::make_unique<TLZWTable>();
     int width = kLZWMinWidth;
     std::uint32_t next = kLZWFirstFree;

@@ -2,9 +2,11 @@
 // other packing goes to PackedWriter.cpp.
 #include "TIFFWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
+#include "BandedStrips.h"
 #include "ByteWriter.h"
 #include "Refuse.h"
 #include "StripEncoder.h"
@@ -195,11 +197,19 @@ void ProveBeforeNaming(const TAtomicFile& file, const TExpectedFile& expected)
 
 namespace {
 
-// The whole file front to back; `putPixels` writes the pixel data.
+// Rows read back in pieces of about this size, so both cores share a band.
+constexpr std::uint64_t kProofPieceBytes = std::uint64_t(1) << 20;
+
+// Whether the samples are proved while they go out by a worker reading
+// behind the writer, or by `putPixels` itself, a band at a time.
+enum class TSampleProof { BehindTheWriter, ByThePut };
+
+// The whole file front to back; `putPixels(out, file, proved)` writes the pixel data.
 template <class TPutPixels>
 void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uint64_t pixelBytes, bool isBigEndian,
                   const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls,
-                  const TExpectedImage& expected, TPutPixels putPixels)
+                  const TExpectedImage& expected, TPutPixels putPixels,
+                  TSampleProof sampleProof = TSampleProof::BehindTheWriter)
 {
     const TTIFFLayout layout =
         PlanTIFFLayout(static_cast<std::uint16_t>(rect.Width), static_cast<std::uint16_t>(rect.Height), pixelBytes,
@@ -212,12 +222,11 @@ void WriteLaidOut(const std::string& fileName, const TSampleRect& rect, std::uin
     WriteHeader(out);
     WriteDirectory(out, layout.Main);
     out.PadTo(layout.PixelOffset);
-    if (proved) {
-        WriteProvingSamples(file, out, proof.Images[0], 0, [&] { putPixels(out); });
-        proof.Images[0].SamplesProven = true;
-    } else {
-        putPixels(out);
-    }
+    if (proved && sampleProof == TSampleProof::BehindTheWriter)
+        WriteProvingSamples(file, out, proof.Images[0], 0, [&] { putPixels(out, file, true); });
+    else
+        putPixels(out, file, proved);
+    proof.Images[0].SamplesProven = proved;
     WriteOutOfLineValues(out, layout.Main);
     for (const TPlannedDirectory& nested : layout.Nested) {
         WriteDirectory(out, nested);
@@ -242,7 +251,7 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, int sam
     const TExpectedImage expected{
         rows, nullptr, rect.Width, rect.Height, samplesPerPixel, {}, std::uint32_t(rect.Height)};
     WriteLaidOut(fileName, rect, rows.Bytes(), isBigEndian, extraTags, nestedIFDs, calls, expected,
-                 [&](TByteWriter& out) { out.PutSamples(rows); });
+                 [&](TByteWriter& out, const TAtomicFile&, bool) { out.PutSamples(rows); });
 }
 
 void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, platform::TFileHandle sourceHandle,
@@ -258,7 +267,63 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, platfor
                          std::size_t(rect.Width) * std::size_t(samplesPerPixel) * sizeof(std::uint16_t)};
     const TExpectedImage expected{{}, &rows, rect.Width, rect.Height, samplesPerPixel, {}, std::uint32_t(rect.Height)};
     WriteLaidOut(fileName, rect, rows.Bytes(), isBigEndian, extraTags, nestedIFDs, calls, expected,
-                 [&](TByteWriter& out) { out.PutFileRows(rows); });
+                 [&](TByteWriter& out, const TAtomicFile&, bool) { out.PutFileRows(rows); });
+}
+
+namespace {
+
+// A band's rows just written at `offset`, read back in pieces and compared.
+void ProveBand(platform::TFileHandle handle, const TSampleRuns& rows, std::uint64_t firstRow, std::uint64_t offset,
+               const TSampleRect& rect, int samplesPerPixel, bool bigEndian)
+{
+    const std::uint64_t rowBytes = rows.RunWords * sizeof(std::uint16_t);
+    const std::uint64_t piece = std::max<std::uint64_t>(1, kProofPieceBytes / rowBytes);
+    std::vector<std::uint64_t> offsets, byteCounts;
+    for (std::uint64_t r = 0; r < rows.Count; r += piece) {
+        offsets.push_back(offset + r * rowBytes);
+        byteCounts.push_back(std::min<std::uint64_t>(piece, rows.Count - r) * rowBytes);
+    }
+    const TExpectedImage expected{
+        rows, nullptr, rect.Width, std::int32_t(rows.Count), samplesPerPixel, {}, std::uint32_t(piece)};
+    ProveWrittenStrips(handle, expected, bigEndian, offsets, byteCounts, std::size_t(firstRow));
+}
+
+void WriteBandedPlainTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                          const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs, TRowBands& bands,
+                          TFileSystemCalls& calls)
+{
+    const std::size_t rowWords = std::size_t(rect.Width) * std::size_t(samplesPerPixel);
+    const TSampleRuns shape{nullptr, rowWords, rowWords, std::size_t(rect.Height)};
+    const TExpectedImage expected{
+        shape, nullptr, rect.Width, rect.Height, samplesPerPixel, {}, std::uint32_t(rect.Height)};
+    const auto putPixels = [&](TByteWriter& out, const TAtomicFile& file, bool proved) {
+        const TReadBack readBack(file, proved);
+        PutInBands(bands, std::uint64_t(rect.Height), rowWords, 1,
+                   [&](const TSampleRuns& rows, std::uint64_t firstRow) {
+                       const std::uint64_t offset = out.Position();
+                       out.PutSamples(rows);
+                       if (!proved)
+                           return;
+                       out.Flush();
+                       ProveBand(readBack.Handle(), rows, firstRow, offset, rect, samplesPerPixel, isBigEndian);
+                   });
+    };
+    WriteLaidOut(fileName, rect, shape.Bytes(), isBigEndian, extraTags, nestedIFDs, calls, expected, putPixels,
+                 TSampleProof::ByThePut);
+}
+
+}  // namespace
+
+void WriteBandedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                     const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
+                     const TSaveFormat& format, TRowBands& bands, TFileSystemCalls& calls)
+{
+    CheckArguments(rect, samplesPerPixel, true, std::size_t(rect.SourceHeight));
+    if (IsPlainFormat(format))
+        WriteBandedPlainTIFF(fileName, rect, samplesPerPixel, isBigEndian, extraTags, nestedIFDs, bands, calls);
+    else
+        WriteBandedPackedTIFF(fileName, rect, samplesPerPixel, isBigEndian, extraTags, nestedIFDs, format, bands,
+                              calls);
 }
 
 void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,

@@ -350,6 +350,71 @@ void ProveWrittenFile(platform::TFileHandle handle, const TExpectedFile& expecte
     });
 }
 
+namespace {
+
+struct TReadBackBuffers {
+    std::vector<std::uint8_t> Read, Strip;
+    std::vector<std::uint16_t> Scratch, Decoded;
+};
+
+// Strip `strip` of the band, read through the file system, against its rows.
+TDifference CompareStripReadBack(platform::TFileHandle handle, const TPageCheck& page, std::size_t strip,
+                                 std::uint64_t offset, std::uint64_t byteCount, std::size_t stripNumber,
+                                 TReadBackBuffers& b)
+{
+    const TExpectedImage& image = *page.Image;
+    const std::size_t first = strip * page.RowsPerStrip;
+    const std::size_t rows = std::min<std::size_t>(page.RowsPerStrip, std::size_t(image.Height) - first);
+    const std::uint64_t bytes = page.RowBytes * rows;
+    b.Read.resize(std::size_t(byteCount));
+    ReadExactly(handle, b.Read.data(), std::size_t(byteCount), offset);
+    const std::uint8_t* read = b.Read.data();
+    if (image.Format.Compression == kCompressionNone) {
+        if (byteCount < bytes)
+            Differs(FormatText("полоса %zu короче строк", stripNumber));
+    } else {
+        b.Strip.resize(std::size_t(bytes));
+        Decompress(image.Format.Compression, b.Read, b.Strip);
+        read = b.Strip.data();
+    }
+    return CompareRows(read, first, rows, page, b.Scratch, b.Decoded);
+}
+
+}  // namespace
+
+void ProveWrittenStrips(platform::TFileHandle handle, const TExpectedImage& image, bool bigEndian,
+                        std::span<const std::uint64_t> offsets, std::span<const std::uint64_t> byteCounts,
+                        std::size_t firstRow)
+{
+    TPageCheck page;
+    page.Image = &image;
+    page.BigEndian = bigEndian;
+    page.RowsPerStrip = std::max<std::uint32_t>(1, image.RowsPerStrip);
+    page.RowBytes = PackedRowBytes(image.Width, image.SamplesPerPixel, image.Format.BitsPerSample);
+    const unsigned threads = unsigned(
+        std::min<std::size_t>(offsets.size(), std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
+    std::vector<TDifference> found(threads);
+    std::vector<TReadBackBuffers> buffers(threads);
+    AsMismatch([&] {
+        ShareItems(threads, offsets.size(), [&](unsigned thread, std::size_t strip) {
+            const std::size_t number = firstRow / page.RowsPerStrip + strip + 1;
+            const TDifference d =
+                CompareStripReadBack(handle, page, strip, offsets[strip], byteCounts[strip], number, buffers[thread]);
+            if (d.Row == SIZE_MAX)
+                return true;
+            if (d.Row < found[thread].Row)
+                found[thread] = d;
+            return false;
+        });
+        TDifference first;
+        for (const TDifference& d : found)
+            if (d.Row < first.Row)
+                first = d;
+        if (first.Row != SIZE_MAX)
+            DiffersAt(0, {firstRow + first.Row, first.Pixel});
+    });
+}
+
 TProofWhileWriting::TProofWhileWriting(platform::TFileHandle file, const TExpectedImage& image, std::size_t page,
                                        std::uint64_t pixelOffset, bool bigEndian)
     : FHandle(file), FImage(image), FPage(page), FPixelOffset(pixelOffset), FBigEndian(bigEndian),

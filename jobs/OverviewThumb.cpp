@@ -152,19 +152,10 @@ TOverviewThumb ReadScanForOverview(const std::string& fileName, const TFilmFrame
     result.ScanHeight = file.Height();
     const TThumbSize size = ThumbnailSize(result.ScanWidth, result.ScanHeight, scanCount);
     const std::int32_t step = OverviewStep(result.ScanWidth, result.ScanHeight, size);
-    TReducedImage reduced;
-    if (file.RowsLieInPlace()) {
-        // Only the rows the reduction takes are read; any other packing is decoded whole.
-        std::vector<std::uint16_t> row(std::size_t(result.ScanWidth) * std::size_t(file.SamplesPerPixel()));
-        const auto readRow = [&](std::int32_t y) {
-            file.ReadRow(y, row);
-            return std::span<const std::uint16_t>(row);
-        };
-        reduced = ReduceImage(readRow, result.ScanWidth, result.ScanHeight, file.SamplesPerPixel(), step);
-    } else {
-        reduced =
-            ReduceImage(file.LoadWords().span(), result.ScanWidth, result.ScanHeight, file.SamplesPerPixel(), step);
-    }
+    // Only the rows the reduction takes are read, or decoded a band at a time.
+    TMappedTIFF::TSteppedRows rows(file, step);
+    const TReducedImage reduced = ReduceImage([&](std::int32_t y) { return rows.Row(y); }, result.ScanWidth,
+                                              result.ScanHeight, file.SamplesPerPixel(), step);
     if (search.Wanted) {
         result.Frames = SearchReducedImage(search, reduced, result.ScanWidth, result.ScanHeight, file.Photometric());
         result.SearchStep = reduced.Step;

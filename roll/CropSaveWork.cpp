@@ -70,9 +70,11 @@ std::string CropAndSave(const TCropSaveRequest& request)
     return request.CroppedFile;
 }
 
-void CropAndSaveInPlace(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags)
+namespace {
+
+TOutputTagSet CutTagsOf(const TMappedTIFF& source, const TCropRect& rect, bool noTags)
 {
-    const TOutputTagSet tags = BuildOutputTagSet(
+    return BuildOutputTagSet(
         source.GetAllTags(), source.GetExifInteropTags(),
         {.NoTags = noTags,
          .FrameWidth = rect.Width,
@@ -82,5 +84,26 @@ void CropAndSaveInPlace(const TMappedTIFF& source, const std::string& croppedFil
          .OriginalOrientation = true,
          .RemainingPercent = RemainingPercent(rect.Width, rect.Height, source.Width(), source.Height()),
          .TimeSeparator = GetRegionalSettings().TimeSeparator});
+}
+
+// The packing a cut is saved in: the source's, or without compression when "Сохранять без сжатия" is set.
+TSaveFormat CutFormat(const TMappedTIFF& source, bool uncompressed)
+{
+    return uncompressed ? WithoutCompression(source.SourceFormat()) : source.SourceFormat();
+}
+
+}  // namespace
+
+void CropAndSaveInPlace(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags)
+{
+    const TOutputTagSet tags = CutTagsOf(source, rect, noTags);
     source.SaveRectAsTIFF(croppedFile, rect.X, rect.Y, rect.Width, rect.Height, tags.ExtraTags, tags.NestedIFDs);
+}
+
+void CropAndSaveInBands(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags,
+                        bool uncompressed)
+{
+    const TOutputTagSet tags = CutTagsOf(source, rect, noTags);
+    source.SaveRectInBands(croppedFile, rect.X, rect.Y, rect.Width, rect.Height, tags.ExtraTags, tags.NestedIFDs,
+                           CutFormat(source, uncompressed));
 }

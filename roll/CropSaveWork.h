@@ -42,3 +42,8 @@ std::string CropAndSave(const TCropSaveRequest& request);
 // The same file cut straight from a source whose rows lie in place
 // (TMappedTIFF::RowsLieInPlace: plain 16-bit strips, nothing to transform).
 void CropAndSaveInPlace(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags);
+
+// The same file cut from a source decoded a band at a time
+// (TMappedTIFF::CutsInBands), never held whole.
+void CropAndSaveInBands(const TMappedTIFF& source, const std::string& croppedFile, const TCropRect& rect, bool noTags,
+                        bool uncompressed);

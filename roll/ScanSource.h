@@ -1,8 +1,10 @@
 #pragma once
 // A scan opened to be cut: mapped once, its rectangles written from the rows
-// where they lie when the file's layout allows and nothing turns it, else
-// from its decoded samples; or the window's open scan, turned as the user
-// turned it. The crop key, save all and vellora-trim all cut through here.
+// where they lie when the file's layout allows and nothing turns it, or from
+// its strips or tiles decoded a band at a time, else from its decoded
+// samples; or the window's open scan, turned as the user turned it. The crop key, save all and vellora-trim all cut
+// through here.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,8 +38,9 @@ public:
     std::int32_t Height() const { return FHeight; }
     std::int32_t Samples() const { return FSamples; }
     std::uint16_t Photometric() const { return FPhotometric; }
-    // Rows that lie in place but not as this machine reads them are decoded
-    // here, once, and only when the samples are asked for: a cut never needs them.
+    // Rows that lie in place but not as this machine reads them, and strips
+    // or tiles cut a band at a time, are decoded here, once, and only when the
+    // samples are asked for (the finder): a cut rarely needs them.
     std::span<const std::uint16_t> Words() const;
 
     // The finder on the samples, the user's frame turned to the scan first.
@@ -46,11 +49,15 @@ public:
     void SaveCut(const std::string& path, const TCropRect& rect, const TCutOptions& options) const;
 
 private:
+    // The file decoded whole, once, when first asked for.
+    const TOpenScan& DecodedScan() const;
+
     std::optional<TMappedTIFF> FFile;
-    TOpenScan FScan;  // decoded or the window's; empty while the rows are cut in place
+    TOpenScan FScan;  // decoded or the window's; empty while the rows are cut from the file
     std::span<const std::uint16_t> FWords;
     mutable std::once_flag FDecodeOnce;
-    mutable TSampleArray FDecoded;
+    mutable TOpenScan FDecoded;
+    mutable std::atomic<bool> FDecodedReady{false};
     std::int32_t FWidth = 0, FHeight = 0, FSamples = 0;
     std::uint16_t FPhotometric = 0;
 };

@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra xvfb xauth x11-utils
   desktop-file-utils appstream
   g++-mingw-w64-x86-64-posix wine wine64 curl
+  libvips-tools  # the crop benchmarks' yardstick, vips crop
 )
 
 missing=()

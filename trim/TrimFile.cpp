@@ -118,7 +118,7 @@ TFileOutcome Trim(const std::string& source, const TTrimJob& job, const TOutputC
         outcome.Problems.push_back("отклонён: " + FailureText(std::current_exception()));
         return outcome;
     }
-    bool failed = false, allExisted = !plans.empty();
+    bool failed = false, damaged = false, allExisted = !plans.empty();
     for (const TCropPlan& plan : plans) {
         if (const std::string refusal = claim(plan.CroppedFile); !refusal.empty()) {
             failed = true;
@@ -136,12 +136,18 @@ TFileOutcome Trim(const std::string& source, const TTrimJob& job, const TOutputC
                 image->SaveCut(plan.CroppedFile, plan.Rect, {job.NoTags, job.Uncompressed});
             const std::uint64_t bytes = job.DryRun ? 0 : RegularFileSize(plan.CroppedFile).value_or(0);
             outcome.Written.push_back({plan.CroppedFile, plan.Rect, bytes, false});
+        } catch (const ETIFFSourceError&) {
+            // Met only now because a compressed scan is read just where its cuts lie.
+            damaged = true;
+            outcome.Problems.push_back("отклонён: " + FailureText(std::current_exception()));
         } catch (...) {
             failed = true;
             outcome.Problems.push_back(NotWritten(plan.CroppedFile, FailureText(std::current_exception())));
         }
     }
-    if (failed)
+    if (damaged && !failed && outcome.Written.empty())
+        outcome.Status = TTrimStatus::Refused;
+    else if (failed || damaged)
         outcome.Status = TTrimStatus::Failed;
     else if (allExisted)
         outcome.Status = TTrimStatus::Skipped;

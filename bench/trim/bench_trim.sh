@@ -4,9 +4,16 @@
 # warm and, as root, cold; the peak anonymous memory of the trim in MiB (the
 # mapped sources are file memory and not counted). "whole" cuts the whole
 # scan, every byte cp copies; --rect a typical frame; --frame finds it.
+# Then one 8500 x 5600 frame of one scan, uncompressed, LZW and Deflate with
+# the predictor (16-row strips, as tiffcp writes them), against `vips crop`
+# writing the same packing (libvips-tools; skipped without it): the time as a
+# share of vips's and the peak anonymous memory of each, the cache warm.
+# Goals for the frame: LZW and Deflate at most 0.8 x vips and 64 MiB; the
+# uncompressed one, cut where its rows lie, at most 0.32 x vips and 12 MiB.
 #   bench/trim/bench_trim.sh BUILD-DIR [FOLDER] [COUNT] [ROUNDS]
 # FOLDER (default /var/tmp/vellora-trim-bench) needs COUNT x 324 MB for the
 # scans and as much again for the results; COUNT defaults to 12, ROUNDS to 3.
+# VELLORA_BENCH_PART=cp or vips runs only that part.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 folder=${2:-/var/tmp/vellora-trim-bench}
@@ -27,6 +34,9 @@ fi
 cold_possible=0
 if [ -w /proc/sys/vm/drop_caches ]; then cold_possible=1; fi
 
+part=${VELLORA_BENCH_PART:-all}
+warm_files=("$folder"/roll/*)
+
 # measure CACHE COMMAND...: runs it with an empty output folder; prints the
 # wall seconds and the peak RssAnon in MiB, sampled every 20 ms.
 measure() {
@@ -38,7 +48,7 @@ measure() {
   if [ "$cache" = cold ]; then
     echo 3 >/proc/sys/vm/drop_caches
   else
-    cat "$folder"/roll/* >/dev/null
+    cat "${warm_files[@]}" >/dev/null
   fi
   start=$(date +%s.%N)
   "$@" >/dev/null &
@@ -54,21 +64,53 @@ measure() {
   echo "$(echo "$end - $start" | bc) $((peak / 1024))"
 }
 
-echo "$count scans of $(stat -c %s "$folder/roll/scan01.tif" 2>/dev/null || stat -c %s "$folder"/roll/*1.tif) bytes, $(nproc) cores"
-for cache in warm cold; do
-  if [ "$cache" = cold ] && [ "$cold_possible" = 0 ]; then
-    echo "cold: the page cache cannot be dropped here (not root)"
-    continue
-  fi
-  for round in $(seq "$rounds"); do
-    read -r cp_s _ < <(measure "$cache" cp "$folder"/roll/*.tif "$folder/out/")
-    read -r whole_s whole_mib < <(measure "$cache" "$trim" --rect "$whole" --out "$folder/out" "$folder/roll")
-    read -r rect_s rect_mib < <(measure "$cache" "$trim" --rect "$rect" --out "$folder/out" "$folder/roll")
-    read -r frame_s frame_mib < <(measure "$cache" "$trim" --frame "$frame" --out "$folder/out" "$folder/roll")
-    printf '%s %d: cp %5.2f s | whole %5.2f s (%.2f x cp, %d MiB) | --rect %5.2f s (%.2f x cp, %d MiB)' \
-      "$cache" "$round" "$cp_s" "$whole_s" "$(echo "$whole_s / $cp_s" | bc -l)" "$whole_mib" \
-      "$rect_s" "$(echo "$rect_s / $cp_s" | bc -l)" "$rect_mib"
-    printf ' | --frame %5.2f s (%.2f x cp, %d MiB)\n' "$frame_s" "$(echo "$frame_s / $cp_s" | bc -l)" "$frame_mib"
+if [ "$part" != vips ]; then
+  echo "$count scans of $(stat -c %s "$folder/roll/scan01.tif" 2>/dev/null || stat -c %s "$folder"/roll/*1.tif) bytes, $(nproc) cores"
+  for cache in warm cold; do
+    if [ "$cache" = cold ] && [ "$cold_possible" = 0 ]; then
+      echo "cold: the page cache cannot be dropped here (not root)"
+      continue
+    fi
+    for round in $(seq "$rounds"); do
+      read -r cp_s _ < <(measure "$cache" cp "$folder"/roll/*.tif "$folder/out/")
+      read -r whole_s whole_mib < <(measure "$cache" "$trim" --rect "$whole" --out "$folder/out" "$folder/roll")
+      read -r rect_s rect_mib < <(measure "$cache" "$trim" --rect "$rect" --out "$folder/out" "$folder/roll")
+      read -r frame_s frame_mib < <(measure "$cache" "$trim" --frame "$frame" --out "$folder/out" "$folder/roll")
+      printf '%s %d: cp %5.2f s | whole %5.2f s (%.2f x cp, %d MiB) | --rect %5.2f s (%.2f x cp, %d MiB)' \
+        "$cache" "$round" "$cp_s" "$whole_s" "$(echo "$whole_s / $cp_s" | bc -l)" "$whole_mib" \
+        "$rect_s" "$(echo "$rect_s / $cp_s" | bc -l)" "$rect_mib"
+      printf ' | --frame %5.2f s (%.2f x cp, %d MiB)\n' "$frame_s" "$(echo "$frame_s / $cp_s" | bc -l)" "$frame_mib"
+    done
   done
-done
+fi
+
+if [ "$part" != cp ] && ! command -v vips >/dev/null; then
+  echo "vips: not installed (libvips-tools)"
+elif [ "$part" != cp ]; then
+  # name:tiffcp's packing:vips's packing
+  mkdir -p "$folder/packed"
+  first_scan=${warm_files[0]}
+  for packing in "none:none:compression=none" "lzw:lzw:compression=lzw,predictor=none" \
+    "deflate-p2:zip:2:compression=deflate,predictor=horizontal"; do
+    name=${packing%%:*}
+    vips_options=${packing##*:}
+    method=${packing#*:}
+    method=${method%:*}
+    source="$folder/packed/scan-$name.tif"
+    [ -e "$source" ] || tiffcp -c "$method" -r 16 "$first_scan" "$source"
+    warm_files=("$source")
+    best_trim=0 best_vips=0 peak_trim=0 peak_vips=0
+    for round in $(seq "$rounds"); do
+      read -r trim_s trim_mib < <(measure warm "$trim" --rect 250,200,8500,5600 --out "$folder/out" "$source")
+      read -r vips_s vips_mib < <(measure warm vips crop "$source" "$folder/out/vips.tif[$vips_options]" 250 200 8500 5600)
+      if [ "$round" = 1 ] || [ "$(echo "$trim_s < $best_trim" | bc)" = 1 ]; then best_trim=$trim_s; fi
+      if [ "$round" = 1 ] || [ "$(echo "$vips_s < $best_vips" | bc)" = 1 ]; then best_vips=$vips_s; fi
+      if [ "$trim_mib" -gt "$peak_trim" ]; then peak_trim=$trim_mib; fi
+      if [ "$vips_mib" -gt "$peak_vips" ]; then peak_vips=$vips_mib; fi
+    done
+    printf '%-10s 8500 x 5600 of %d bytes, best of %d: vellora-trim %5.2f s (%.2f x vips, %d MiB) | vips crop %5.2f s (%d MiB)\n' \
+      "$name" "$(stat -c %s "$source")" "$rounds" "$best_trim" "$(echo "$best_trim / $best_vips" | bc -l)" "$peak_trim" \
+      "$best_vips" "$peak_vips"
+  done
+fi
 rm -rf "$folder/out"

@@ -38,6 +38,10 @@ struct TWrittenStrips {
 
 // Writes the image's strips one after another at the writer's position.
 TWrittenStrips WritePackedStrips(TByteWriter& out, const TImageToPack& image);
+// The strips of `image`'s rows, strips.RowsPerStrip rows each, written after
+// those already in `strips`: a band of a larger image, whose every band but
+// the last holds whole strips.
+void AppendPackedStrips(TByteWriter& out, const TImageToPack& image, TWrittenStrips& strips);
 
 // The single steps, for tests and the fuzz targets.
 std::vector<std::uint8_t> EncodeLZW(std::span<const std::uint8_t> raw);

@@ -12,6 +12,8 @@
 #include "TIFFLayout.h"
 #include "WrittenFileProof.h"
 
+class TRowBands;  // BandedStrips.h
+
 void WriteTIFFFile(const std::string& fileName, int width, int height, int samplesPerPixel,
                    std::span<const std::uint16_t> pixelData, bool isBigEndian, const TTIFFTagList& extraTags,
                    const std::vector<TNestedIFD>& nestedIFDs, TFileSystemCalls& calls);
@@ -35,6 +37,17 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
                      const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
                      const TSaveFormat& format, std::span<const TTIFFPage> pages, TFileSystemCalls& calls,
                      std::uint64_t classicLimit = std::uint64_t(1) << 32);
+
+// The file SaveRectAsTIFF writes of `rect` without pages, its rows taken
+// from `bands` a band at a time (rect.Source unused), each band proved
+// right after its write. `format` is normalised.
+void WriteBandedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                     const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
+                     const TSaveFormat& format, TRowBands& bands, TFileSystemCalls& calls);
+// Its packed file, any format but the plain one (PackedWriter.cpp).
+void WriteBandedPackedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
+                           const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
+                           const TSaveFormat& format, TRowBands& bands, TFileSystemCalls& calls);
 
 // The plain file every earlier version wrote.
 inline bool IsPlainFormat(const TSaveFormat& format)

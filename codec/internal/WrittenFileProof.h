@@ -35,6 +35,14 @@ struct TExpectedFile {
 // совпадает с исходным: …" with the place of the first difference.
 void ProveWrittenFile(platform::TFileHandle handle, const TExpectedFile& expected);
 
+// Strips just written and flushed, read back through `handle` and compared
+// with the rows they were packed from: `image` is a band of a page, the
+// strips are its own, and a difference names the page's row, the band
+// starting at the page's row `firstRow`.
+void ProveWrittenStrips(platform::TFileHandle handle, const TExpectedImage& image, bool bigEndian,
+                        std::span<const std::uint64_t> offsets, std::span<const std::uint64_t> byteCounts,
+                        std::size_t firstRow);
+
 // The samples of an uncompressed page proved while they are written: a
 // worker reads each stretch of rows back through the file system as soon as
 // the writer has handed it over, while it is still in the cache, so the

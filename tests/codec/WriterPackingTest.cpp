@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BandedStrips.h"
 #include "CropTIFFUnit.h"
 #include "Decompress.h"
 #include "StripEncoder.h"
@@ -304,6 +305,31 @@ private:
     std::uint64_t FWritten = 0;
 };
 
+// A rectangle's rows handed out a few at a time, as a decoded band would be.
+class TMemoryBands : public TRowBands {
+public:
+    TMemoryBands(const TSampleRect& rect, int samples, std::uint64_t rowsPerBand)
+        : FRect(rect), FSamples(std::size_t(samples)), FRowsPerBand(rowsPerBand)
+    {
+    }
+    std::uint64_t BandEnd(std::uint64_t first, std::uint64_t end) const override
+    {
+        return std::min(first + FRowsPerBand, end);
+    }
+    void Read(std::uint64_t first, std::uint64_t end, std::uint16_t* rows) override
+    {
+        const std::size_t rowWords = std::size_t(FRect.Width) * FSamples;
+        for (std::uint64_t y = first; y < end; ++y)
+            std::copy_n(FRect.Source.data() + ((FRect.Y + y) * std::size_t(FRect.SourceWidth) + FRect.X) * FSamples,
+                        rowWords, rows + (y - first) * rowWords);
+    }
+
+private:
+    TSampleRect FRect;
+    std::size_t FSamples;
+    std::uint64_t FRowsPerBand;
+};
+
 TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
 {
     struct TCase {
@@ -314,6 +340,7 @@ TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
         std::int32_t Width = 64, Height = 40;
         bool BigEndian = false;
         bool WithPage = false;  // an uncompressed 16-bit grey page after the image
+        bool InBands = false;   // rows handed over seven at a time, each band proved after its write
     };
     // The plain file: header, one directory of 7 entries, then the samples.
     const std::uint64_t plainPixels = 8 + 2 + 7 * 12 + 4;
@@ -347,6 +374,34 @@ TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
          true},
         {"LZW, a strip", {16, 5, 2}, 16 + 100, "Записанный файл не совпадает с исходным"},
         {"Deflate, a strip", {8, 8, 1}, 16 + 30, "Записанный файл не совпадает с исходным"},
+        {"plain in bands, a sample",
+         {},
+         plainPixels + (3 * 64 * 2) * 30 + 6 * 17 + 1,
+         "строка 31, пиксель 18",
+         64,
+         40,
+         false,
+         false,
+         true},
+        {"LZW in bands, a strip",
+         {16, 5, 2},
+         16 + 100,
+         "Записанный файл не совпадает с исходным",
+         64,
+         40,
+         false,
+         false,
+         true},
+        // Strips of 21 rows: the flip lies in the third, written after the sixth band.
+        {"8-bit in bands, a sample of a late strip",
+         {8, 1, 1},
+         16 + (3 * 1024) * 49 + 3 * 17 + 1,
+         "строка 50, пиксель 18",
+         1024,
+         60,
+         false,
+         false,
+         true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -367,7 +422,10 @@ TEST(WriterProof, AByteFlippedOnTheWayIsCaughtAndNoFileIsLeft)
         const TTIFFTagList tags = {MakeInlineEntry(262, 3, 2), Description("scan"),
                                    MakeInlineEntry(kTagSamplesPerPixel, 3, 3)};
         try {
-            if (IsPlainFormat(c.Format))
+            TMemoryBands bands(rect, 3, 7);
+            if (c.InBands)
+                WriteBandedTIFF(folder / "out.tif", rect, 3, c.BigEndian, tags, {}, c.Format, bands, calls);
+            else if (IsPlainFormat(c.Format))
                 WriteTIFFFile(folder / "out.tif", rect, 3, c.BigEndian, tags, {}, calls);
             else
                 WritePackedTIFF(folder / "out.tif", rect, 3, c.BigEndian, tags, {}, c.Format, pages, calls);

@@ -76,3 +76,34 @@ TEST(ScanSource, ACutKeepsTheSourcesPackingAndPages)
         EXPECT_EQ(oracle::ReadWithLibTiff(cut, 1).Samples, RectangleOf(infrared, 9, 1, 2, 1, 5, 4));
     }
 }
+
+// Compressed scans without pages are cut a band at a time, kept compressed
+// or not: the same bytes as the window's crop job.
+TEST(ScanSource, ACompressedScanIsCutIntoTheWindowsFile)
+{
+    TTempFolder temp;
+    oracle::TOracleImageRequest deflate;
+    deflate.Width = 23;
+    deflate.Height = 17;
+    deflate.SamplesPerPixel = 3;
+    deflate.Compression = 8;
+    deflate.Predictor = 2;
+    deflate.RowsPerStrip = 3;
+    oracle::TOracleImageRequest lzwTiles = oracle::EightBitScanWithInfrared(40, 36, 5, 8);
+    lzwTiles.LaterPages.clear();
+    lzwTiles.TileWidth = lzwTiles.TileLength = 16;
+    lzwTiles.BigEndian = true;
+    const TCropRect rect{5, 2, 17, 14};
+    for (const auto& request : {deflate, lzwTiles}) {
+        const std::string source = temp / "scan.tif";
+        oracle::WriteWithLibTiff(source, request);
+        const TScanSource scan(source);
+        for (const bool uncompressed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << request.BitsPerSample << " bits, uncompressed " << uncompressed);
+            const std::string cut = temp / "cut.tif";
+            scan.SaveCut(cut, rect, {.NoTags = true, .Uncompressed = uncompressed});
+            CropAndSave(CutRequest(LoadOpenScan(source), temp / "window.tif", rect, true, uncompressed));
+            EXPECT_TRUE(ReadFileBytes(cut) == ReadFileBytes(temp / "window.tif"));
+        }
+    }
+}

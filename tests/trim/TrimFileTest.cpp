@@ -163,6 +163,18 @@ TEST(TrimFile, ADoneSourceIsSkippedWithoutDecodingIt)
         file.write(std::string(16, '\xff').data(), 16);
     }
     ASSERT_EQ(TrimFile(temp / "deflate.tif", job, AnyOutput()).Status, TTrimStatus::Refused);
+    // Unturned, the scan is read only where its cut lies and the damage is met
+    // while cutting: still the source refused, not a write that failed.
+    TTrimJob unturned = job;
+    unturned.Transforms.clear();
+    unturned.Rect = TCropRect{0, 0, 40, 30};
+    unturned.Prefix = "u_";
+    const TFileOutcome streamed = TrimFile(temp / "deflate.tif", unturned, AnyOutput());
+    EXPECT_EQ(streamed.Status, TTrimStatus::Refused);
+    EXPECT_TRUE(streamed.Written.empty());
+    ASSERT_EQ(streamed.Problems.size(), 1u);
+    EXPECT_EQ(streamed.Problems[0].rfind("отклонён: ", 0), 0u) << streamed.Problems[0];
+    EXPECT_FALSE(std::filesystem::exists(temp / "u_deflate.tif"));
 
     job.SkipExisting = true;
     const TFileOutcome skipped = TrimFile(temp / "deflate.tif", job, AnyOutput());
