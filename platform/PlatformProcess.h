@@ -47,6 +47,10 @@ void EndOnTruncatedMapping(const char* message);
 // thread starts.
 void HoldStopRequests();
 bool WaitForStopRequest(int milliseconds);
+// Ends a WaitForStopRequest now, with false, so a watcher that is told to
+// finish does not sit out its wait; a later wait returns at once. Does
+// nothing before HoldStopRequests.
+void WakeStopWaiter();
 
 // The window's close requests (SIGTERM, SIGINT; the console's close):
 // ListenForCloseRequests starts catching them and returns a handle a

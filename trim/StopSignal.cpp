@@ -15,5 +15,8 @@ TStopWatch::TStopWatch(std::function<void()> onStop)
 TStopWatch::~TStopWatch()
 {
     FDone = true;
+    // Else every run would sit out the rest of the watcher's wait at its end,
+    // a tenth of a second a process where an engine starts one a scan.
+    platform::WakeStopWaiter();
     FThread.join();
 }

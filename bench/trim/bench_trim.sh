@@ -13,7 +13,9 @@
 #   bench/trim/bench_trim.sh BUILD-DIR [FOLDER] [COUNT] [ROUNDS]
 # FOLDER (default /var/tmp/vellora-trim-bench) needs COUNT x 324 MB for the
 # scans and as much again for the results; COUNT defaults to 12, ROUNDS to 3.
-# VELLORA_BENCH_PART=cp or vips runs only that part.
+# VELLORA_BENCH_PART=cp or vips runs only that part; =parallel instead times
+# GNU parallel with two slots against vellora-trim --jobs 2 over the folder
+# (goal: at most 1.1 x; give COUNT 36).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 folder=${2:-/var/tmp/vellora-trim-bench}
@@ -63,6 +65,31 @@ measure() {
   end=$(date +%s.%N)
   echo "$(echo "$end - $start" | bc) $((peak / 1024))"
 }
+
+if [ "$part" = parallel ]; then
+  # The engine an archive may already run, GNU parallel with two slots, one
+  # process a scan, against one vellora-trim with two jobs; best of ROUNDS.
+  command -v parallel >/dev/null || { echo "parallel: not installed"; exit 1; }
+  best_parallel=0 best_jobs=0
+  for round in $(seq "$rounds"); do
+    # Each goes first in every other round: the disk's write-back of the one
+    # before weighs on the one after.
+    if [ $((round % 2)) = 1 ]; then
+      read -r parallel_s _ < <(measure warm parallel -j2 "$trim" --rect "$rect" --out "$folder/out" ::: "$folder"/roll/*.tif)
+      read -r jobs_s _ < <(measure warm "$trim" --jobs 2 --rect "$rect" --out "$folder/out" "$folder/roll")
+    else
+      read -r jobs_s _ < <(measure warm "$trim" --jobs 2 --rect "$rect" --out "$folder/out" "$folder/roll")
+      read -r parallel_s _ < <(measure warm parallel -j2 "$trim" --rect "$rect" --out "$folder/out" ::: "$folder"/roll/*.tif)
+    fi
+    if [ "$round" = 1 ] || [ "$(echo "$parallel_s < $best_parallel" | bc)" = 1 ]; then best_parallel=$parallel_s; fi
+    if [ "$round" = 1 ] || [ "$(echo "$jobs_s < $best_jobs" | bc)" = 1 ]; then best_jobs=$jobs_s; fi
+    printf 'round %d: parallel -j2 %6.2f s | vellora-trim --jobs 2 %6.2f s\n' "$round" "$parallel_s" "$jobs_s"
+  done
+  printf '%d scans, --rect, best of %d: parallel -j2 %.2f s = %.2f x vellora-trim --jobs 2 (%.2f s); goal at most 1.1\n' \
+    "$count" "$rounds" "$best_parallel" "$(echo "$best_parallel / $best_jobs" | bc -l)" "$best_jobs"
+  rm -rf "$folder/out"
+  exit 0
+fi
 
 if [ "$part" != vips ]; then
   echo "$count scans of $(stat -c %s "$folder/roll/scan01.tif" 2>/dev/null || stat -c %s "$folder"/roll/*1.tif) bytes, $(nproc) cores"

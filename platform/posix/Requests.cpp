@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -14,13 +15,19 @@ namespace platform {
 
 namespace {
 
+// The wake is a signal of the process's own, taken by the same wait.
+int WakeSignal() { return SIGRTMIN; }
+
 sigset_t StopSet()
 {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, WakeSignal());
     return set;
 }
+
+std::atomic<bool> gHeld{false};
 
 constexpr int kCloseSignals[] = {SIGTERM, SIGINT};
 
@@ -43,6 +50,7 @@ void HoldStopRequests()
 {
     const sigset_t set = StopSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    gHeld = true;
 }
 
 bool WaitForStopRequest(int milliseconds)
@@ -50,6 +58,14 @@ bool WaitForStopRequest(int milliseconds)
     const sigset_t set = StopSet();
     const timespec wait{milliseconds / 1000, long(milliseconds % 1000) * 1'000'000};
     return ::sigtimedwait(&set, nullptr, &wait) == SIGTERM;
+}
+
+// Every thread holds the wake blocked, so it stays pending for the waiter;
+// unheld, its default action would end the process.
+void WakeStopWaiter()
+{
+    if (gHeld)
+        ::kill(::getpid(), WakeSignal());
 }
 
 std::intptr_t ListenForCloseRequests()

@@ -28,6 +28,7 @@ void WaitIfClosing(DWORD event)
 }
 
 HANDLE stopRequested = nullptr;
+HANDLE waiterWoken = nullptr;
 std::atomic<bool> closeRequested{false};
 
 BOOL WINAPI TakeStopEvent(DWORD event)
@@ -56,6 +57,7 @@ void HoldStopRequests()
         return;
     // Auto-reset: one wait takes one request.
     stopRequested = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    waiterWoken = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     ::SetConsoleCtrlHandler(TakeStopEvent, TRUE);
 }
 
@@ -65,7 +67,14 @@ bool WaitForStopRequest(int milliseconds)
         ::Sleep(static_cast<DWORD>(milliseconds));
         return false;
     }
-    return ::WaitForSingleObject(stopRequested, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+    const HANDLE events[] = {stopRequested, waiterWoken};
+    return ::WaitForMultipleObjects(2, events, FALSE, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+}
+
+void WakeStopWaiter()
+{
+    if (waiterWoken != nullptr)
+        ::SetEvent(waiterWoken);
 }
 
 std::intptr_t ListenForCloseRequests()

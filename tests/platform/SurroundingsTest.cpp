@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <future>
 #include <set>
 
 #if !defined(_WIN32)
@@ -52,6 +53,11 @@ TEST(PlatformSurroundings, StopAndCloseRequestsAreHeldNotFatal)
 {
     HoldStopRequests();
     EXPECT_FALSE(WaitForStopRequest(10));
+    // A woken waiter ends its wait without a request, long before its bound.
+    auto woken = std::async(std::launch::async, [] { return WaitForStopRequest(600'000); });
+    WakeStopWaiter();
+    ASSERT_EQ(woken.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the wake was lost";
+    EXPECT_FALSE(woken.get());
 #if defined(_WIN32)
     GTEST_SKIP() << "Ctrl+Break would reach every process on the console, and Wine has none";
 #else
