@@ -11,20 +11,7 @@ build=$root/build-windows
 deps=$build/deps
 fail() { echo "windows build: $*" >&2; exit 1; }
 
-packages=(g++-mingw-w64-x86-64-posix wine wine64 googletest curl cmake ninja-build pkg-config)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-packages.sh" g++-mingw-w64-x86-64-posix wine wine64 googletest curl cmake ninja-build pkg-config
 
 # The libdeflate Debian 12 builds its package from: the same compressor
 # writes Deflate strips byte for byte as the Linux build does.

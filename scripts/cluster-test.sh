@@ -15,15 +15,7 @@ program=$(realpath "${1:-$root/build/ui/vellora-trim}")
 [ -x "$program" ] || { echo "cluster test: no program at $program" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || exec sudo "$0" "$program"
 
-missing=()
-for tool in slurmctld slurmd sbatch munged; do command -v "$tool" >/dev/null || missing=(slurm-wlm munge); done
-command -v tiffcmp >/dev/null || missing+=(libtiff-tools)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$(dirname "$0")/install-packages.sh" slurm-wlm munge libtiff-tools
 
 work=$(mktemp -d /tmp/vellora-cluster.XXXXXX)
 chmod 755 "$work"

@@ -12,17 +12,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/ui/vellora-trim}")
 [ -x "$program" ] || { echo "parallel test: no program at $program" >&2; exit 1; }
 
-missing=()
-command -v parallel >/dev/null || missing+=(parallel)
-command -v tiffcmp >/dev/null || missing+=(libtiff-tools)
-command -v pgrep >/dev/null || missing+=(procps)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -eq 0 ]; then as_root=(); else as_root=(sudo); fi
-  export DEBIAN_FRONTEND=noninteractive
-  "${as_root[@]}" apt-get update -qq
-  "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$(dirname "$0")/install-packages.sh" parallel libtiff-tools procps
 # moreutils has a program of the same name that takes other options.
 parallel --version 2>/dev/null | grep -q "^GNU parallel" ||
   { echo "parallel test: $(command -v parallel) is not GNU parallel" >&2; exit 1; }

@@ -6,23 +6,6 @@
 
 namespace platform {
 
-TMappedView::TMappedView(TMappedView&& other) noexcept
-    : FData(std::exchange(other.FData, nullptr)), FSize(std::exchange(other.FSize, 0)),
-      FMapping(std::exchange(other.FMapping, 0))
-{
-}
-
-TMappedView& TMappedView::operator=(TMappedView&& other) noexcept
-{
-    if (this != &other) {
-        TMappedView old(std::move(*this));
-        FData = std::exchange(other.FData, nullptr);
-        FSize = std::exchange(other.FSize, 0);
-        FMapping = std::exchange(other.FMapping, 0);
-    }
-    return *this;
-}
-
 TMappedView::~TMappedView()
 {
     if (FData != nullptr)
