@@ -55,8 +55,21 @@ killed=""
 for _ in $(seq 2000); do
   kill -0 "$run" 2>/dev/null || break
   for job in $(pgrep -P "$run" || true); do
-    # A job just forked may not run the program yet.
-    [ "$(readlink "/proc/$job/exe" 2>/dev/null)" = "$program" ] && kill -KILL "$job" 2>/dev/null && killed=$job && break
+    # A job just forked may not run the program yet; one about to end could
+    # end between the look and the kill, so it is stopped first and killed
+    # only once it stands still, not finished.
+    [ "$(readlink "/proc/$job/exe" 2>/dev/null)" = "$program" ] || continue
+    kill -STOP "$job" 2>/dev/null || continue
+    state=""
+    for _ in $(seq 50); do
+      state=$(sed 's/.*) //' "/proc/$job/stat" 2>/dev/null | cut -c1)
+      [ "$state" = T ] || [ "$state" = Z ] || [ -z "$state" ] && break
+      sleep 0.01
+    done
+    if [ "$state" = T ]; then
+      kill -KILL "$job" && killed=$job && break
+    fi
+    kill -CONT "$job" 2>/dev/null || true
   done
   [ -n "$killed" ] && break
   sleep 0.01
