@@ -14,8 +14,8 @@
 # FOLDER (default /var/tmp/vellora-trim-bench) needs COUNT x 324 MB for the
 # scans and as much again for the results; COUNT defaults to 12, ROUNDS to 3.
 # VELLORA_BENCH_PART=cp or vips runs only that part; =parallel instead times
-# GNU parallel with two slots against vellora-trim --jobs 2 over the folder
-# (goal: at most 1.1 x; give COUNT 36).
+# GNU parallel with two slots against vellora-trim --jobs 2 over the folder,
+# warm and cold (goal: at most 1.1 x; give COUNT 36).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 folder=${2:-/var/tmp/vellora-trim-bench}
@@ -68,25 +68,41 @@ measure() {
 
 if [ "$part" = parallel ]; then
   # The engine an archive may already run, GNU parallel with two slots, one
-  # process a scan, against one vellora-trim with two jobs; best of ROUNDS.
+  # process a scan, against one vellora-trim with two jobs. xargs -P2 also
+  # starts a process a scan but costs next to nothing itself, so it shows
+  # what a process of ours costs; `parallel true` shows what parallel does.
+  # Medians of ROUNDS, each order turned every round: the disk's write-back of
+  # one run weighs on the next. Cold (as root) reads every scan from the disk.
   command -v parallel >/dev/null || { echo "parallel: not installed"; exit 1; }
-  best_parallel=0 best_jobs=0
-  for round in $(seq "$rounds"); do
-    # Each goes first in every other round: the disk's write-back of the one
-    # before weighs on the one after.
-    if [ $((round % 2)) = 1 ]; then
-      read -r parallel_s _ < <(measure warm parallel -j2 "$trim" --rect "$rect" --out "$folder/out" ::: "$folder"/roll/*.tif)
-      read -r jobs_s _ < <(measure warm "$trim" --jobs 2 --rect "$rect" --out "$folder/out" "$folder/roll")
-    else
-      read -r jobs_s _ < <(measure warm "$trim" --jobs 2 --rect "$rect" --out "$folder/out" "$folder/roll")
-      read -r parallel_s _ < <(measure warm parallel -j2 "$trim" --rect "$rect" --out "$folder/out" ::: "$folder"/roll/*.tif)
+  median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+  read -r launch_s _ < <(measure warm parallel -j2 true ::: "$folder"/roll/*.tif)
+  printf 'parallel -j2 true over %d names: %.2f s\n' "$count" "$launch_s"
+  for cache in warm cold; do
+    if [ "$cache" = cold ] && [ "$cold_possible" = 0 ]; then
+      echo "cold: the page cache cannot be dropped here (not root)"
+      continue
     fi
-    if [ "$round" = 1 ] || [ "$(echo "$parallel_s < $best_parallel" | bc)" = 1 ]; then best_parallel=$parallel_s; fi
-    if [ "$round" = 1 ] || [ "$(echo "$jobs_s < $best_jobs" | bc)" = 1 ]; then best_jobs=$jobs_s; fi
-    printf 'round %d: parallel -j2 %6.2f s | vellora-trim --jobs 2 %6.2f s\n' "$round" "$parallel_s" "$jobs_s"
+    parallel_all=() jobs_all=() xargs_all=()
+    for round in $(seq "$rounds"); do
+      order=(parallel jobs xargs)
+      if [ $((round % 2)) = 0 ]; then order=(xargs jobs parallel); fi
+      for way in "${order[@]}"; do
+        case $way in
+        parallel) read -r parallel_s _ < <(measure "$cache" parallel -j2 "$trim" --rect "$rect" --out "$folder/out" ::: "$folder"/roll/*.tif) ;;
+        jobs) read -r jobs_s _ < <(measure "$cache" "$trim" --jobs 2 --rect "$rect" --out "$folder/out" "$folder/roll") ;;
+        xargs) read -r xargs_s _ < <(measure "$cache" sh -c 'r=$1 o=$2; shift 2; printf "%s\0" "$@" | xargs -0 -P2 -n1 "$0" --rect "$r" --out "$o"' \
+          "$trim" "$rect" "$folder/out" "$folder"/roll/*.tif) ;;
+        esac
+      done
+      parallel_all+=("$parallel_s") jobs_all+=("$jobs_s") xargs_all+=("$xargs_s")
+      printf '%s %d: parallel -j2 %6.2f s | xargs -P2 %6.2f s | vellora-trim --jobs 2 %6.2f s\n' \
+        "$cache" "$round" "$parallel_s" "$xargs_s" "$jobs_s"
+    done
+    parallel_m=$(median "${parallel_all[@]}") jobs_m=$(median "${jobs_all[@]}") xargs_m=$(median "${xargs_all[@]}")
+    printf '%s, %d scans, --rect, median of %d: parallel -j2 %.2f s = %.2f x vellora-trim --jobs 2 (%.2f s), goal at most 1.1; xargs -P2 %.2f x\n' \
+      "$cache" "$count" "$rounds" "$parallel_m" "$(echo "$parallel_m / $jobs_m" | bc -l)" "$jobs_m" \
+      "$(echo "$xargs_m / $jobs_m" | bc -l)"
   done
-  printf '%d scans, --rect, best of %d: parallel -j2 %.2f s = %.2f x vellora-trim --jobs 2 (%.2f s); goal at most 1.1\n' \
-    "$count" "$rounds" "$best_parallel" "$(echo "$best_parallel / $best_jobs" | bc -l)" "$best_jobs"
   rm -rf "$folder/out"
   exit 0
 fi
