@@ -200,13 +200,25 @@ struct TRing {
 
 // Every such band of a side. Between the side and the band may lie the film's
 // edge, a holder's bar or its shadow, or sprocket holes.
-std::vector<TRing> RingCandidates(const TSideReading& s, float reach, float pictureLow, float pictureHigh, float apart,
-                                  const TReach& pixels)
+// The band is flat within a share of the picture's span seen from its level, not of the reach
+// from the level outside: a light box or a black holder may lie far beyond the film. A slide's
+// black rebate beside a dark picture steps little in levels but by a stop or more.
+std::vector<TRing> RingCandidates(const TSideReading& s, float reach, const TInterior& picture, float pictureLow,
+                                  float pictureHigh, float apart, float noise, const TReach& pixels)
 {
+    const auto clearStep = [&](float level, float after, float span) {
+        const float step = std::abs(level - after);
+        return step >= kAnatomy.RingStep * span ||
+               (step >= kAnatomy.RingStepNoises * noise &&
+                std::max(level, after) >= kAnatomy.RingStepRatio * std::min(level, after) + noise);
+    };
+    const auto span = [&](float level) { return std::max(picture.High - level, level - picture.Low); };
     const std::int32_t b = pixels.Band, count = std::int32_t(s.Profile.size());
-    const float flatness = kAnatomy.RingFlat * reach;
     std::vector<TRing> rings;
     for (std::int32_t k = 1 + pixels.Ring; k + pixels.Blur + b <= count; ++k) {
+        const float level = s.Profile[std::size_t(k - 1)];
+        const float flatness =
+            std::min(kAnatomy.RingFlat * span(level), std::max(noise, kAnatomy.RingFlatShare * level));
         std::int32_t from = k - 1;
         while (from - 1 >= 1 && std::abs(s.Profile[std::size_t(from - 1)] - s.Profile[std::size_t(k - 1)]) <= flatness)
             --from;
@@ -221,7 +233,7 @@ std::vector<TRing> RingCandidates(const TSideReading& s, float reach, float pict
         const bool extreme = step > 0 ? ring.Level >= pictureHigh : ring.Level <= pictureLow;
         // A band at the level outside is the outside reaching further in along part of the side (a
         // stitched scan's sweeps, a rounded corner), not a film base of its own.
-        if (std::abs(step) < kAnatomy.RingStep * reach || !extreme || std::abs(ring.Level - s.Outside) <= apart)
+        if (!clearStep(ring.Level, ring.After, reach) || !extreme || std::abs(ring.Level - s.Outside) <= apart)
             continue;
         // The frame begins where the step passes half way.
         const float half = (ring.Level + ring.After) / 2;
@@ -236,9 +248,14 @@ std::vector<TRing> RingCandidates(const TSideReading& s, float reach, float pict
 // The band of base on each side, 0 where none: all at one level, the film
 // base's, which the most sides show; on a side, the band of that level with
 // the strongest step into the picture.
-std::array<std::int32_t, 4> BaseRings(const std::array<std::vector<TRing>, 4>& candidates, float tolerance)
+struct TBaseRings {
+    std::array<std::int32_t, 4> Edges{};  // 0: no band on that side
+    float Level = 0;
+};
+
+TBaseRings BaseRings(const std::array<std::vector<TRing>, 4>& candidates, float tolerance)
 {
-    std::array<std::int32_t, 4> best{};
+    TBaseRings best;
     std::int32_t mostSides = 0;
     for (const auto& list : candidates)
         for (const TRing& level : list) {
@@ -254,7 +271,7 @@ std::array<std::int32_t, 4> BaseRings(const std::array<std::vector<TRing>, 4>& c
                     edges[s] = chosen->Edge, ++sides;
             }
             if (sides > mostSides)
-                mostSides = sides, best = edges;
+                mostSides = sides, best = {edges, level.Level};
         }
     return best;
 }
@@ -320,16 +337,19 @@ bool HoldsPicture(const TFrameReading& f)
            (spread >= kAnatomy.PictureSpread * f.Reach || spread >= kAnatomy.PictureNoise * f.In.Noise);
 }
 
+// Levels within this are one, for telling base from the outside.
+float ApartOf(const TFrameReading& f) { return kAnatomy.RingApart * f.Reach + f.Noise; }
+
 // The band of base on each side when the rectangle is the film's outline; all 0 when it is not.
-std::array<std::int32_t, 4> OutlineBands(const TFrameReading& f, const TReach& reach)
+TBaseRings OutlineBands(const TFrameReading& f, const TReach& reach)
 {
     const float pictureLow = Quantile(f.In.Levels, 1 - kAnatomy.RingQuantile);
     const float pictureHigh = Quantile(f.In.Levels, kAnatomy.RingQuantile);
     std::array<std::vector<TRing>, 4> candidates;
     for (std::size_t s = 0; s < 4; ++s)
         if (!f.Sides[s].OnBorder)
-            candidates[s] = RingCandidates(f.Sides[s], f.Reach, pictureLow, pictureHigh,
-                                           kAnatomy.RingApart * f.Reach + f.Noise, reach);
+            candidates[s] =
+                RingCandidates(f.Sides[s], f.Reach, f.In, pictureLow, pictureHigh, ApartOf(f), f.Noise, reach);
     return BaseRings(candidates, kAnatomy.BaseAgree * f.Reach + f.Noise);
 }
 
@@ -376,6 +396,11 @@ TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& fr
     // In a strip, the other frames at the pitch vouch for a flat or black one (over- or underexposed, night).
     if (!inStrip && !HoldsPicture(f))
         return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::NoEdge);
+    // Brighter than the picture, the base is a negative's, the clearest film there is, never near black;
+    // a dim holder around a black slide is not it.
+    if (f.Polarity < 0 &&
+        f.Base < kAnatomy.LeastNegativeBase * 65535.0f * float(BrightnessSamples(scan.SamplesPerPixel)))
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::NoEdge);
     // The band of base around a frame inside the film's outline was found flat, at one level, stepping into the
     // picture on every side; what lies beyond it is the holder.
     if (context == TAnatomyContext::InsideOutline)
@@ -383,12 +408,20 @@ TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& fr
 
     // A strip's frames lie between its gaps; a band of base inside one is a bright or dark stretch of picture.
     if (!inStrip) {
-        const std::array<std::int32_t, 4> bands = OutlineBands(f, reach);
+        const TBaseRings rings = OutlineBands(f, reach);
+        const std::array<std::int32_t, 4>& bands = rings.Edges;
         const std::int32_t banded =
             std::int32_t(std::count_if(bands.begin(), bands.end(), [](auto e) { return e > 0; }));
-        if (banded >= std::min(f.Open, kAnatomy.MinRingSides)) {
+        // A frame near the film's edge: a band of base inside the sides along it, that base just
+        // outside the others.
+        bool othersOnBase = banded > 0;
+        for (std::size_t side = 0; side < 4; ++side)
+            if (!f.Sides[side].OnBorder && bands[side] == 0 &&
+                std::abs(f.Sides[side].Outside - rings.Level) > ApartOf(f))
+                othersOnBase = false;
+        if (banded >= std::min(f.Open, kAnatomy.MinRingSides) || othersOnBase) {
             // A side without its band cannot be placed.
-            if (banded < f.Open)
+            if (!othersOnBase)
                 return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
             TAnatomyVerdict v = Verdict(TAnatomyVerdict::Outline);
             v.Inner = frame;

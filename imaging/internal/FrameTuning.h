@@ -138,9 +138,13 @@ struct TAnatomyTuning {
     double MinRingShare = 0.003;            //   and of the scan's longer side: a thin dark line along a negative's
                                             //   frame is the edge's own density, not base
     float RingStep = 0.2f;                  // the step from that band back to the picture
-    float RingFlat = 0.2f;                  // the band stays within this share of its level
+    float RingStepNoises = 2.0f;            //   or one of this many noises
+    float RingStepRatio = 2.0f;             //   that is a stop or more
+    float RingFlat = 0.2f;                  // the band stays within this share of the picture's span from it
+    float RingFlatShare = 0.4f;             //   and of its own level, or within the noise
     double RingQuantile = 0.75;             // and lies beyond this much of the picture, on the side the step comes from
     float RingApart = 0.15f;                // and stands this share apart from the level outside the outline
+    float LeastNegativeBase = 0.02f;        // a base brighter than the picture stands at least this share of full scale
     std::int32_t MinRingSides = 2;          // bands on this many sides mean the rectangle is the film's outline
     double UserFrameSlack = 0.002;          // a frame may fall short of the user's frame by this share, for rounding
     double MaxFrameToUser = 1.3;            // a frame more this much larger than the user's is not the one sought

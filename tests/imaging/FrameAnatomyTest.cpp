@@ -95,6 +95,30 @@ TEST(FrameAnatomy, NeverReturnsTheOutlineOfACameraScan)
     }
 }
 
+// Camera scans where the outline once passed for the frame: found, it is the
+// frame inside, each edge within 1 % of the width.
+TEST(FrameAnatomy, TakesTheFrameInsideAnOutlineOfAnyKind)
+{
+    const struct {
+        std::uint32_t Seed;
+        const char* What;
+        bool MustFind;
+    } cases[] = {
+        {201028, "the band of base along one side only, the base itself outside the others", true},
+        {201056, "a slide's black rebate on a light box beside a dark picture: a small step but several stops", true},
+        {201073, "a near-black slide in a dim holder, brighter than its rebate", false},
+        {201140, "another", false},
+    };
+    for (const auto& c : cases) {
+        const TFilmScan s = GenerateFilmScan(RandomCameraRecipe(c.Seed, 1200, true));
+        const TFilmFrame f = Find(s);
+        EXPECT_TRUE(f.Found || !c.MustFind) << c.What << ": " << int(f.Reason);
+        if (f.Found) {
+            EXPECT_LE(EdgeError(f, s.Frames.front()), s.Width / 100) << c.What << ": " << Box(f);
+        }
+    }
+}
+
 // A rectangle the user's crop frame does not fit in is not the frame sought:
 // declined, never returned smaller than the user's frame.
 TEST(FrameAnatomy, NeverReturnsAFrameSmallerThanTheUsersFrame)
