@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "FrameGrid.h"
@@ -353,6 +354,37 @@ TBaseRings OutlineBands(const TFrameReading& f, const TReach& reach)
     return BaseRings(candidates, kAnatomy.BaseAgree * f.Reach + f.Noise);
 }
 
+// Where the picture begins inside a side that steps from the outside straight into it, past the
+// bar's blurred edge: the profile's first pass half way from the one to the other; none when the two
+// are not apart or a band of some other level lies between (base beyond the picture, or beyond the
+// outside).
+std::optional<std::int32_t> PictureStart(const TSideReading& s, float apart, const TReach& reach)
+{
+    const std::size_t count = s.Profile.size();
+    if (count < 2)
+        return std::nullopt;
+    std::vector<float> deeper(s.Profile.begin() + std::ptrdiff_t(count / 2), s.Profile.end());
+    const float picture = MedianOf(deeper);
+    if (std::abs(picture - s.Outside) <= apart)
+        return std::nullopt;
+    const float half = (picture + s.Outside) / 2, toward = picture > s.Outside ? 1.0f : -1.0f;
+    for (std::size_t d = 0; d < count; ++d) {
+        if ((s.Profile[d] - s.Outside) * toward < -apart)
+            return std::nullopt;
+        if ((s.Profile[d] - half) * toward < 0)
+            continue;
+        // Straight at the side, the step may be the film's own edge with its band too thin to see.
+        if (d == 0)
+            return std::nullopt;
+        const std::size_t end = std::min(count, d + std::size_t(reach.Ring + reach.Blur + reach.Band));
+        for (std::size_t e = d; e < end; ++e)
+            if ((s.Profile[e] - picture) * toward > apart)
+                return std::nullopt;
+        return std::int32_t(d);
+    }
+    return std::nullopt;
+}
+
 // Bare base outside: one level along each side, one level all round, the film's extreme.
 bool BaseAround(const TFrameReading& f)
 {
@@ -409,7 +441,7 @@ TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& fr
     // A strip's frames lie between its gaps; a band of base inside one is a bright or dark stretch of picture.
     if (!inStrip) {
         const TBaseRings rings = OutlineBands(f, reach);
-        const std::array<std::int32_t, 4>& bands = rings.Edges;
+        std::array<std::int32_t, 4> bands = rings.Edges;
         const std::int32_t banded =
             std::int32_t(std::count_if(bands.begin(), bands.end(), [](auto e) { return e > 0; }));
         // A frame near the film's edge: a band of base inside the sides along it, that base just
@@ -420,9 +452,16 @@ TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& fr
                 std::abs(f.Sides[side].Outside - rings.Level) > ApartOf(f))
                 othersOnBase = false;
         if (banded >= std::min(f.Open, kAnatomy.MinRingSides) || othersOnBase) {
-            // A side without its band cannot be placed.
+            // A side without its band is the holder's bar over the base, the picture beginning at its
+            // edge; placed there, or not at all.
             if (!othersOnBase)
-                return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
+                for (std::size_t side = 0; side < 4; ++side)
+                    if (!f.Sides[side].OnBorder && bands[side] == 0) {
+                        const std::optional<std::int32_t> start = PictureStart(f.Sides[side], ApartOf(f), reach);
+                        if (!start)
+                            return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
+                        bands[side] = *start;
+                    }
             TAnatomyVerdict v = Verdict(TAnatomyVerdict::Outline);
             v.Inner = frame;
             v.Inner.Left += bands[fsLeft];
