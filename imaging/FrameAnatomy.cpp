@@ -385,6 +385,40 @@ std::optional<std::int32_t> PictureStart(const TSideReading& s, float apart, con
     return std::nullopt;
 }
 
+// The picture's first pixel inside a side whose band of base stands at a level already found on
+// other sides: known, the band needs only to stand clear of the picture past it, toward the
+// picture's middle, not as far as a band found on its own.
+std::optional<std::int32_t> BandAtLevel(const TFrameReading& f, const TSideReading& s, float level,
+                                        const TReach& pixels)
+{
+    const std::int32_t count = std::int32_t(s.Profile.size());
+    // Within the noise: a fading picture at the base's level is not the band.
+    const float tolerance = f.Noise;
+    std::int32_t run = 0;
+    for (std::int32_t d = 0; d + pixels.Blur + pixels.Band <= count; ++d) {
+        if (std::abs(s.Profile[std::size_t(d)] - level) <= tolerance) {
+            ++run;
+            continue;
+        }
+        if (run >= pixels.Ring) {
+            float after = 0;
+            for (std::int32_t i = 0; i < pixels.Band; ++i)
+                after += s.Profile[std::size_t(d + pixels.Blur + i)] / float(pixels.Band);
+            const float step = level - after;
+            if (std::abs(step) >= kAnatomy.RingStepNoises * f.Noise &&
+                std::abs(after - f.In.Median) < std::abs(level - f.In.Median)) {
+                const float half = (level + after) / 2;
+                std::int32_t edge = d - 1;
+                while (edge < d + pixels.Blur && (s.Profile[std::size_t(edge)] - half) * step > 0)
+                    ++edge;
+                return edge;
+            }
+        }
+        run = 0;
+    }
+    return std::nullopt;
+}
+
 // Bare base outside: one level along each side, one level all round, the film's extreme.
 bool BaseAround(const TFrameReading& f)
 {
@@ -453,11 +487,14 @@ TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& fr
                 othersOnBase = false;
         if (banded >= std::min(f.Open, kAnatomy.MinRingSides) || othersOnBase) {
             // A side without its band is the holder's bar over the base, the picture beginning at its
-            // edge; placed there, or not at all.
+            // edge, or has its band at the others' level with a weaker step into the picture (a colour
+            // negative's light parts); placed there, or not at all.
             if (!othersOnBase)
                 for (std::size_t side = 0; side < 4; ++side)
                     if (!f.Sides[side].OnBorder && bands[side] == 0) {
-                        const std::optional<std::int32_t> start = PictureStart(f.Sides[side], ApartOf(f), reach);
+                        std::optional<std::int32_t> start = PictureStart(f.Sides[side], ApartOf(f), reach);
+                        if (!start)
+                            start = BandAtLevel(f, f.Sides[side], rings.Level, reach);
                         if (!start)
                             return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
                         bands[side] = *start;

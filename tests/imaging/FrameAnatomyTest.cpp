@@ -107,6 +107,7 @@ TEST(FrameAnatomy, TakesTheFrameInsideAnOutlineOfAnyKind)
         {201028, "the band of base along one side only, the base itself outside the others", true},
         {201056, "a slide's black rebate on a light box beside a dark picture: a small step but several stops", true},
         {201134, "a band of base inside some sides, the others stepping from outside straight into the picture", true},
+        {201001, "a night negative whose picture by one side steps weakly from the band, at the others' level", true},
         {201073, "a near-black slide in a dim holder, brighter than its rebate", false},
         {201140, "another", false},
     };
