@@ -248,6 +248,20 @@ void FinishPackedFile(TAtomicFile& file, TByteWriter& out, const std::vector<TPa
     file.Commit();
 }
 
+// The file around its strips: the header's room first, `writeStrips(file, out, proved)`, then the rest.
+template <class TWriteStrips>
+void WritePackedFile(const std::string& fileName, std::vector<TPageToWrite>& toWrite,
+                     const std::vector<TNestedIFD>& nestedIFDs, bool isBigEndian, TFileSystemCalls& calls,
+                     std::uint64_t classicLimit, TWriteStrips writeStrips)
+{
+    TAtomicFile file(fileName, calls);
+    TByteWriter out(file, isBigEndian);
+    out.PutZeros(kHeaderRoom);
+    const bool proved = calls.ReadsBackBeforeNaming();
+    writeStrips(file, out, proved);
+    FinishPackedFile(file, out, toWrite, nestedIFDs, isBigEndian, proved, classicLimit);
+}
+
 }  // namespace
 
 void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
@@ -270,13 +284,11 @@ void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int s
         toWrite[p + 1].Given = &toWrite[p + 1].PageTags;
     }
 
-    TAtomicFile file(fileName, calls);
-    TByteWriter out(file, isBigEndian);
-    out.PutZeros(kHeaderRoom);
-    const bool proved = calls.ReadsBackBeforeNaming();
-    for (std::size_t p = 0; p < toWrite.size(); ++p)
-        WriteStripsOf(toWrite[p], p, file, out, proved);
-    FinishPackedFile(file, out, toWrite, nestedIFDs, isBigEndian, proved, classicLimit);
+    WritePackedFile(fileName, toWrite, nestedIFDs, isBigEndian, calls, classicLimit,
+                    [&](TAtomicFile& file, TByteWriter& out, bool proved) {
+                        for (std::size_t p = 0; p < toWrite.size(); ++p)
+                            WriteStripsOf(toWrite[p], p, file, out, proved);
+                    });
 }
 
 void WriteBandedPackedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
@@ -290,11 +302,9 @@ void WriteBandedPackedTIFF(const std::string& fileName, const TSampleRect& rect,
         {nullptr, rowWords, rowWords, std::size_t(rect.Height)}, rect.Width, samplesPerPixel, format, isBigEndian};
     toWrite[0].Given = &extraTags;
 
-    TAtomicFile file(fileName, calls);
-    TByteWriter out(file, isBigEndian);
-    out.PutZeros(kHeaderRoom);
-    const bool proved = calls.ReadsBackBeforeNaming();
-    toWrite[0].Strips = WriteBandedStrips(file, out, toWrite[0].Image, bands, proved);
-    toWrite[0].SamplesProven = proved;
-    FinishPackedFile(file, out, toWrite, nestedIFDs, isBigEndian, proved, std::uint64_t(1) << 32);
+    WritePackedFile(fileName, toWrite, nestedIFDs, isBigEndian, calls, kClassicTIFFLimit,
+                    [&](TAtomicFile& file, TByteWriter& out, bool proved) {
+                        toWrite[0].Strips = WriteBandedStrips(file, out, toWrite[0].Image, bands, proved);
+                        toWrite[0].SamplesProven = proved;
+                    });
 }

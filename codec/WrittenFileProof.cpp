@@ -271,32 +271,42 @@ std::vector<TPiece> PiecesOf(const TPageCheck& page)
     return pieces;
 }
 
-struct TPieceBuffers {
-    std::vector<std::uint8_t> Strip;
+// Each core's buffers for the strips it compares.
+struct TCompareBuffers {
+    std::vector<std::uint8_t> Read, Strip;
     std::vector<std::uint16_t> Scratch, Decoded;
 };
 
-TDifference CompareSamples(const TByteReader& file, const TPageCheck& page)
+// The earliest difference among `count` items compared over the cores: the
+// others stop once one core finds one, and the first row found wins.
+template <typename TCompare>
+TDifference FirstDifference(std::size_t count, TCompare compare)
 {
-    const std::vector<TPiece> pieces = PiecesOf(page);
-    const unsigned threads = unsigned(
-        std::min<std::size_t>(pieces.size(), std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
+    const unsigned threads =
+        unsigned(std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
     std::vector<TDifference> found(threads);
-    std::vector<TPieceBuffers> buffers(threads);
-    ShareItems(threads, pieces.size(), [&](unsigned thread, std::size_t i) {
-        TPieceBuffers& b = buffers[thread];
-        const TDifference d = ComparePiece(file, page, pieces[i], b.Strip, b.Scratch, b.Decoded);
+    std::vector<TCompareBuffers> buffers(threads);
+    ShareItems(threads, count, [&](unsigned thread, std::size_t i) {
+        const TDifference d = compare(i, buffers[thread]);
         if (d.Row == SIZE_MAX)
             return true;
         if (d.Row < found[thread].Row)
             found[thread] = d;
-        return false;  // the others stop; the first row found wins below
+        return false;
     });
     TDifference first;
     for (const TDifference& d : found)
         if (d.Row < first.Row)
             first = d;
     return first;
+}
+
+TDifference CompareSamples(const TByteReader& file, const TPageCheck& page)
+{
+    const std::vector<TPiece> pieces = PiecesOf(page);
+    return FirstDifference(pieces.size(), [&](std::size_t i, TCompareBuffers& b) {
+        return ComparePiece(file, page, pieces[i], b.Strip, b.Scratch, b.Decoded);
+    });
 }
 
 TPageCheck PageCheckOf(const TByteReader& file, const std::vector<TRawEntry>& entries, const TExpectedImage& image,
@@ -352,15 +362,10 @@ void ProveWrittenFile(platform::TFileHandle handle, const TExpectedFile& expecte
 
 namespace {
 
-struct TReadBackBuffers {
-    std::vector<std::uint8_t> Read, Strip;
-    std::vector<std::uint16_t> Scratch, Decoded;
-};
-
 // Strip `strip` of the band, read through the file system, against its rows.
 TDifference CompareStripReadBack(platform::TFileHandle handle, const TPageCheck& page, std::size_t strip,
                                  std::uint64_t offset, std::uint64_t byteCount, std::size_t stripNumber,
-                                 TReadBackBuffers& b)
+                                 TCompareBuffers& b)
 {
     const TExpectedImage& image = *page.Image;
     const std::size_t first = strip * page.RowsPerStrip;
@@ -391,25 +396,11 @@ void ProveWrittenStrips(platform::TFileHandle handle, const TExpectedImage& imag
     page.BigEndian = bigEndian;
     page.RowsPerStrip = std::max<std::uint32_t>(1, image.RowsPerStrip);
     page.RowBytes = PackedRowBytes(image.Width, image.SamplesPerPixel, image.Format.BitsPerSample);
-    const unsigned threads = unsigned(
-        std::min<std::size_t>(offsets.size(), std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads)));
-    std::vector<TDifference> found(threads);
-    std::vector<TReadBackBuffers> buffers(threads);
     AsMismatch([&] {
-        ShareItems(threads, offsets.size(), [&](unsigned thread, std::size_t strip) {
+        const TDifference first = FirstDifference(offsets.size(), [&](std::size_t strip, TCompareBuffers& b) {
             const std::size_t number = firstRow / page.RowsPerStrip + strip + 1;
-            const TDifference d =
-                CompareStripReadBack(handle, page, strip, offsets[strip], byteCounts[strip], number, buffers[thread]);
-            if (d.Row == SIZE_MAX)
-                return true;
-            if (d.Row < found[thread].Row)
-                found[thread] = d;
-            return false;
+            return CompareStripReadBack(handle, page, strip, offsets[strip], byteCounts[strip], number, b);
         });
-        TDifference first;
-        for (const TDifference& d : found)
-            if (d.Row < first.Row)
-                first = d;
         if (first.Row != SIZE_MAX)
             DiffersAt(0, {firstRow + first.Row, first.Pixel});
     });

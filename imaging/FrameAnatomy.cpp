@@ -199,6 +199,26 @@ struct TRing {
     float Level = 0, After = 0;
 };
 
+// The level just past a band that ends before `end`: the blur left out.
+float LevelAfter(const TSideReading& s, std::int32_t end, const TReach& pixels)
+{
+    float after = 0;
+    for (std::int32_t i = 0; i < pixels.Band; ++i)
+        after += s.Profile[std::size_t(end + pixels.Blur + i)] / float(pixels.Band);
+    return after;
+}
+
+// The picture's first pixel past a band at `level` that ends before `end`:
+// where the step from the band to `after` passes half way.
+std::int32_t HalfWayEdge(const TSideReading& s, std::int32_t end, float level, float after, const TReach& pixels)
+{
+    const float half = (level + after) / 2, step = level - after;
+    std::int32_t edge = end - 1;
+    while (edge < end + pixels.Blur && (s.Profile[std::size_t(edge)] - half) * step > 0)
+        ++edge;
+    return edge;
+}
+
 // Every such band of a side. Between the side and the band may lie the film's
 // edge, a holder's bar or its shadow, or sprocket holes.
 // The band is flat within a share of the picture's span seen from its level, not of the reach
@@ -207,16 +227,16 @@ struct TRing {
 std::vector<TRing> RingCandidates(const TSideReading& s, float reach, const TInterior& picture, float pictureLow,
                                   float pictureHigh, float apart, float noise, const TReach& pixels)
 {
-    const auto clearStep = [&](float level, float after, float span) {
+    const auto clearStep = [&](float level, float after) {
         const float step = std::abs(level - after);
-        return step >= kAnatomy.RingStep * span ||
+        return step >= kAnatomy.RingStep * reach ||
                (step >= kAnatomy.RingStepNoises * noise &&
                 std::max(level, after) >= kAnatomy.RingStepRatio * std::min(level, after) + noise);
     };
     const auto span = [&](float level) { return std::max(picture.High - level, level - picture.Low); };
-    const std::int32_t b = pixels.Band, count = std::int32_t(s.Profile.size());
+    const std::int32_t count = std::int32_t(s.Profile.size());
     std::vector<TRing> rings;
-    for (std::int32_t k = 1 + pixels.Ring; k + pixels.Blur + b <= count; ++k) {
+    for (std::int32_t k = 1 + pixels.Ring; k + pixels.Blur + pixels.Band <= count; ++k) {
         const float level = s.Profile[std::size_t(k - 1)];
         const float flatness =
             std::min(kAnatomy.RingFlat * span(level), std::max(noise, kAnatomy.RingFlatShare * level));
@@ -228,19 +248,14 @@ std::vector<TRing> RingCandidates(const TSideReading& s, float reach, const TInt
         std::vector<float> band(s.Profile.begin() + from, s.Profile.begin() + k);
         TRing ring;
         ring.Level = MedianOf(band);
-        for (std::int32_t i = 0; i < b; ++i)
-            ring.After += s.Profile[std::size_t(k + pixels.Blur + i)] / float(b);
+        ring.After = LevelAfter(s, k, pixels);
         const float step = ring.Level - ring.After;
         const bool extreme = step > 0 ? ring.Level >= pictureHigh : ring.Level <= pictureLow;
         // A band at the level outside is the outside reaching further in along part of the side (a
         // stitched scan's sweeps, a rounded corner), not a film base of its own.
-        if (!clearStep(ring.Level, ring.After, reach) || !extreme || std::abs(ring.Level - s.Outside) <= apart)
+        if (!clearStep(ring.Level, ring.After) || !extreme || std::abs(ring.Level - s.Outside) <= apart)
             continue;
-        // The frame begins where the step passes half way.
-        const float half = (ring.Level + ring.After) / 2;
-        ring.Edge = k - 1;
-        while (ring.Edge < k + pixels.Blur && (s.Profile[std::size_t(ring.Edge)] - half) * step > 0)
-            ++ring.Edge;
+        ring.Edge = HalfWayEdge(s, k, ring.Level, ring.After, pixels);
         rings.push_back(ring);
     }
     return rings;
@@ -401,18 +416,10 @@ std::optional<std::int32_t> BandAtLevel(const TFrameReading& f, const TSideReadi
             continue;
         }
         if (run >= pixels.Ring) {
-            float after = 0;
-            for (std::int32_t i = 0; i < pixels.Band; ++i)
-                after += s.Profile[std::size_t(d + pixels.Blur + i)] / float(pixels.Band);
-            const float step = level - after;
-            if (std::abs(step) >= kAnatomy.RingStepNoises * f.Noise &&
-                std::abs(after - f.In.Median) < std::abs(level - f.In.Median)) {
-                const float half = (level + after) / 2;
-                std::int32_t edge = d - 1;
-                while (edge < d + pixels.Blur && (s.Profile[std::size_t(edge)] - half) * step > 0)
-                    ++edge;
-                return edge;
-            }
+            const float after = LevelAfter(s, d, pixels);
+            if (std::abs(level - after) >= kAnatomy.RingStepNoises * f.Noise &&
+                std::abs(after - f.In.Median) < std::abs(level - f.In.Median))
+                return HalfWayEdge(s, d, level, after, pixels);
         }
         run = 0;
     }

@@ -30,13 +30,16 @@ void WriteTIFFFile(const std::string& fileName, const TSampleRect& rect, platfor
 // from the dictionary, empty texts and bytes. A SHORT keeps the low 16 bits.
 TTIFFTag MakeInlineEntry(std::uint16_t tagId, std::uint8_t dataType, std::uint32_t value);
 
+// Classic TIFF's offsets reach this far.
+inline constexpr std::uint64_t kClassicTIFFLimit = std::uint64_t(1) << 32;
+
 // Any other packing, and pages after the image: strips first, directories
 // after them, classic TIFF while the file fits under `classicLimit` bytes
 // (a seam for tests), BigTIFF beyond. `format` is normalised.
 void WritePackedTIFF(const std::string& fileName, const TSampleRect& rect, int samplesPerPixel, bool isBigEndian,
                      const TTIFFTagList& extraTags, const std::vector<TNestedIFD>& nestedIFDs,
                      const TSaveFormat& format, std::span<const TTIFFPage> pages, TFileSystemCalls& calls,
-                     std::uint64_t classicLimit = std::uint64_t(1) << 32);
+                     std::uint64_t classicLimit = kClassicTIFFLimit);
 
 // The file SaveRectAsTIFF writes of `rect` without pages, its rows taken
 // from `bands` a band at a time (rect.Source unused), each band proved
