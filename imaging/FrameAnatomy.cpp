@@ -466,6 +466,11 @@ TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& fr
     const TFrameReading f = ReadFrame(scan, r, frame.TiltDegrees, reach, inStrip);
     if (f.Open == 0)
         return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::AlreadyCut);
+    // A scanner's output cropped close keeps a thin rebate on every side, which the checks below then read
+    // as base; with a side on the border, so large a rectangle is the picture cut out already.
+    if (context == TAnatomyContext::Lone && f.Open < 3 &&
+        double(r.Width) * r.Height > kAnatomy.MaxCoverage * double(scan.Width) * scan.Height)
+        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::AlreadyCut);
     // In a strip, the other frames at the pitch vouch for a flat or black one (over- or underexposed, night).
     if (!inStrip && !HoldsPicture(f))
         return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::NoEdge);

@@ -64,8 +64,7 @@ TFilmFrame FindSingleFrame(const TScanSamples& scan, const TCoarseGrid& grid, TP
     std::int32_t onBorder = 0;
     for (const std::int32_t b : boundary)
         onBorder += b <= kFinder.BorderPixels;
-    if (onBorder >= kFinder.SidesOnBorder ||
-        double(frame.Width) * frame.Height > kFinder.MaxCoverage * double(width) * height)
+    if (onBorder >= kFinder.SidesOnBorder)
         return Declined(TFrameDecline::AlreadyCut);
     frame.TiltDegrees = tilt;
     frame.Found = true;

@@ -45,7 +45,6 @@ struct TFinderTuning {
     std::int32_t PieceReachCells = 3;       // how far from the grid's edge a piece looks, before the tilt
     double MaxSlopeToTilt = 2;              // a side's slope beyond this many MaxTilt is not an edge
     std::int32_t PieceTolerancePixels = 2;  // a piece off the line by more (plus half a cell) disagrees
-    double MaxCoverage = 0.93;              // a larger frame means the scan is already cut to the picture
     std::int32_t BorderPixels = 1;          // an edge this close to the border lies on it
     std::int32_t SidesOnBorder = 2;         //   and this many such sides mean the scan is cut to the picture
     double TiltSpreadDegrees = 0.8;         // sides whose tilts differ more do not belong to one frame
@@ -146,6 +145,8 @@ struct TAnatomyTuning {
     float RingApart = 0.15f;                // and stands this share apart from the level outside the outline
     float LeastNegativeBase = 0.02f;        // a base brighter than the picture stands at least this share of full scale
     std::int32_t MinRingSides = 2;          // bands on this many sides mean the rectangle is the film's outline
+    double MaxCoverage = 0.93;              // a lone frame this much of the scan is the picture already cut,
+                                            //   unless film base shows outside every side
     double UserFrameSlack = 0.002;          // a frame may fall short of the user's frame by this share, for rounding
     double MaxFrameToUser = 1.3;            // a frame more this much larger than the user's is not the one sought
     double MaxAspect = 3.0;                 // no film's frame is longer against its width

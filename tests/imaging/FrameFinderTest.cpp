@@ -131,6 +131,30 @@ TEST(FrameFinder, DeclinesScansWithoutAFrame)
     }
 }
 
+// A scanner's output cropped close: the frame covers most of the scan, a thin rebate on every
+// side. Found; the same frame pushed over one side of the scan is the picture cut out already.
+TEST(FrameFinder, TakesAFrameCroppedCloseButNotOneTheBorderCuts)
+{
+    const TCase cases[] = {kFramed[7], kFramed[6], kFramed[8]};  // 6x6 colour negative, 6x4.5 slide, 6x7 b&w
+    for (const TCase& c : cases) {
+        TScanRecipe r = RecipeOf(c, 23);
+        r.FrameShareX = 0.97, r.FrameShareY = 0.975;
+        r.OffsetX = 0.002, r.OffsetY = -0.002;
+        const TFilmScan close = GenerateFilmScan(r);
+        const TFilmFrame f = Find(close);
+        ASSERT_TRUE(f.Found) << c.Name << ": " << int(f.Reason);
+        EXPECT_NEAR(f.Left, close.Left, 3) << c.Name;
+        EXPECT_NEAR(f.Top, close.Top, 3) << c.Name;
+        EXPECT_NEAR(f.Left + f.Width, close.Left + close.FrameWidth, 3) << c.Name;
+        EXPECT_NEAR(f.Top + f.Height, close.Top + close.FrameHeight, 3) << c.Name;
+
+        r.FrameShareX = 0.985, r.OffsetX = -0.02;
+        const TFilmScan cut = GenerateFilmScan(r);
+        const TFilmFrame g = Find(cut);
+        EXPECT_FALSE(g.Found) << c.Name << ": " << g.Left << "," << g.Top << " " << g.Width << "x" << g.Height;
+    }
+}
+
 // Turning or mirroring the samples turns or mirrors the answer exactly.
 TEST(FrameFinder, FollowsTurnsAndMirrorsExactly)
 {

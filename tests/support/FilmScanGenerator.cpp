@@ -410,6 +410,15 @@ TScanRecipe RandomRecipe(std::uint32_t seed, std::int32_t longSide, bool framed)
     r.NeighbourRight = u(rng) < 0.75;
     r.Blemishes = u(rng) < 0.8;
     r.Portrait = u(rng) < 0.25;
+    // A dedicated or flatbed scanner's output cropped close: a thin rebate of 1-3 % on every side, the
+    // frame held straight in the scanner's carrier. Drawn last, so every other scan stays as it was.
+    if (u(rng) < 0.15) {
+        r.FrameShareX = 0.94 + 0.04 * u(rng);
+        r.FrameShareY = 0.94 + 0.04 * u(rng);
+        r.OffsetX = (u(rng) * 2 - 1) * (1 - r.FrameShareX) * 0.15;
+        r.OffsetY = (u(rng) * 2 - 1) * (1 - r.FrameShareY) * 0.15;
+        r.TiltDegrees *= 0.3;
+    }
     return r;
 }
 
