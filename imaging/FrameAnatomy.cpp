@@ -223,15 +223,29 @@ std::int32_t HalfWayEdge(const TSideReading& s, std::int32_t end, float level, f
 // edge, a holder's bar or its shadow, or sprocket holes.
 // The band is flat within a share of the picture's span seen from its level, not of the reach
 // from the level outside: a light box or a black holder may lie far beyond the film. A slide's
-// black rebate beside a dark picture steps little in levels but by a stop or more.
+// black rebate beside a dark picture steps little in levels but by a stop or more: near black, steps
+// are read as ratios against the noise of the profile's medians rather than a pixel's.
 std::vector<TRing> RingCandidates(const TSideReading& s, float reach, const TInterior& picture, float pictureLow,
-                                  float pictureHigh, float apart, float noise, const TReach& pixels)
+                                  float pictureHigh, float apart, float noise, float nearBlack, const TReach& pixels)
 {
+    const float profileNoise = kAnatomy.MedianNoise * picture.Noise / std::sqrt(float(kAnatomy.Lines));
+    const auto black = [&](float level, float after) {
+        const float low = std::min(level, after), high = std::max(level, after);
+        return level < after && level <= nearBlack && high - low >= kAnatomy.BlackStepNoises * profileNoise &&
+               high >= kAnatomy.BlackStepRatio * low;
+    };
     const auto clearStep = [&](float level, float after) {
         const float step = std::abs(level - after);
         return step >= kAnatomy.RingStep * reach ||
                (step >= kAnatomy.RingStepNoises * noise &&
-                std::max(level, after) >= kAnatomy.RingStepRatio * std::min(level, after) + noise);
+                std::max(level, after) >= kAnatomy.RingStepRatio * std::min(level, after) + noise) ||
+               black(level, after);
+    };
+    // Near black, the level outside stands a stop off; elsewhere a share of the picture's reach.
+    const auto apartFromOutside = [&](float level, float after) {
+        if (black(level, after))
+            return s.Outside >= kAnatomy.RingStepRatio * level + profileNoise;
+        return std::abs(level - s.Outside) > apart;
     };
     const auto span = [&](float level) { return std::max(picture.High - level, level - picture.Low); };
     const std::int32_t count = std::int32_t(s.Profile.size());
@@ -253,7 +267,7 @@ std::vector<TRing> RingCandidates(const TSideReading& s, float reach, const TInt
         const bool extreme = step > 0 ? ring.Level >= pictureHigh : ring.Level <= pictureLow;
         // A band at the level outside is the outside reaching further in along part of the side (a
         // stitched scan's sweeps, a rounded corner), not a film base of its own.
-        if (!clearStep(ring.Level, ring.After) || !extreme || std::abs(ring.Level - s.Outside) <= apart)
+        if (!clearStep(ring.Level, ring.After) || !extreme || !apartFromOutside(ring.Level, ring.After))
             continue;
         ring.Edge = HalfWayEdge(s, k, ring.Level, ring.After, pixels);
         rings.push_back(ring);
@@ -357,15 +371,15 @@ bool HoldsPicture(const TFrameReading& f)
 float ApartOf(const TFrameReading& f) { return kAnatomy.RingApart * f.Reach + f.Noise; }
 
 // The band of base on each side when the rectangle is the film's outline; all 0 when it is not.
-TBaseRings OutlineBands(const TFrameReading& f, const TReach& reach)
+TBaseRings OutlineBands(const TFrameReading& f, const TReach& reach, float fullScale)
 {
     const float pictureLow = Quantile(f.In.Levels, 1 - kAnatomy.RingQuantile);
     const float pictureHigh = Quantile(f.In.Levels, kAnatomy.RingQuantile);
     std::array<std::vector<TRing>, 4> candidates;
     for (std::size_t s = 0; s < 4; ++s)
         if (!f.Sides[s].OnBorder)
-            candidates[s] =
-                RingCandidates(f.Sides[s], f.Reach, f.In, pictureLow, pictureHigh, ApartOf(f), f.Noise, reach);
+            candidates[s] = RingCandidates(f.Sides[s], f.Reach, f.In, pictureLow, pictureHigh, ApartOf(f), f.Noise,
+                                           kAnatomy.LeastNegativeBase * fullScale, reach);
     return BaseRings(candidates, kAnatomy.BaseAgree * f.Reach + f.Noise);
 }
 
@@ -450,6 +464,44 @@ TAnatomyVerdict Verdict(TAnatomyVerdict::TKind kind, TFrameDecline reason = TFra
     return v;
 }
 
+// The frame within when the rectangle is the film's outline: a band of base just inside its sides.
+std::optional<TAnatomyVerdict> WithinOutline(const TFrameReading& f, const TFilmFrame& frame, const TReach& reach,
+                                             float fullScale)
+{
+    const TBaseRings rings = OutlineBands(f, reach, fullScale);
+    std::array<std::int32_t, 4> bands = rings.Edges;
+    const std::int32_t banded = std::int32_t(std::count_if(bands.begin(), bands.end(), [](auto e) { return e > 0; }));
+    // A frame near the film's edge: a band of base inside the sides along it, that base just
+    // outside the others.
+    bool othersOnBase = banded > 0;
+    for (std::size_t side = 0; side < 4; ++side)
+        if (!f.Sides[side].OnBorder && bands[side] == 0 && std::abs(f.Sides[side].Outside - rings.Level) > ApartOf(f))
+            othersOnBase = false;
+    if (banded >= std::min(f.Open, kAnatomy.MinRingSides) || othersOnBase) {
+        // A side without its band is the holder's bar over the base, the picture beginning at its
+        // edge, or has its band at the others' level with a weaker step into the picture (a colour
+        // negative's light parts); placed there, or not at all.
+        if (!othersOnBase)
+            for (std::size_t side = 0; side < 4; ++side)
+                if (!f.Sides[side].OnBorder && bands[side] == 0) {
+                    std::optional<std::int32_t> start = PictureStart(f.Sides[side], ApartOf(f), reach);
+                    if (!start)
+                        start = BandAtLevel(f, f.Sides[side], rings.Level, reach);
+                    if (!start)
+                        return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
+                    bands[side] = *start;
+                }
+        TAnatomyVerdict v = Verdict(TAnatomyVerdict::Outline);
+        v.Inner = frame;
+        v.Inner.Left += bands[fsLeft];
+        v.Inner.Top += bands[fsTop];
+        v.Inner.Width -= bands[fsLeft] + bands[fsRight];
+        v.Inner.Height -= bands[fsTop] + bands[fsBottom];
+        return v;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& frame, TPoint frameSize,
@@ -471,55 +523,25 @@ TAnatomyVerdict CheckFrameAnatomy(const TScanSamples& scan, const TFilmFrame& fr
     if (context == TAnatomyContext::Lone && f.Open < 3 &&
         double(r.Width) * r.Height > kAnatomy.MaxCoverage * double(scan.Width) * scan.Height)
         return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::AlreadyCut);
+    const float fullScale = 65535.0f * float(BrightnessSamples(scan.SamplesPerPixel));
+    // The film's outline, whatever lies beyond it: a light box far brighter than the film, a dim holder
+    // around a slide's black rebate. A strip's frames lie between its gaps; a band of base inside one is a
+    // bright or dark stretch of picture.
+    if (context == TAnatomyContext::Lone)
+        if (const auto outline = WithinOutline(f, frame, reach, fullScale))
+            return *outline;
     // In a strip, the other frames at the pitch vouch for a flat or black one (over- or underexposed, night).
     if (!inStrip && !HoldsPicture(f))
         return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::NoEdge);
     // Brighter than the picture, the base is a negative's, the clearest film there is, never near black;
     // a dim holder around a black slide is not it.
-    if (f.Polarity < 0 &&
-        f.Base < kAnatomy.LeastNegativeBase * 65535.0f * float(BrightnessSamples(scan.SamplesPerPixel)))
+    if (f.Polarity < 0 && f.Base < kAnatomy.LeastNegativeBase * fullScale)
         return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::NoEdge);
     // The band of base around a frame inside the film's outline was found flat, at one level, stepping into the
     // picture on every side; what lies beyond it is the holder.
     if (context == TAnatomyContext::InsideOutline)
         return Verdict(TAnatomyVerdict::Frame);
 
-    // A strip's frames lie between its gaps; a band of base inside one is a bright or dark stretch of picture.
-    if (!inStrip) {
-        const TBaseRings rings = OutlineBands(f, reach);
-        std::array<std::int32_t, 4> bands = rings.Edges;
-        const std::int32_t banded =
-            std::int32_t(std::count_if(bands.begin(), bands.end(), [](auto e) { return e > 0; }));
-        // A frame near the film's edge: a band of base inside the sides along it, that base just
-        // outside the others.
-        bool othersOnBase = banded > 0;
-        for (std::size_t side = 0; side < 4; ++side)
-            if (!f.Sides[side].OnBorder && bands[side] == 0 &&
-                std::abs(f.Sides[side].Outside - rings.Level) > ApartOf(f))
-                othersOnBase = false;
-        if (banded >= std::min(f.Open, kAnatomy.MinRingSides) || othersOnBase) {
-            // A side without its band is the holder's bar over the base, the picture beginning at its
-            // edge, or has its band at the others' level with a weaker step into the picture (a colour
-            // negative's light parts); placed there, or not at all.
-            if (!othersOnBase)
-                for (std::size_t side = 0; side < 4; ++side)
-                    if (!f.Sides[side].OnBorder && bands[side] == 0) {
-                        std::optional<std::int32_t> start = PictureStart(f.Sides[side], ApartOf(f), reach);
-                        if (!start)
-                            start = BandAtLevel(f, f.Sides[side], rings.Level, reach);
-                        if (!start)
-                            return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
-                        bands[side] = *start;
-                    }
-            TAnatomyVerdict v = Verdict(TAnatomyVerdict::Outline);
-            v.Inner = frame;
-            v.Inner.Left += bands[fsLeft];
-            v.Inner.Top += bands[fsTop];
-            v.Inner.Width -= bands[fsLeft] + bands[fsRight];
-            v.Inner.Height -= bands[fsTop] + bands[fsBottom];
-            return v;
-        }
-    }
     return BaseAround(f) ? Verdict(TAnatomyVerdict::Frame)
                          : Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
 }

@@ -139,6 +139,10 @@ struct TAnatomyTuning {
     float RingStep = 0.2f;                  // the step from that band back to the picture
     float RingStepNoises = 2.0f;            //   or one of this many noises
     float RingStepRatio = 2.0f;             //   that is a stop or more
+    float MedianNoise = 1.25f;              // a median's noise against a mean's over as many reads
+    float BlackStepNoises = 4.0f;           // a near-black band steps into the picture by this many noises of the
+                                            //   profile's median
+    float BlackStepRatio = 1.25f;           //   and by a third of a stop: a slide's rebate beside a night picture
     float RingFlat = 0.2f;                  // the band stays within this share of the picture's span from it
     float RingFlatShare = 0.4f;             //   and of its own level, or within the noise
     double RingQuantile = 0.75;             // and lies beyond this much of the picture, on the side the step comes from

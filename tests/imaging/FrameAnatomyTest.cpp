@@ -108,8 +108,10 @@ TEST(FrameAnatomy, TakesTheFrameInsideAnOutlineOfAnyKind)
         {201056, "a slide's black rebate on a light box beside a dark picture: a small step but several stops", true},
         {201134, "a band of base inside some sides, the others stepping from outside straight into the picture", true},
         {201001, "a night negative whose picture by one side steps weakly from the band, at the others' level", true},
-        {201073, "a near-black slide in a dim holder, brighter than its rebate", false},
-        {201140, "another", false},
+        {201073, "a night slide in a dim holder brighter than its rebate: the rebate half a stop under the picture",
+         true},
+        {201140, "another, its outline placed a pixel or two inside the holder's edge", true},
+        {201042, "a night slide on a light box: the picture flat against the light, the rebate black within it", true},
     };
     for (const auto& c : cases) {
         const TFilmScan s = GenerateFilmScan(RandomCameraRecipe(c.Seed, 1200, true));
