@@ -14,7 +14,7 @@
 //
 // --seeds=heldout (default) evaluates seeds the tuning never saw;
 // --seeds=tuning the ones it was tuned on. --count=N single-frame scans,
-// --strips=N strip scans (--strip-seed=S from seed S, to look at one case), --camera=N camera scans of a frame
+// --seed=S single frames from seed S, --strips=N strip scans (--strip-seed=S from seed S, to look at one case), --camera=N camera scans of a frame
 // (--camera-seed=S from seed S) in a holder (thin base band, sprocket holes, perspective, a side fading into the base),
 // --full=N full-size scans, --no-timing skips the time against the load. --real=FOLDER reads the TIFFs that
 // realscans/make_tifs.py wrote there, --truth=FILE their truth.json (default FOLDER/../truth.json).
@@ -194,6 +194,10 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
                 const std::uint32_t seed = firstSeed + std::uint32_t(i);
                 recipes[std::size_t(i)] = makeRecipe(seed, longSide, i % 4 != 3);
                 const TFilmScan scan = GenerateFilmScan(recipes[std::size_t(i)]);
+                if (const char* folder = std::getenv("VELLORA_FINDER_DUMP"))  // to look at a case
+                    TCropTIFF().SaveWordsAsTIFF(std::string(folder) + "/" + what + "-" + std::to_string(seed) + ".tif",
+                                                scan.Width, scan.Height, scan.SamplesPerPixel, scan.Samples, false,
+                                                RgbScanTags(scan.Height, 100), {});
                 std::mt19937 rng(seed * 7 + 3);
                 outcomes[std::size_t(i)] = Evaluate(scan, rng);
                 outcomes[std::size_t(i)].Seed = seed;
@@ -436,7 +440,7 @@ BENCHMARK(BM_FindFilmFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Repet
 
 int main(int argc, char** argv)
 {
-    std::uint32_t first = kHeldOutSeeds, stripSeed = 0, cameraSeed = 0;
+    std::uint32_t first = kHeldOutSeeds, singleSeed = 0, stripSeed = 0, cameraSeed = 0;
     int count = 400, fullCount = 8, stripCount = 200, cameraCount = 200, threads = 2;
     bool timing = true;
     std::string realFolder, realTruth;
@@ -450,6 +454,8 @@ int main(int argc, char** argv)
             realFolder = argv[i] + 7;
         else if (std::strncmp(argv[i], "--truth=", 8) == 0)
             realTruth = argv[i] + 8;
+        else if (std::strncmp(argv[i], "--seed=", 7) == 0)
+            singleSeed = std::uint32_t(std::atol(argv[i] + 7));
         else if (std::strncmp(argv[i], "--camera-seed=", 14) == 0)
             cameraSeed = std::uint32_t(std::atol(argv[i] + 14));
         else if (std::strncmp(argv[i], "--camera=", 9) == 0)
@@ -470,7 +476,7 @@ int main(int argc, char** argv)
     if (stripCount > 0)
         RunStripEvaluation(stripSeed ? stripSeed : first + 300000, stripCount, 1200, threads);
     if (count > 0)
-        RunEvaluation(first, count, 1200, threads);
+        RunEvaluation(singleSeed ? singleSeed : first, count, 1200, threads);
     if (cameraCount > 0)  // camera scans of a frame in a holder or on a light box
         RunEvaluation(cameraSeed ? cameraSeed : first + 200000, cameraCount, 1200, threads, RandomCameraRecipe,
                       "camera scans");
