@@ -13,8 +13,8 @@
 // on frameless scans, cut frames or gaps. Time <= half the load.
 //
 // --seeds=heldout (default) evaluates seeds the tuning never saw;
-// --seeds=tuning the ones it was tuned on. --count=N single-frame scans,
-// --seed=S single frames from seed S, --strips=N strip scans (--strip-seed=S from seed S, to look at one case), --camera=N camera scans of a frame
+// --seeds=tuning the ones it was tuned on. --count=N single-frame scans (--seed=S from seed S),
+// --strips=N strip scans (--strip-seed=S from seed S, to look at one case), --camera=N camera scans of a frame
 // (--camera-seed=S from seed S) in a holder (thin base band, sprocket holes, perspective, a side fading into the base),
 // --full=N full-size scans, --no-timing skips the time against the load. --real=FOLDER reads the TIFFs that
 // realscans/make_tifs.py wrote there, --truth=FILE their truth.json (default FOLDER/../truth.json).
