@@ -64,6 +64,22 @@ double Percentile(std::vector<double> v, double share)
     return v[std::min(v.size() - 1, std::size_t(share * double(v.size() - 1) + 0.5))];
 }
 
+// With VELLORA_FINDER_DUMP set, the scan as an RGB TIFF in that folder, to look at a case: grey
+// repeated into three samples, an infrared fourth left out.
+void DumpScan(const TFilmScan& scan, const std::string& name)
+{
+    const char* folder = std::getenv("VELLORA_FINDER_DUMP");
+    if (!folder)
+        return;
+    const std::size_t pixels = std::size_t(scan.Width) * scan.Height, spp = std::size_t(scan.SamplesPerPixel);
+    std::vector<std::uint16_t> rgb(pixels * 3);
+    for (std::size_t p = 0; p < pixels; ++p)
+        for (std::size_t c = 0; c < 3; ++c)
+            rgb[p * 3 + c] = scan.Samples[p * spp + (spp == 1 ? 0 : c)];
+    TCropTIFF().SaveWordsAsTIFF(std::string(folder) + "/" + name + ".tif", scan.Width, scan.Height, 3, rgb, false,
+                                RgbScanTags(scan.Height, 100), {});
+}
+
 // Where the window puts the user's frame: centred on the box, then clamped into the image.
 bool PlacedInside(const TFilmScan& scan, TPoint size, std::int32_t left, std::int32_t top, std::int32_t width,
                   std::int32_t height)
@@ -194,10 +210,7 @@ void RunEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSide, in
                 const std::uint32_t seed = firstSeed + std::uint32_t(i);
                 recipes[std::size_t(i)] = makeRecipe(seed, longSide, i % 4 != 3);
                 const TFilmScan scan = GenerateFilmScan(recipes[std::size_t(i)]);
-                if (const char* folder = std::getenv("VELLORA_FINDER_DUMP"))  // to look at a case
-                    TCropTIFF().SaveWordsAsTIFF(std::string(folder) + "/" + what + "-" + std::to_string(seed) + ".tif",
-                                                scan.Width, scan.Height, scan.SamplesPerPixel, scan.Samples, false,
-                                                RgbScanTags(scan.Height, 100), {});
+                DumpScan(scan, std::string(what) + "-" + std::to_string(seed));
                 std::mt19937 rng(seed * 7 + 3);
                 outcomes[std::size_t(i)] = Evaluate(scan, rng);
                 outcomes[std::size_t(i)].Seed = seed;
@@ -311,10 +324,7 @@ void RunStripEvaluation(std::uint32_t firstSeed, int count, std::int32_t longSid
                 recipes[std::size_t(i)] = RandomStripRecipe(firstSeed + std::uint32_t(i), longSide);
                 const TFilmScan scan = GenerateFilmScan(recipes[std::size_t(i)]);
                 outcomes[std::size_t(i)] = EvaluateStrip(scan);
-                if (const char* folder = std::getenv("VELLORA_FINDER_DUMP"))  // to look at a case
-                    TCropTIFF().SaveWordsAsTIFF(
-                        std::string(folder) + "/strip-" + std::to_string(firstSeed + i) + ".tif", scan.Width,
-                        scan.Height, scan.SamplesPerPixel, scan.Samples, false, RgbScanTags(scan.Height, 100), {});
+                DumpScan(scan, "strip-" + std::to_string(firstSeed + i));
             }
         });
     for (auto& w : workers)
