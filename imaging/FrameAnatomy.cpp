@@ -416,7 +416,8 @@ std::optional<std::int32_t> PictureStart(const TSideReading& s, float apart, con
 
 // The picture's first pixel inside a side whose band of base stands at a level already found on
 // other sides: known, the band needs only to stand clear of the picture past it, toward the
-// picture's middle, not as far as a band found on its own.
+// picture's middle, not as far as a band found on its own; and only as wide as a camera resolves:
+// the thin dark line along a negative's frame lies nowhere near its bright base's level.
 std::optional<std::int32_t> BandAtLevel(const TFrameReading& f, const TSideReading& s, float level,
                                         const TReach& pixels)
 {
@@ -429,7 +430,7 @@ std::optional<std::int32_t> BandAtLevel(const TFrameReading& f, const TSideReadi
             ++run;
             continue;
         }
-        if (run >= pixels.Ring) {
+        if (run >= kAnatomy.MinRingPixels) {
             const float after = LevelAfter(s, d, pixels);
             if (std::abs(level - after) >= kAnatomy.RingStepNoises * f.Noise &&
                 std::abs(after - f.In.Median) < std::abs(level - f.In.Median))

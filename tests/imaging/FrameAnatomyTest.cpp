@@ -112,6 +112,8 @@ TEST(FrameAnatomy, TakesTheFrameInsideAnOutlineOfAnyKind)
          true},
         {201140, "another, its outline placed a pixel or two inside the holder's edge", true},
         {201042, "a night slide on a light box: the picture flat against the light, the rebate black within it", true},
+        {201012, "a band of base three pixels wide between sprocket holes and the picture, at the others' level", true},
+        {201138, "a slide's black rebate three pixels wide inside a side, at the others' level", true},
     };
     for (const auto& c : cases) {
         const TFilmScan s = GenerateFilmScan(RandomCameraRecipe(c.Seed, 1200, true));
