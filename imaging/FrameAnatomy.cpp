@@ -405,9 +405,13 @@ std::optional<std::int32_t> PictureStart(const TSideReading& s, float apart, con
         // Straight at the side, the step may be the film's own edge with its band too thin to see.
         if (d == 0)
             return std::nullopt;
+        // Past the bar's blurred edge the picture is reached: a slower ramp is a band of base blurred
+        // into it or a picture fading into the base, where half way is no edge.
         const std::size_t end = std::min(count, d + std::size_t(reach.Ring + reach.Blur + reach.Band));
+        const std::size_t reached = d + std::size_t(reach.Blur);
         for (std::size_t e = d; e < end; ++e)
-            if ((s.Profile[e] - picture) * toward > apart)
+            if ((s.Profile[e] - picture) * toward > apart ||
+                (e >= reached && e < reached + std::size_t(reach.Band) && (picture - s.Profile[e]) * toward > apart))
                 return std::nullopt;
         return std::int32_t(d);
     }
@@ -481,13 +485,18 @@ std::optional<TAnatomyVerdict> WithinOutline(const TFrameReading& f, const TFilm
     if (banded >= std::min(f.Open, kAnatomy.MinRingSides) || othersOnBase) {
         // A side without its band is the holder's bar over the base, the picture beginning at its
         // edge, or has its band at the others' level with a weaker step into the picture (a colour
-        // negative's light parts); placed there, or not at all.
+        // negative's light parts), or is the frame's own edge with the base outside; placed there, or
+        // not at all.
         if (!othersOnBase)
             for (std::size_t side = 0; side < 4; ++side)
                 if (!f.Sides[side].OnBorder && bands[side] == 0) {
-                    std::optional<std::int32_t> start = PictureStart(f.Sides[side], ApartOf(f), reach);
+                    const TSideReading& s = f.Sides[side];
+                    std::optional<std::int32_t> start = PictureStart(s, ApartOf(f), reach);
                     if (!start)
-                        start = BandAtLevel(f, f.Sides[side], rings.Level, reach);
+                        start = BandAtLevel(f, s, rings.Level, reach);
+                    if (!start && std::abs(s.Outside - rings.Level) <= ApartOf(f) &&
+                        std::abs(s.Inside - rings.Level) > ApartOf(f))
+                        start = 0;
                     if (!start)
                         return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
                     bands[side] = *start;

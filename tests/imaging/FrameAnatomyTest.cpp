@@ -114,6 +114,8 @@ TEST(FrameAnatomy, TakesTheFrameInsideAnOutlineOfAnyKind)
         {201042, "a night slide on a light box: the picture flat against the light, the rebate black within it", true},
         {201012, "a band of base three pixels wide between sprocket holes and the picture, at the others' level", true},
         {201138, "a slide's black rebate three pixels wide inside a side, at the others' level", true},
+        {201050,
+         "the frame's own edge with base outside one side, bands inside the others, one fading into the picture", true},
     };
     for (const auto& c : cases) {
         const TFilmScan s = GenerateFilmScan(RandomCameraRecipe(c.Seed, 1200, true));
@@ -122,6 +124,30 @@ TEST(FrameAnatomy, TakesTheFrameInsideAnOutlineOfAnyKind)
         if (f.Found) {
             EXPECT_LE(EdgeError(f, s.Frames.front()), s.Width / 100) << c.What << ": " << Box(f);
         }
+    }
+}
+
+// A holder's bar far out of focus: one side of the outline ramps slowly from
+// the holder into the picture, hiding its band of base, and half way up the
+// ramp lies well outside the frame. The frame is declined rather than cut there.
+TEST(FrameAnatomy, DeclinesASideWhoseHolderEdgeRampsSlowlyIntoThePicture)
+{
+    TFilmScan s = GenerateFilmScan(CameraRecipe(K::ColourNegative, THolder::Black, 0.8, 3));
+    const TFrameTruth& t = s.Frames.front();
+    const std::int32_t right = t.Left + t.Width, ramp = s.Width * 3 / 100;
+    const std::int32_t n = s.SamplesPerPixel;
+    for (std::int32_t y = 0; y < s.Height; ++y) {
+        std::uint16_t* row = s.Samples.data() + std::size_t(y) * s.Width * n;
+        for (std::int32_t x = right; x < right + ramp; ++x)
+            for (std::int32_t c = 0; c < n; ++c) {
+                const double share = double(x - right + 1) / (ramp + 1);
+                const double picture = row[(right - 1) * n + c], holder = row[(s.Width - 1) * n + c];
+                row[x * n + c] = std::uint16_t(std::lround(picture + share * (holder - picture)));
+            }
+    }
+    const TFilmFrame f = Find(s);
+    if (f.Found) {
+        EXPECT_LE(EdgeError(f, t), s.Width / 100) << Box(f);
     }
 }
 
