@@ -469,6 +469,52 @@ TAnatomyVerdict Verdict(TAnatomyVerdict::TKind kind, TFrameDecline reason = TFra
     return v;
 }
 
+// The frame inside the outline, each side moved in past its band.
+TAnatomyVerdict WithinBands(const TFilmFrame& outline, const std::array<std::int32_t, 4>& bands)
+{
+    TAnatomyVerdict v = Verdict(TAnatomyVerdict::Outline);
+    v.Inner = outline;
+    v.Inner.Left += bands[fsLeft];
+    v.Inner.Top += bands[fsTop];
+    v.Inner.Width -= bands[fsLeft] + bands[fsRight];
+    v.Inner.Height -= bands[fsTop] + bands[fsBottom];
+    return v;
+}
+
+// The frame's own edge with bare base just outside some sides, the film's outline at the others, its
+// band there too thin to be found alone: the base's level is the one outside those sides, the film's
+// extreme against the picture, and a band at it lies inside each of the others.
+std::optional<std::array<std::int32_t, 4>> BandsAtBaseOutside(const TFrameReading& f, const TReach& reach)
+{
+    const float pictureLow = Quantile(f.In.Levels, 1 - kAnatomy.RingQuantile);
+    const float pictureHigh = Quantile(f.In.Levels, kAnatomy.RingQuantile);
+    const float apart = ApartOf(f);
+    const auto steppingIn = [&](const TSideReading& s, float level) {
+        const float step = level - s.Inside;
+        return std::abs(step) > apart && (step > 0 ? level >= pictureHigh : level <= pictureLow);
+    };
+    for (const TSideReading& onBase : f.Sides) {
+        const float level = onBase.Outside;
+        if (onBase.OnBorder || !steppingIn(onBase, level))
+            continue;
+        std::array<std::int32_t, 4> bands{};
+        std::int32_t banded = 0;
+        bool placed = true;
+        for (std::size_t side = 0; side < 4 && placed; ++side) {
+            const TSideReading& s = f.Sides[side];
+            if (s.OnBorder || (std::abs(s.Outside - level) <= apart && steppingIn(s, level)))
+                continue;
+            const std::optional<std::int32_t> edge = BandAtLevel(f, s, level, reach);
+            placed = edge.has_value();
+            if (edge)
+                bands[side] = *edge, ++banded;
+        }
+        if (placed && banded > 0)
+            return bands;
+    }
+    return std::nullopt;
+}
+
 // The frame within when the rectangle is the film's outline: a band of base just inside its sides.
 std::optional<TAnatomyVerdict> WithinOutline(const TFrameReading& f, const TFilmFrame& frame, const TReach& reach,
                                              float fullScale)
@@ -501,14 +547,10 @@ std::optional<TAnatomyVerdict> WithinOutline(const TFrameReading& f, const TFilm
                         return Verdict(TAnatomyVerdict::Wrong, TFrameDecline::EdgesDisagree);
                     bands[side] = *start;
                 }
-        TAnatomyVerdict v = Verdict(TAnatomyVerdict::Outline);
-        v.Inner = frame;
-        v.Inner.Left += bands[fsLeft];
-        v.Inner.Top += bands[fsTop];
-        v.Inner.Width -= bands[fsLeft] + bands[fsRight];
-        v.Inner.Height -= bands[fsTop] + bands[fsBottom];
-        return v;
+        return WithinBands(frame, bands);
     }
+    if (const auto bandsAtBase = BandsAtBaseOutside(f, reach))
+        return WithinBands(frame, *bandsAtBase);
     return std::nullopt;
 }
 

@@ -116,6 +116,7 @@ TEST(FrameAnatomy, TakesTheFrameInsideAnOutlineOfAnyKind)
         {201138, "a slide's black rebate three pixels wide inside a side, at the others' level", true},
         {201050,
          "the frame's own edge with base outside one side, bands inside the others, one fading into the picture", true},
+        {201116, "base outside one side, inside the others bands too thin to be found alone", true},
     };
     for (const auto& c : cases) {
         const TFilmScan s = GenerateFilmScan(RandomCameraRecipe(c.Seed, 1200, true));
