@@ -81,24 +81,38 @@ std::vector<std::int64_t> Profile(const TScanSamples& scan, const TSideAxes& axe
 
 // The step nearest the guess among those of at least a share of the strongest:
 // a strip's outline against the gate may be stronger than a thin frame's edge.
+// A picture brighter than the base rises from the film's darkest point: a step
+// with something much darker inward of it rises from a holder or a light box
+// into its sprocket holes, not from a slide's rebate into the picture.
 std::int32_t LocateStep(const std::vector<std::int64_t>& profile, std::int32_t first, std::int32_t box,
                         std::int32_t polarity, std::int32_t guess)
 {
     const std::int32_t count = std::int32_t(profile.size());
+    std::vector<std::int64_t> boxSum(profile.size(), 0);  // profile[i, i + box)
+    for (std::int32_t i = 0; i + box <= count; ++i)
+        for (std::int32_t k = 0; k < box; ++k)
+            boxSum[std::size_t(i)] += profile[std::size_t(i + k)];
+    std::vector<std::int64_t> darkestInward(boxSum);
+    for (std::int32_t i = count - box - 1; i >= 0; --i)
+        darkestInward[std::size_t(i)] = std::min(darkestInward[std::size_t(i)], darkestInward[std::size_t(i + 1)]);
     std::vector<std::int64_t> step(profile.size(), 0);
+    std::vector<bool> fromBase(profile.size(), true);
     std::int64_t strongest = 0;
     for (std::int32_t i = box; i + box <= count; ++i) {
-        std::int64_t s = 0;
-        for (std::int32_t k = 0; k < box; ++k)
-            s += profile[std::size_t(i + k)] - profile[std::size_t(i - 1 - k)];
-        step[std::size_t(i)] = s * polarity;
-        strongest = std::max(strongest, step[std::size_t(i)]);
+        const std::int64_t dark = boxSum[std::size_t(i - box)];
+        step[std::size_t(i)] = (boxSum[std::size_t(i)] - dark) * polarity;
+        // A box further out too, past the edge's blur.
+        const std::int64_t darkest = std::min(dark, boxSum[std::size_t(std::max(0, i - 2 * box))]);
+        fromBase[std::size_t(i)] =
+            polarity < 0 || double(darkestInward[std::size_t(i)]) >= kFinder.DarkestInwardShare * double(darkest);
+        if (fromBase[std::size_t(i)])
+            strongest = std::max(strongest, step[std::size_t(i)]);
     }
     std::int32_t best = -1;
     for (std::int32_t i = box; i + box <= count; ++i) {
         const std::int64_t s = step[std::size_t(i)];
         const bool peak = s > 0 && s > step[std::size_t(i - 1)] && s >= step[std::size_t(i + 1 < count ? i + 1 : i)];
-        if (peak && double(s) >= kFinder.RivalStepShare * double(strongest) &&
+        if (peak && fromBase[std::size_t(i)] && double(s) >= kFinder.RivalStepShare * double(strongest) &&
             (best < 0 || std::abs(first + i - guess) < std::abs(first + best - guess)))
             best = i;
     }

@@ -38,6 +38,8 @@ struct TFinderTuning {
     double MaxFilmToFrame = 1.22;
     std::int32_t FrameSizeSlackCells = 3;   // either way of those bounds, for the grid's coarseness
     float RivalStepShare = 0.3f;            // steps this much of the strongest may be the edge
+    double DarkestInwardShare = 0.5;        // a brighter picture's edge with less than this share of its dark
+                                            //   side's level inward of it rises from outside the film
     std::int32_t Segments = 8;              // pieces of a side located one by one for the tilt
     std::int32_t CornerShareDivisor = 20;   // a side's ends left out of the pieces: this part of its length
     std::int32_t CornerCells = 2;           //   and this many cells
