@@ -685,6 +685,24 @@ std::size_t FillAtPitch(const TStripView& view, const TCellStrips& strips, std::
     return filled;
 }
 
+// Frames of one film have one size on the samples too. A frame placed from its own ends off the others'
+// ends on a stretch of picture as dark as a gap, a building or a shadow across the frame; a band of
+// another width is a part of a frame beside such a stretch, not a strip of its own. Two frames that
+// disagree are one frame split there.
+void DropOffFilmSize(std::vector<std::vector<TStripFrame>>& bands)
+{
+    std::vector<std::int32_t> lengths, widths;
+    for (const auto& frames : bands)
+        for (const TStripFrame& f : frames)
+            lengths.push_back(f.Along.Length()), widths.push_back(f.Across.Length());
+    const double length = MedianOf(lengths), width = MedianOf(widths);
+    for (auto& frames : bands)
+        std::erase_if(frames, [&](const TStripFrame& f) {
+            return std::abs(f.Along.Length() - length) > kStrips.LengthSlack * length ||
+                   std::abs(f.Across.Length() - width) > kStrips.LengthSlack * width;
+        });
+}
+
 // `shareCores`: the bands' samples are read on several cores, when no other placing runs beside.
 TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoint frameSize, bool shareCores)
 {
@@ -713,6 +731,7 @@ TStripAnswer PlaceStrips(const TStripView& view, const TCellStrips& strips, TPoi
     });
     for (std::size_t b = 0; b < count; ++b)
         answer.Bands += placed[b], answer.Strength += strengths[b];
+    DropOffFilmSize(bands);
     answer.AtPitch = FillAtPitch(view, strips, bands, minStrength);
     for (const auto& frames : bands)
         answer.Frames.insert(answer.Frames.end(), frames.begin(), frames.end());

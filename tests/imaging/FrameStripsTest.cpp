@@ -212,6 +212,19 @@ TEST(FrameStrips, FindTheOneWholeFrameOfAStrip)
     }
 }
 
+// A night slide crossed top to bottom by a tower as black as the holder: the two
+// parts beside it, of different widths, are not two strips of one frame each.
+TEST(FrameStrips, NeverSplitOneFrameAtADarkStretchAcrossIt)
+{
+    const TFilmScan s = GenerateFilmScan(RandomCameraRecipe(201297, 1200, true));
+    const std::vector<TFilmFrame> found = FindAll(s);
+    ASSERT_LE(found.size(), 1u);
+    if (!found.empty()) {
+        EXPECT_NEAR(found[0].Left, s.Frames[0].Left, s.Width / 100);
+        EXPECT_NEAR(found[0].Left + found[0].Width, s.Frames[0].Left + s.Frames[0].Width, s.Width / 100);
+    }
+}
+
 // Frames smaller than the user's crop frame are not the frames the user means.
 TEST(FrameStrips, KeepToTheUsersFrameSize)
 {
