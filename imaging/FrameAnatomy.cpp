@@ -264,6 +264,11 @@ std::vector<TRing> RingCandidates(const TSideReading& s, float reach, const TInt
         ring.Level = MedianOf(band);
         ring.After = LevelAfter(s, k, pixels);
         const float step = ring.Level - ring.After;
+        // A band of base is flatter than its step into the picture: across a ramp steeper than that, a
+        // picture darkening or fading toward the side, it has no edge.
+        const auto [bandLow, bandHigh] = std::minmax_element(band.begin(), band.end());
+        if (*bandHigh - *bandLow > std::abs(step))
+            continue;
         const bool extreme = step > 0 ? ring.Level >= pictureHigh : ring.Level <= pictureLow;
         // A band at the level outside is the outside reaching further in along part of the side (a
         // stitched scan's sweeps, a rounded corner), not a film base of its own.
@@ -363,7 +368,9 @@ TFrameReading ReadFrame(const TScanSamples& scan, const TRect& r, double tiltDeg
 bool HoldsPicture(const TFrameReading& f)
 {
     const float spread = f.In.High - f.In.Low;
-    return f.Reach > f.Noise &&
+    // Pixel noise alone spans one level: a small reach, bare film on a light box barely brighter, lowers
+    // the share of it a picture must span down to that.
+    return f.Reach > f.Noise && spread > f.Noise &&
            (spread >= kAnatomy.PictureSpread * f.Reach || spread >= kAnatomy.PictureNoise * f.In.Noise);
 }
 
@@ -548,6 +555,20 @@ std::optional<TAnatomyVerdict> WithinOutline(const TFrameReading& f, const TFilm
                     bands[side] = *start;
                 }
         return WithinBands(frame, bands);
+    }
+    // On a light box far brighter than the film, a thin picture steps little from its band against the
+    // reach from the box: a band found alone on one side and at its level inside every other side is the
+    // film's outline all the same.
+    if (banded > 0) {
+        bool everySide = true;
+        for (std::size_t side = 0; side < 4 && everySide; ++side)
+            if (!f.Sides[side].OnBorder && bands[side] == 0) {
+                const std::optional<std::int32_t> edge = BandAtLevel(f, f.Sides[side], rings.Level, reach);
+                everySide = edge.has_value();
+                bands[side] = edge.value_or(0);
+            }
+        if (everySide)
+            return WithinBands(frame, bands);
     }
     if (const auto bandsAtBase = BandsAtBaseOutside(f, reach))
         return WithinBands(frame, *bandsAtBase);

@@ -67,7 +67,8 @@ TEST(FrameAnatomy, TakesTheFrameInsideTheFilmsOutline)
     }
 }
 
-// Bare base in the holder's window is a rectangle with nothing inside.
+// Bare base in the holder's window is a rectangle with nothing inside; so is
+// bare film on a light box barely brighter, its level scattered only by noise.
 TEST(FrameAnatomy, DeclinesBareBaseInAHolder)
 {
     for (const TFilmKind kind : {K::ColourNegative, K::BlackWhiteNegative}) {
@@ -76,6 +77,11 @@ TEST(FrameAnatomy, DeclinesBareBaseInAHolder)
         const TFilmScan s = GenerateFilmScan(r);
         const TFilmFrame f = Find(s);
         EXPECT_FALSE(f.Found) << int(kind) << ": " << Box(f);
+    }
+    for (const std::uint32_t seed : {201483u, 201567u}) {
+        const TFilmScan s = GenerateFilmScan(RandomCameraRecipe(seed, 1200, false));
+        const TFilmFrame f = Find(s);
+        EXPECT_FALSE(f.Found) << "seed " << seed << ": " << Box(f);
     }
 }
 
@@ -117,6 +123,8 @@ TEST(FrameAnatomy, TakesTheFrameInsideAnOutlineOfAnyKind)
         {201050,
          "the frame's own edge with base outside one side, bands inside the others, one fading into the picture", true},
         {201116, "base outside one side, inside the others bands too thin to be found alone", true},
+        {201408, "a thin night negative on a light box: under a stop from its band on all sides but one", true},
+        {201448, "a slide's picture darkening toward one side in a ramp from the black rebate", false},
     };
     for (const auto& c : cases) {
         const TFilmScan s = GenerateFilmScan(RandomCameraRecipe(c.Seed, 1200, true));
