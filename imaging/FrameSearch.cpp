@@ -38,23 +38,29 @@ struct TEvidence {
 
 // One candidate edge: per grid row along it, picture minus base across the
 // boundary and the base's level, with a dead zone wide enough for the tilt.
+// A picture darker than the base reads the base at the dead zone's far side; a
+// brighter one from the darkest cell within the dead zone up to the edge: there
+// a slide's black rebate may be a thin band, and beyond it the holder, its
+// sprocket holes or the light box, all brighter than the rebate.
 struct TEdgeRows {
     std::int32_t Boundary = 0;
-    std::vector<float> Difference, Outside;
+    std::vector<float> Difference, Outside;          // the picture darker than the base
+    std::vector<float> DarkDifference, DarkOutside;  // the picture brighter
     // What it showed between the sides tried across it, so each span is measured once.
     mutable std::vector<std::pair<std::array<std::int32_t, 2>, TEvidence>> Measured;
 };
 
-TEdgeRows MeasureRows(const TCoarseGrid& v, std::int32_t boundary, std::int32_t deadZone)
+TEdgeRows MeasureRows(const TCoarseGrid& v, std::int32_t boundary, std::int32_t deadZone, bool darkestBase = true)
 {
     // Near the border the dead zone and the outer strip shrink to what is left;
     // the outer sum is scaled to the full strip (by whole factors, so exactly).
     deadZone = std::min(deadZone, boundary - 1);
     const std::int32_t outsideCells = std::min(kFinder.StripCells, boundary - deadZone);
+    const std::int32_t nearest = std::min(kFinder.BandDeadZone, deadZone);
     TEdgeRows e;
     e.Boundary = boundary;
-    e.Difference.resize(std::size_t(v.Rows));
-    e.Outside.resize(std::size_t(v.Rows));
+    for (auto* rows : {&e.Difference, &e.Outside, &e.DarkDifference, &e.DarkOutside})
+        rows->resize(std::size_t(v.Rows));
     for (std::int32_t r = 0; r < v.Rows; ++r) {
         float inside = 0, outside = 0;
         for (std::int32_t i = 0; i < kFinder.StripCells; ++i)
@@ -62,8 +68,21 @@ TEdgeRows MeasureRows(const TCoarseGrid& v, std::int32_t boundary, std::int32_t 
         for (std::int32_t i = 0; i < outsideCells; ++i)
             outside += v.At(r, boundary - deadZone - 1 - i);
         outside *= float(kFinder.StripCells / outsideCells);
+        // The base runs from the film's darkest cell up to the edge: a picture
+        // ramping up from the rebate raises it, so the edge is not read up the ramp.
+        const std::int32_t edgeCell = boundary - nearest - 1;
+        std::int32_t darkestCell = edgeCell;
+        for (std::int32_t c = std::max(0, boundary - deadZone - kFinder.StripCells); c < edgeCell; ++c)
+            if (v.At(r, c) < v.At(r, darkestCell))
+                darkestCell = c;
+        float run = 0;
+        for (std::int32_t c = darkestCell; c <= edgeCell; ++c)
+            run += v.At(r, c);
+        const float base = darkestBase ? run / float(edgeCell - darkestCell + 1) * float(kFinder.StripCells) : outside;
         e.Difference[std::size_t(r)] = inside - outside;
         e.Outside[std::size_t(r)] = outside;
+        e.DarkDifference[std::size_t(r)] = inside - base;
+        e.DarkOutside[std::size_t(r)] = base;
     }
     return e;
 }
@@ -73,7 +92,9 @@ TEvidence Evaluate(const TEdgeRows& e, std::int32_t from, std::int32_t to, std::
     TEvidence ev;
     if (to - from < kFinder.MinEvidenceRows)
         return ev;
-    std::vector<float> diff(e.Difference.begin() + from, e.Difference.begin() + to);
+    const std::vector<float>& difference = polarity > 0 ? e.DarkDifference : e.Difference;
+    const std::vector<float>& outside = polarity > 0 ? e.DarkOutside : e.Outside;
+    std::vector<float> diff(difference.begin() + from, difference.begin() + to);
     std::int32_t agreeing = 0;
     for (float& d : diff) {
         d *= float(polarity);
@@ -83,9 +104,9 @@ TEvidence Evaluate(const TEdgeRows& e, std::int32_t from, std::int32_t to, std::
     // A low quantile rather than the median: a frame's edge runs the whole side,
     // a building's or a horizon's only part of it.
     ev.Step = LowQuantileOf(diff);
-    std::vector<float> out(e.Outside.begin() + from, e.Outside.begin() + to);
+    std::vector<float> out(outside.begin() + from, outside.begin() + to);
     ev.Level = MedianOf(out);
-    std::vector<float> spread(e.Outside.begin() + from, e.Outside.begin() + to);
+    std::vector<float> spread(outside.begin() + from, outside.begin() + to);
     ev.Noise = std::max(MedianDeviation(spread) * kDeviationToSigma, noiseFloor);
     ev.Strength = ev.Step / ev.Noise;
     return ev;
@@ -158,8 +179,9 @@ struct TCombination {
     std::array<std::int32_t, 4> Boundary{};
     std::int32_t Polarity = 0;
     float Score = -1e30f;
-    float BaseCell = 0;   // the film base's level, per grid cell
-    float Tolerance = 0;  // how far past it, per cell, noise may carry the picture
+    float BaseCell = 0;            // the film base's level, per grid cell
+    float Tolerance = 0;           // how far past it, per cell, noise may carry the picture
+    std::array<float, 4> Level{};  // the base's level outside each side
 };
 
 bool Distinct(const TCombination& a, const TCombination& b, std::int32_t cells)
@@ -170,6 +192,24 @@ bool Distinct(const TCombination& a, const TCombination& b, std::int32_t cells)
         if (std::abs(a.Boundary[s] - b.Boundary[s]) > cells)
             return true;
     return false;
+}
+
+// Every side of the outer frame at or beyond the inner one's.
+bool Encloses(const TCombination& outer, const TCombination& inner)
+{
+    for (std::size_t s = 0; s < 4; ++s)
+        if (outer.Boundary[s] > inner.Boundary[s])
+            return false;
+    return true;
+}
+
+// Wherever the two part by more than `cells`, the inner frame's base stands a stop over the outer one's.
+bool DarkerAround(const TCombination& outer, const TCombination& inner, std::int32_t cells)
+{
+    for (std::size_t s = 0; s < 4; ++s)
+        if (inner.Boundary[s] - outer.Boundary[s] > cells && inner.Level[s] < kFinder.DarkStretchRise * outer.Level[s])
+            return false;
+    return true;
 }
 
 // Four edges scored as one frame, or nothing when they are not one.
@@ -212,6 +252,8 @@ std::optional<TCombination> ScoreFrame(const TSideViews& views, const std::array
     c.Score = ((logs[0] + logs[1]) + logs[2]) + logs[3];
     c.BaseCell = (low + high) / 2 / float(kFinder.StripCells);
     c.Tolerance = kFinder.BaseLevelNoise * noise / float(kFinder.StripCells);
+    for (std::size_t s = 0; s < 4; ++s)
+        c.Level[s] = ev[s].Level;
     return c;
 }
 
@@ -243,7 +285,7 @@ std::int32_t Sharpen(const TSideViews& views, const TCombination& c, std::size_t
     for (std::int32_t b = std::max(kFinder.StripCells + 1, c.Boundary[side] - reach); b <= c.Boundary[side] + reach;
          ++b) {
         const float strength =
-            Evaluate(MeasureRows(v, b, kFinder.BandDeadZone), from, to, c.Polarity, noiseFloor).Strength;
+            Evaluate(MeasureRows(v, b, kFinder.BandDeadZone, false), from, to, c.Polarity, noiseFloor).Strength;
         if (strength > strongest)
             strongest = strength, best = b;
     }
@@ -326,6 +368,15 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
         result.Reason = TFrameDecline::Ambiguous;
         return result;
     }
+    // A slide's frame rises from its black rebate. Where another frame around it rises from a base a stop
+    // darker on each side where they part, the dark band between them may be picture as well as base.
+    if (best.Polarity > 0)
+        for (const TCombination& c : plausible)
+            if (c.Polarity > 0 && Encloses(c, best) && Distinct(c, best, distinct) && DarkerAround(c, best, distinct) &&
+                !PictureBeyondBase(left, c, inset)) {
+                result.Reason = TFrameDecline::Ambiguous;
+                return result;
+            }
     result.Found = true;
     for (std::size_t s = 0; s < 4; ++s)
         result.Boundary[s] = Sharpen(views, best, s, noiseFloor);

@@ -29,6 +29,7 @@ struct TFinderTuning {
     float NoiseFloorShare = 0.5f;      // the least noise assumed, as a share of the scan's cell noise
     float BaseLevelShare = 0.5f;       // how far the base outside may differ between sides, per step
     float BaseLevelNoise = 4.0f;       //   and per noise
+    float DarkStretchRise = 2.0f;      // a stop: a slide's base this far over the base around it may be picture
     float StrengthCap = 1000.0f;
     double BeyondBaseShare = 0.01;   // picture past the base allowed for dust and scratches
     std::size_t FramesChecked = 64;  // candidate frames looked into, best first

@@ -125,6 +125,9 @@ TEST(FrameAnatomy, TakesTheFrameInsideAnOutlineOfAnyKind)
         {201116, "base outside one side, inside the others bands too thin to be found alone", true},
         {201408, "a thin night negative on a light box: under a stop from its band on all sides but one", true},
         {201448, "a slide's picture darkening toward one side in a ramp from the black rebate", false},
+        {201085,
+         "a slide's black rebate between white sprocket holes and the picture, the holes where the base was read",
+         true},
     };
     for (const auto& c : cases) {
         const TFilmScan s = GenerateFilmScan(RandomCameraRecipe(c.Seed, 1200, true));
