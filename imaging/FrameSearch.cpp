@@ -271,6 +271,36 @@ bool PictureBeyondBase(const TCoarseGrid& grid, const TCombination& c, std::int3
     return double(beyond) > kFinder.BeyondBaseShare * double(cells);
 }
 
+// A band of base from side to side, as between two frames of a strip: a frame holds none across it.
+bool BaseAcross(const TCoarseGrid& grid, const TCombination& c, std::int32_t inset)
+{
+    const std::int32_t top = c.Boundary[fsTop] + inset, bottom = grid.Rows - c.Boundary[fsBottom] - inset;
+    const std::int32_t left = c.Boundary[fsLeft] + inset, right = grid.Cols - c.Boundary[fsRight] - inset;
+    if (top >= bottom || left >= right)
+        return false;
+    const auto atBase = [&](std::int32_t r, std::int32_t col) {
+        return float(c.Polarity) * (grid.At(r, col) - c.BaseCell) <= c.Tolerance;
+    };
+    const auto mostly = [](std::int32_t count, std::int32_t of) {
+        return double(count) >= (1 - kFinder.BeyondBaseShare) * double(of);
+    };
+    for (std::int32_t col = left; col < right; ++col) {
+        std::int32_t base = 0;
+        for (std::int32_t r = top; r < bottom; ++r)
+            base += atBase(r, col);
+        if (mostly(base, bottom - top))
+            return true;
+    }
+    for (std::int32_t r = top; r < bottom; ++r) {
+        std::int32_t base = 0;
+        for (std::int32_t col = left; col < right; ++col)
+            base += atBase(r, col);
+        if (mostly(base, right - left))
+            return true;
+    }
+    return false;
+}
+
 // The wide dead zone that lets a tilted edge through leaves a plateau of equal
 // evidence; a narrow one along the chosen span finds the edge within it.
 std::int32_t Sharpen(const TSideViews& views, const TCombination& c, std::size_t side, float noiseFloor)
@@ -377,6 +407,10 @@ TCoarseFrame SearchCoarseFrame(const TSideViews& views, TPoint frameSize)
                 result.Reason = TFrameDecline::Ambiguous;
                 return result;
             }
+    if (best.Polarity > 0 && BaseAcross(left, best, inset)) {
+        result.Reason = TFrameDecline::Ambiguous;
+        return result;
+    }
     result.Found = true;
     for (std::size_t s = 0; s < 4; ++s)
         result.Boundary[s] = Sharpen(views, best, s, noiseFloor);

@@ -225,6 +225,22 @@ TEST(FrameStrips, NeverSplitOneFrameAtADarkStretchAcrossIt)
     }
 }
 
+// Two slides beside each other, one near black, the rebate between them black too: no frame
+// returned spans both, whatever else is found.
+TEST(FrameStrips, NoFrameSpansTheGapBetweenTwoSlides)
+{
+    for (const std::uint32_t seed : {301308u, 301685u, 301710u}) {
+        const TFilmScan s = GenerateFilmScan(RandomStripRecipe(seed, 1200));
+        for (const TFilmFrame& f : FindAll(s)) {
+            const bool onAFrame = std::any_of(s.Frames.begin(), s.Frames.end(), [&](const TFrameTruth& t) {
+                return std::abs(f.Left - t.Left) <= s.Width / 100 && std::abs(f.Top - t.Top) <= s.Width / 100 &&
+                       std::abs(f.Width - t.Width) <= s.Width / 50 && std::abs(f.Height - t.Height) <= s.Width / 50;
+            });
+            EXPECT_TRUE(onAFrame) << seed << ": " << f.Left << "," << f.Top << " " << f.Width << "x" << f.Height;
+        }
+    }
+}
+
 // Frames smaller than the user's crop frame are not the frames the user means.
 TEST(FrameStrips, KeepToTheUsersFrameSize)
 {
