@@ -157,6 +157,7 @@ TSideReading ReadSide(const TScanSamples& scan, const TRect& r, TFrameSide side,
 // The picture's levels away from the sides, and the scan's pixel noise there.
 struct TInterior {
     float Low = 0, Median = 0, High = 0, Noise = 0;
+    float BandLow = 0, BandHigh = 0;  // a band of base lies beyond these, on the side its step comes from
     std::vector<float> Levels;
 };
 
@@ -182,13 +183,9 @@ TInterior ReadInterior(const TScanSamples& scan, const TRect& r, std::int32_t n)
     in.Low = quantile(kAnatomy.PictureQuantile);
     in.Median = quantile(0.5);
     in.High = quantile(1 - kAnatomy.PictureQuantile);
+    in.BandLow = quantile(1 - kAnatomy.RingQuantile);
+    in.BandHigh = quantile(kAnatomy.RingQuantile);
     return in;
-}
-
-float Quantile(std::vector<float> v, double q)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::size_t(q * double(v.size() - 1) + 0.5)];
 }
 
 // A band of film base just inside a side, stepping into the picture: Edge is
@@ -225,8 +222,8 @@ std::int32_t HalfWayEdge(const TSideReading& s, std::int32_t end, float level, f
 // from the level outside: a light box or a black holder may lie far beyond the film. A slide's
 // black rebate beside a dark picture steps little in levels but by a stop or more: near black, steps
 // are read as ratios against the noise of the profile's medians rather than a pixel's.
-std::vector<TRing> RingCandidates(const TSideReading& s, float reach, const TInterior& picture, float pictureLow,
-                                  float pictureHigh, float apart, float noise, float nearBlack, const TReach& pixels)
+std::vector<TRing> RingCandidates(const TSideReading& s, float reach, const TInterior& picture, float apart,
+                                  float noise, float nearBlack, const TReach& pixels)
 {
     const float profileNoise = kAnatomy.MedianNoise * picture.Noise / std::sqrt(float(kAnatomy.Lines));
     const auto black = [&](float level, float after) {
@@ -269,7 +266,7 @@ std::vector<TRing> RingCandidates(const TSideReading& s, float reach, const TInt
         const auto [bandLow, bandHigh] = std::minmax_element(band.begin(), band.end());
         if (*bandHigh - *bandLow > std::abs(step))
             continue;
-        const bool extreme = step > 0 ? ring.Level >= pictureHigh : ring.Level <= pictureLow;
+        const bool extreme = step > 0 ? ring.Level >= picture.BandHigh : ring.Level <= picture.BandLow;
         // A band at the level outside is the outside reaching further in along part of the side (a
         // stitched scan's sweeps, a rounded corner), not a film base of its own.
         if (!clearStep(ring.Level, ring.After) || !extreme || !apartFromOutside(ring.Level, ring.After))
@@ -380,12 +377,10 @@ float ApartOf(const TFrameReading& f) { return kAnatomy.RingApart * f.Reach + f.
 // The band of base on each side when the rectangle is the film's outline; all 0 when it is not.
 TBaseRings OutlineBands(const TFrameReading& f, const TReach& reach, float fullScale)
 {
-    const float pictureLow = Quantile(f.In.Levels, 1 - kAnatomy.RingQuantile);
-    const float pictureHigh = Quantile(f.In.Levels, kAnatomy.RingQuantile);
     std::array<std::vector<TRing>, 4> candidates;
     for (std::size_t s = 0; s < 4; ++s)
         if (!f.Sides[s].OnBorder)
-            candidates[s] = RingCandidates(f.Sides[s], f.Reach, f.In, pictureLow, pictureHigh, ApartOf(f), f.Noise,
+            candidates[s] = RingCandidates(f.Sides[s], f.Reach, f.In, ApartOf(f), f.Noise,
                                            kAnatomy.LeastNegativeBase * fullScale, reach);
     return BaseRings(candidates, kAnatomy.BaseAgree * f.Reach + f.Noise);
 }
@@ -493,12 +488,10 @@ TAnatomyVerdict WithinBands(const TFilmFrame& outline, const std::array<std::int
 // extreme against the picture, and a band at it lies inside each of the others.
 std::optional<std::array<std::int32_t, 4>> BandsAtBaseOutside(const TFrameReading& f, const TReach& reach)
 {
-    const float pictureLow = Quantile(f.In.Levels, 1 - kAnatomy.RingQuantile);
-    const float pictureHigh = Quantile(f.In.Levels, kAnatomy.RingQuantile);
     const float apart = ApartOf(f);
     const auto steppingIn = [&](const TSideReading& s, float level) {
         const float step = level - s.Inside;
-        return std::abs(step) > apart && (step > 0 ? level >= pictureHigh : level <= pictureLow);
+        return std::abs(step) > apart && (step > 0 ? level >= f.In.BandHigh : level <= f.In.BandLow);
     };
     for (const TSideReading& onBase : f.Sides) {
         const float level = onBase.Outside;

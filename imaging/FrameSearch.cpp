@@ -70,15 +70,18 @@ TEdgeRows MeasureRows(const TCoarseGrid& v, std::int32_t boundary, std::int32_t 
         outside *= float(kFinder.StripCells / outsideCells);
         // The base runs from the film's darkest cell up to the edge: a picture
         // ramping up from the rebate raises it, so the edge is not read up the ramp.
-        const std::int32_t edgeCell = boundary - nearest - 1;
-        std::int32_t darkestCell = edgeCell;
-        for (std::int32_t c = std::max(0, boundary - deadZone - kFinder.StripCells); c < edgeCell; ++c)
-            if (v.At(r, c) < v.At(r, darkestCell))
-                darkestCell = c;
-        float run = 0;
-        for (std::int32_t c = darkestCell; c <= edgeCell; ++c)
-            run += v.At(r, c);
-        const float base = darkestBase ? run / float(edgeCell - darkestCell + 1) * float(kFinder.StripCells) : outside;
+        float base = outside;
+        if (darkestBase) {
+            const std::int32_t edgeCell = boundary - nearest - 1;
+            std::int32_t darkestCell = edgeCell;
+            for (std::int32_t c = std::max(0, boundary - deadZone - kFinder.StripCells); c < edgeCell; ++c)
+                if (v.At(r, c) < v.At(r, darkestCell))
+                    darkestCell = c;
+            float run = 0;
+            for (std::int32_t c = darkestCell; c <= edgeCell; ++c)
+                run += v.At(r, c);
+            base = run / float(edgeCell - darkestCell + 1) * float(kFinder.StripCells);
+        }
         e.Difference[std::size_t(r)] = inside - outside;
         e.Outside[std::size_t(r)] = outside;
         e.DarkDifference[std::size_t(r)] = inside - base;
@@ -278,27 +281,17 @@ bool BaseAcross(const TCoarseGrid& grid, const TCombination& c, std::int32_t ins
     const std::int32_t left = c.Boundary[fsLeft] + inset, right = grid.Cols - c.Boundary[fsRight] - inset;
     if (top >= bottom || left >= right)
         return false;
-    const auto atBase = [&](std::int32_t r, std::int32_t col) {
-        return float(c.Polarity) * (grid.At(r, col) - c.BaseCell) <= c.Tolerance;
-    };
-    const auto mostly = [](std::int32_t count, std::int32_t of) {
-        return double(count) >= (1 - kFinder.BeyondBaseShare) * double(of);
-    };
-    for (std::int32_t col = left; col < right; ++col) {
-        std::int32_t base = 0;
-        for (std::int32_t r = top; r < bottom; ++r)
-            base += atBase(r, col);
-        if (mostly(base, bottom - top))
-            return true;
-    }
-    for (std::int32_t r = top; r < bottom; ++r) {
-        std::int32_t base = 0;
+    // The cells at the base's level counted by row and by column in one pass.
+    std::vector<std::int32_t> perRow(std::size_t(bottom - top), 0), perCol(std::size_t(right - left), 0);
+    for (std::int32_t r = top; r < bottom; ++r)
         for (std::int32_t col = left; col < right; ++col)
-            base += atBase(r, col);
-        if (mostly(base, right - left))
-            return true;
-    }
-    return false;
+            if (float(c.Polarity) * (grid.At(r, col) - c.BaseCell) <= c.Tolerance)
+                ++perRow[std::size_t(r - top)], ++perCol[std::size_t(col - left)];
+    const auto across = [](const std::vector<std::int32_t>& counts, std::int32_t of) {
+        return std::any_of(counts.begin(), counts.end(),
+                           [&](std::int32_t n) { return double(n) >= (1 - kFinder.BeyondBaseShare) * double(of); });
+    };
+    return across(perRow, right - left) || across(perCol, bottom - top);
 }
 
 // The wide dead zone that lets a tilted edge through leaves a plateau of equal

@@ -153,7 +153,7 @@ struct TAnatomyTuning {
     float LeastNegativeBase = 0.02f;        // a base brighter than the picture stands at least this share of full scale
     std::int32_t MinRingSides = 2;          // bands on this many sides mean the rectangle is the film's outline
     double MaxCoverage = 0.93;              // a lone frame this much of the scan is the picture already cut,
-                                            //   unless film base shows outside every side
+                                            //   unless film base shows outside three sides or four
     double UserFrameSlack = 0.002;          // a frame may fall short of the user's frame by this share, for rounding
     double MaxFrameToUser = 1.3;            // a frame more this much larger than the user's is not the one sought
     double MaxAspect = 3.0;                 // no film's frame is longer against its width
